@@ -1,0 +1,70 @@
+#include "driver/command_line.h"
+
+namespace folianto {
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  CommandLine& options = parsed.options;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-C" || arg == "--root") {
+      if (i + 1 >= args.size()) {
+        parsed.error = "Folianto: " + arg + " verlangt ein Verzeichnis";
+        return parsed;
+      }
+      options.root = args[++i];
+    } else if (arg.rfind("--root=", 0) == 0) {
+      options.root = arg.substr(7);
+    } else if (arg == "--color=auto") {
+      options.color = ColorChoice::kAuto;
+    } else if (arg == "--color=always") {
+      options.color = ColorChoice::kAlways;
+    } else if (arg == "--color=never") {
+      options.color = ColorChoice::kNever;
+    } else if (arg == "--strict") {
+      options.strict = true;
+    } else if (arg == "--help") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else {
+      parsed.error = "Folianto: unbekanntes Argument \"" + arg +
+                     "\" (folianto --help zeigt den Aufruf)";
+      return parsed;
+    }
+    if (options.root.empty()) {
+      parsed.error = "Folianto: das Verzeichnis darf nicht leer sein";
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
+std::string HelpText() {
+  return "Aufruf: folianto [-C VERZEICHNIS] [--color=auto|always|never] "
+         "[--strict] [--help] [--version]\n"
+         "\n"
+         "Folianto pr\x81" "ft die Indexquelle input/b-29.zvk eines "
+         "Kompendiums und schreibt das\n"
+         "alphabetische Zauberverzeichnis B-60.tex, den nach Schulen "
+         "sortierten Index B-29.tex\n"
+         "und die HTML-Seiten der Klassen, Schulen und Zyklen in html/.\n"
+         "\n"
+         "  -C, --root VERZEICHNIS  Wurzel des Kompendiums (Vorgabe: das "
+         "aktuelle Verzeichnis)\n"
+         "  --color=WANN            Farben und Cursor: auto (Vorgabe), "
+         "always oder never\n"
+         "  --strict                Exitstatus 3, wenn Datenfehler gemeldet "
+         "wurden\n"
+         "  --help                  diese Hilfe zeigen\n"
+         "  --version               die Version zeigen\n"
+         "\n"
+         "Exitstatus: 0 Lauf beendet (auch mit Datenfehlern), 1 Dateifehler, "
+         "2 Aufruffehler,\n"
+         "3 Datenfehler unter --strict.\n"
+         "Umgebung: NO_COLOR schaltet die Farben ab; SOURCE_DATE_EPOCH legt "
+         "das Datum der\n"
+         "HTML-Seiten fest.\n";
+}
+
+}  // namespace folianto

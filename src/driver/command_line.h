@@ -1,0 +1,35 @@
+// The command line: folianto [-C DIR] [--color=auto|always|never] [--strict]
+// [--help] [--version].
+#ifndef FOLIANTO_DRIVER_COMMAND_LINE_H_
+#define FOLIANTO_DRIVER_COMMAND_LINE_H_
+
+#include <string>
+#include <vector>
+
+namespace folianto {
+
+enum class ColorChoice { kAuto, kAlways, kNever };
+
+struct CommandLine {
+  std::string root = ".";  // the compendium root
+  ColorChoice color = ColorChoice::kAuto;
+  bool strict = false;  // exit status 3 when a data fault was reported
+  bool help = false;
+  bool version = false;
+};
+
+struct ParsedCommandLine {
+  CommandLine options;
+  // Empty, or the one-line usage error message (code page 437).
+  std::string error;
+};
+
+// `args` are the arguments without the program name.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// The help text (code page 437), lines ended by LF.
+std::string HelpText();
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_DRIVER_COMMAND_LINE_H_

@@ -1,0 +1,86 @@
+// The console: colours, cursor moves and the rendering of texts as UTF-8.
+// Everything that concerns the terminal lives here.
+#ifndef FOLIANTO_DRIVER_CONSOLE_H_
+#define FOLIANTO_DRIVER_CONSOLE_H_
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace folianto {
+
+struct CaseTable;
+
+// Colours of the 16-colour text palette that the program uses.
+inline constexpr int kBlack = 0;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kLightRed = 12;
+
+// The program's own texts are code page 437; this gives their UTF-8 form.
+std::string Cp437ToUtf8(std::string_view text);
+
+// Terminal mode renders colours, clearing and cursor moves with ANSI escape
+// sequences on an 80x25 screen. Plain mode writes no escape sequence at all:
+// only the texts, each console line ended by LF.
+enum class ConsoleMode { kTerminal, kPlain };
+
+class Console {
+ public:
+  // `out` must outlive the console.
+  Console(std::ostream& out, ConsoleMode mode);
+
+  ConsoleMode mode() const { return mode_; }
+
+  void SetColors(int foreground, int background);
+  void SetForeground(int foreground);
+  void ClearScreen();
+  // Row and column counted from 1.
+  void MoveTo(int row, int column);
+
+  // Prints a program text (code page 437) without ending the line.
+  void Print(std::string_view text);
+  // Prints bytes from the data files without ending the line: the case
+  // table's from-characters as the letters they stand for, other bytes from
+  // 0x80 as ISO-8859-1 (when the data's ä is 0xE4) or code page 437, control
+  // bytes as "<" two hex digits ">".
+  void PrintData(std::string_view bytes);
+  void EndLine();
+  // Ends the current console line if anything stands on it.
+  void EndOpenLine() {
+    if (line_open_) EndLine();
+  }
+  void PrintLine(std::string_view text) {
+    Print(text);
+    EndLine();
+  }
+
+  // Tells the console which bytes of the data files are the special
+  // characters; until then data bytes are shown as code page 437.
+  void SetDataCharacters(const CaseTable& table);
+
+  // One data fault report: `text` (program text) then `data` (data bytes)
+  // as one line in light red, the foreground set back to black afterwards;
+  // the fault is counted.
+  void ReportFault(std::string_view text, std::string_view data = {});
+  // Counts a data fault that the caller reported itself.
+  void CountFault() { ++fault_count_; }
+  int64_t fault_count() const { return fault_count_; }
+
+  // Resets the attributes (terminal mode) so that later shell output is not
+  // grey, and flushes.
+  void Finish();
+
+ private:
+  std::ostream& out_;
+  ConsoleMode mode_;
+  int background_ = kLightGrey;
+  int64_t fault_count_ = 0;
+  bool line_open_ = false;
+  std::array<std::string, 256> data_forms_;
+};
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_DRIVER_CONSOLE_H_

@@ -1,0 +1,96 @@
+#include "driver/console.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tables/case_table.h"
+
+namespace folianto {
+namespace {
+
+TEST(Cp437ToUtf8Test, ProgramTextsShowTheirLetters) {
+  EXPECT_EQ(Cp437ToUtf8("gepr\x81" "ft"), "gepr\xC3\xBC" "ft");
+  EXPECT_EQ(Cp437ToUtf8("Priesterkr\x84" "fte f\x81r"),
+            "Priesterkr\xC3\xA4" "fte f\xC3\xBCr");
+  EXPECT_EQ(Cp437ToUtf8("\xE1\x8E\x99\x9A\x94"), "\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C\xC3\xB6");
+  EXPECT_EQ(Cp437ToUtf8("\xC9\xFF"), "\xE2\x95\x94\xC2\xA0");  // box corner, nbsp
+}
+
+TEST(ConsoleTest, PlainModeWritesNoEscapes) {
+  std::ostringstream out;
+  Console console(out, ConsoleMode::kPlain);
+  console.SetColors(kBlack, kLightGrey);
+  console.ClearScreen();
+  console.MoveTo(5, 24);
+  console.Print("Sortierung ... gepr\x81" "ft... ");
+  console.SetForeground(kLightRed);
+  console.PrintLine("Fehler!");
+  console.Finish();
+  EXPECT_EQ(out.str(), "Sortierung ... gepr\xC3\xBC" "ft... Fehler!\n");
+}
+
+TEST(ConsoleTest, TerminalModeRendersColoursCursorAndReset) {
+  std::ostringstream out;
+  Console console(out, ConsoleMode::kTerminal);
+  console.SetColors(kBlack, kLightGrey);
+  console.ClearScreen();
+  console.MoveTo(5, 24);
+  console.Print("T");
+  console.SetForeground(kLightRed);
+  console.SetForeground(kBlack);
+  console.Finish();
+  EXPECT_EQ(out.str(),
+            "\x1b[0;30;47m\x1b[2J\x1b[H\x1b[5;24HT\x1b[0;91;47m\x1b[0;30;47m\x1b[0m");
+}
+
+TEST(ConsoleTest, DataBytesByTheCaseTable) {
+  struct Case {
+    const char* from;  // from-characters of the case table
+    std::string data;
+    std::string shown;
+  };
+  const Case cases[] = {
+      // ISO-8859-1 data: specials and other high bytes as Latin-1.
+      {"\xE4\xF6\xFC\xDF\xC4\xD6\xDC", "K\xE4lte\xE9", "K\xC3\xA4lte\xC3\xA9"},
+      // Code page 437 data: 0x84 is ä, 0x82 is é.
+      {"\x84\x94\x81\xE1\x8E\x99\x9A", "K\x84lte\x82", "K\xC3\xA4lte\xC3\xA9"},
+      // Control bytes as hex codes.
+      {"\xE4\xF6\xFC\xDF\xC4\xD6\xDC", std::string("a\x07" "b\x00" "c\x7F", 6),
+       "a<07>b<00>c<7F>"},
+      // A special that stands on another byte than the charset suggests.
+      {"\x01\xF6\xFC\xDF\xC4\xD6\xDC", "\x01\xE4", "\xC3\xA4\xCE\xA3"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    Console console(out, ConsoleMode::kPlain);
+    console.SetDataCharacters(CaseTableFromLines(c.from, "aousAOU"));
+    console.PrintData(c.data);
+    EXPECT_EQ(out.str(), c.shown);
+  }
+}
+
+TEST(ConsoleTest, ReportFaultIsOneRedLineAndCounted) {
+  std::ostringstream out;
+  Console console(out, ConsoleMode::kTerminal);
+  console.SetColors(kBlack, kLightGrey);
+  out.str("");
+  console.ReportFault("     ?Zeilenfehler (Z.    3): kein @: ", " 1 M..x Name");
+  EXPECT_EQ(out.str(),
+            "\x1b[0;91;47m     ?Zeilenfehler (Z.    3): kein @:  1 M..x Name\n"
+            "\x1b[0;30;47m");
+  EXPECT_EQ(console.fault_count(), 1);
+}
+
+TEST(ConsoleTest, EndOpenLineOnlyEndsAnOpenLine) {
+  std::ostringstream out;
+  Console console(out, ConsoleMode::kPlain);
+  console.EndOpenLine();
+  console.Print("x");
+  console.EndOpenLine();
+  console.EndOpenLine();
+  EXPECT_EQ(out.str(), "x\n");
+}
+
+}  // namespace
+}  // namespace folianto

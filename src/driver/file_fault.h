@@ -1,0 +1,31 @@
+// The one error type of the file layer: a file fault ends the run.
+#ifndef FOLIANTO_DRIVER_FILE_FAULT_H_
+#define FOLIANTO_DRIVER_FILE_FAULT_H_
+
+#include <stdexcept>
+#include <string>
+
+namespace folianto {
+
+// Thrown by the file layer when a file or folder cannot be opened, read,
+// created, written or replaced. RunMain catches it once, prints its message
+// on standard error and ends the run with exit status 1. The message is
+// UTF-8 and names the host path and the reason.
+class FileFault : public std::runtime_error {
+ public:
+  explicit FileFault(const std::string& message)
+      : std::runtime_error(message) {}
+};
+
+// "Folianto: " + what + " " + path + " " + failure + ": " + reason, with
+// `what` and `failure` given as the program's code page 437 texts.
+FileFault MakeFileFault(std::string_view what, std::string_view path,
+                        std::string_view failure, std::string_view reason);
+
+// The same with the reason taken from errno.
+FileFault MakeFileFaultFromErrno(std::string_view what, std::string_view path,
+                                 std::string_view failure, int error_number);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_DRIVER_FILE_FAULT_H_

@@ -1,0 +1,182 @@
+#include "driver/file_set.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "driver/file_fault.h"
+
+namespace folianto {
+
+namespace {
+
+constexpr std::string_view kFile = "Datei";
+constexpr std::string_view kFolder = "Verzeichnis";
+constexpr std::string_view kCannotOpen = "kann nicht ge\x94" "ffnet werden";
+constexpr std::string_view kAmbiguous = "ist mehrdeutig";
+
+char FoldAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
+}
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::string Join(const std::string& folder, std::string_view name) {
+  if (name.empty()) return folder.empty() ? std::string(".") : folder;
+  if (folder.empty() || folder == ".") return std::string(name);
+  std::string path = folder;
+  if (path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+// The entries of `folder` whose names equal `name` when ASCII letters are
+// folded, sorted. Throws FileFault when the folder cannot be read.
+std::vector<std::string> MatchingEntries(const std::string& host_folder,
+                                         const std::string& display_folder,
+                                         std::string_view name) {
+  DIR* dir = ::opendir(host_folder.empty() ? "." : host_folder.c_str());
+  if (dir == nullptr) {
+    throw MakeFileFaultFromErrno(kFolder, display_folder, kCannotOpen, errno);
+  }
+  std::vector<std::string> matches;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view entry_name = entry->d_name;
+    if (EqualFolded(entry_name, name)) matches.emplace_back(entry_name);
+  }
+  ::closedir(dir);
+  std::sort(matches.begin(), matches.end());
+  return matches;
+}
+
+FileFault Ambiguous(std::string_view what, const std::string& display,
+                    const std::string& display_folder,
+                    const std::vector<std::string>& matches) {
+  std::string list;
+  for (const std::string& match : matches) {
+    if (!list.empty()) list += ", ";
+    list += Join(display_folder, match);
+  }
+  return MakeFileFault(what, display, kAmbiguous, list);
+}
+
+}  // namespace
+
+struct FileSet::Resolved {
+  std::string host_path;
+  std::string display_path;
+  std::vector<std::string> stale_paths;  // other spellings, for Create
+};
+
+std::string FileSet::WizardLevelFile(int level) {
+  return "temp/mage" + std::to_string(level) + ".zvk";
+}
+
+std::string FileSet::PriestLevelFile(int level) {
+  return "temp/clerc" + std::to_string(level) + ".zvk";
+}
+
+std::string FileSet::MergeFile(int step) {
+  return std::string("temp/merge") + (step < 10 ? "0" : "") +
+         std::to_string(step) + ".zvk";
+}
+
+std::string FileSet::IndexTemplate(std::string_view kind) {
+  return "input/" + std::string(kind) + "index2.zvk";
+}
+
+std::string FileSet::ClassPage(std::string_view kind, std::string_view code) {
+  return "html/" + std::string(kind) + "CLS" + std::string(code) + ".htm";
+}
+
+std::string FileSet::ClassIndexPage(std::string_view kind) {
+  return "html/" + std::string(kind) + "index2.htm";
+}
+
+std::string FileSet::SchoolIndexPage(std::string_view kind) {
+  return "html/" + std::string(kind) + "index3.htm";
+}
+
+FileSet::FileSet(std::string root) : root_(std::move(root)) {}
+
+std::string FileSet::DisplayPath(std::string_view location) const {
+  return Join(root_, location);
+}
+
+FileSet::Resolved FileSet::Resolve(std::string_view location,
+                                   bool must_exist) const {
+  // Walk the components; `host` is the host path found so far, `shown` the
+  // same path below the root as messages show it.
+  std::string host = root_.empty() ? "." : root_;
+  std::string shown;
+  std::string_view rest = location;
+  for (;;) {
+    const size_t slash = rest.find('/');
+    const std::string_view name = rest.substr(0, slash);
+    const bool last = slash == std::string_view::npos;
+    std::vector<std::string> matches =
+        MatchingEntries(host, DisplayPath(shown), name);
+    const std::string wanted_display = DisplayPath(Join(shown, name));
+    if (!last) {
+      if (matches.size() > 1) {
+        throw Ambiguous(kFolder, wanted_display, DisplayPath(shown), matches);
+      }
+      if (matches.empty()) {
+        throw MakeFileFaultFromErrno(kFolder, wanted_display, kCannotOpen, ENOENT);
+      }
+      struct stat info;
+      const std::string folder = Join(host, matches[0]);
+      if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        throw MakeFileFaultFromErrno(kFolder, DisplayPath(Join(shown, matches[0])),
+                                     kCannotOpen, ENOTDIR);
+      }
+      host = folder;
+      shown = Join(shown, matches[0]);
+      rest.remove_prefix(slash + 1);
+      continue;
+    }
+    if (matches.size() > 1) {
+      throw Ambiguous(kFile, wanted_display, DisplayPath(shown), matches);
+    }
+    Resolved resolved;
+    if (must_exist) {
+      if (matches.empty()) {
+        throw MakeFileFaultFromErrno(kFile, wanted_display, kCannotOpen, ENOENT);
+      }
+      resolved.host_path = Join(host, matches[0]);
+      resolved.display_path = DisplayPath(Join(shown, matches[0]));
+    } else {
+      // A created file always gets the spelling of `location`.
+      resolved.host_path = Join(host, name);
+      resolved.display_path = wanted_display;
+      if (!matches.empty() && matches[0] != name) {
+        resolved.stale_paths.push_back(Join(host, matches[0]));
+      }
+    }
+    return resolved;
+  }
+}
+
+LineReader FileSet::OpenForReading(std::string_view location) const {
+  Resolved resolved = Resolve(location, /*must_exist=*/true);
+  return LineReader(std::move(resolved.host_path),
+                    std::move(resolved.display_path));
+}
+
+AtomicFile FileSet::Create(std::string_view location) const {
+  Resolved resolved = Resolve(location, /*must_exist=*/false);
+  return AtomicFile(std::move(resolved.host_path),
+                    std::move(resolved.display_path),
+                    std::move(resolved.stale_paths));
+}
+
+}  // namespace folianto

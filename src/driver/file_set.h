@@ -1,0 +1,83 @@
+// Every file location of the program, and their mapping onto the host.
+//
+// All locations lie below the compendium root (the current folder or the
+// folder of -C). Each location is written as the program creates it, with
+// "/" between folders; each component is looked up on the host without
+// regard to ASCII letter case, so "input/b-29.zvk" also finds
+// "Input/B-29.ZVK". Two entries that differ only in letter case make the
+// name ambiguous, which is a file fault. No folder is ever created.
+#ifndef FOLIANTO_DRIVER_FILE_SET_H_
+#define FOLIANTO_DRIVER_FILE_SET_H_
+
+#include <string>
+#include <string_view>
+
+#include "driver/text_file.h"
+
+namespace folianto {
+
+class FileSet {
+ public:
+  // Inputs prepared by the user or by a LaTeX run.
+  static constexpr std::string_view kClassNames = "input/classnam.zvk";
+  static constexpr std::string_view kAuxFile = "input/a-00.aux";
+  static constexpr std::string_view kCaseFile = "input/germcase.zvk";
+  static constexpr std::string_view kIndexSource = "input/b-29.zvk";
+  static constexpr std::string_view kHeaderTemplate = "input/header.zvk";
+  static constexpr std::string_view kFooterTemplate = "input/footer.zvk";
+  static constexpr std::string_view kWizardClassDefs = "input/bea02.rx";
+  static constexpr std::string_view kPriestClassDefs = "input/bea03.rx";
+
+  // Work files of the checker and the merge.
+  static constexpr std::string_view kPlainCopyPriest = "temp/full_c.zvk";
+  static constexpr std::string_view kPlainCopyWizard = "temp/full_m.zvk";
+  static constexpr std::string_view kWizardUnrouted = "temp/mage_u.zvk";
+  static constexpr std::string_view kPriestUnrouted = "temp/clerc_u.zvk";
+  static constexpr std::string_view kSortedList = "temp/sorted.zvk";
+
+  // Outputs in the root.
+  static constexpr std::string_view kErrorLog = "errorlog.zvk";
+  static constexpr std::string_view kAlphaIndex = "B-60.tex";
+  static constexpr std::string_view kSchoolIndex = "B-29.tex";
+
+  // "temp/mage1.zvk" to "temp/mage9.zvk"; `level` is 1 to 9.
+  static std::string WizardLevelFile(int level);
+  // "temp/clerc1.zvk" to "temp/clerc8.zvk"; `level` is 1 to 8.
+  static std::string PriestLevelFile(int level);
+  // "temp/merge01.zvk" to "temp/merge18.zvk"; `step` is 1 to 18.
+  static std::string MergeFile(int step);
+
+  // "input/" + kind + "index2.zvk".
+  static std::string IndexTemplate(std::string_view kind);
+  // "html/" + kind + "CLS" + code + ".htm". The caller makes sure that the
+  // code holds no folder separator.
+  static std::string ClassPage(std::string_view kind, std::string_view code);
+  // "html/" + kind + "index2.htm".
+  static std::string ClassIndexPage(std::string_view kind);
+  // "html/" + kind + "index3.htm".
+  static std::string SchoolIndexPage(std::string_view kind);
+
+  explicit FileSet(std::string root);
+
+  // Opens an existing file. Throws FileFault when a folder or the file is
+  // missing or ambiguous, or the file cannot be opened.
+  LineReader OpenForReading(std::string_view location) const;
+
+  // Starts a new file at `location`, which is created with the spelling
+  // given; an existing entry of another letter case is replaced by it.
+  // Throws FileFault when the folder is missing or ambiguous.
+  AtomicFile Create(std::string_view location) const;
+
+  // How a location is named in messages: the host path below the root.
+  std::string DisplayPath(std::string_view location) const;
+
+ private:
+  struct Resolved;
+  Resolved Resolve(std::string_view location, bool must_exist) const;
+
+  std::string root_;
+};
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_DRIVER_FILE_SET_H_

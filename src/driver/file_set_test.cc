@@ -1,0 +1,91 @@
+#include "driver/file_set.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/file_fault.h"
+#include "tests/support/test_files.h"
+
+namespace folianto {
+namespace {
+
+std::string FaultOf(auto&& action) {
+  try {
+    action();
+  } catch (const FileFault& fault) {
+    return fault.what();
+  }
+  return "no fault";
+}
+
+TEST(FileSetTest, ComposedLocations) {
+  EXPECT_EQ(FileSet::WizardLevelFile(1), "temp/mage1.zvk");
+  EXPECT_EQ(FileSet::PriestLevelFile(8), "temp/clerc8.zvk");
+  EXPECT_EQ(FileSet::MergeFile(1), "temp/merge01.zvk");
+  EXPECT_EQ(FileSet::MergeFile(18), "temp/merge18.zvk");
+  EXPECT_EQ(FileSet::IndexTemplate("P"), "input/Pindex2.zvk");
+  EXPECT_EQ(FileSet::ClassPage("M", "AB"), "html/MCLSAB.htm");
+  EXPECT_EQ(FileSet::ClassPage("P", "-001"), "html/PCLS-001.htm");
+  EXPECT_EQ(FileSet::ClassIndexPage("M"), "html/Mindex2.htm");
+  EXPECT_EQ(FileSet::SchoolIndexPage("P"), "html/Pindex3.htm");
+}
+
+TEST(FileSetTest, InputsAreFoundWhateverTheirLetterCase) {
+  testing::ScopedTempDir root;
+  testing::WriteFile(root / "Input/GERMCASE.ZVK", "x\r\n");
+  testing::WriteFile(root / "Input/B-29.zvk", "y\r\n");
+  FileSet files(root.path());
+  std::string line;
+  LineReader cases = files.OpenForReading(FileSet::kCaseFile);
+  ASSERT_TRUE(cases.ReadLine(line));
+  EXPECT_EQ(line, "x");
+  LineReader source = files.OpenForReading("input/b-29.zvk");
+  ASSERT_TRUE(source.ReadLine(line));
+  EXPECT_EQ(line, "y");
+  EXPECT_EQ(source.display_path(), root.path() + "/Input/B-29.zvk");
+}
+
+TEST(FileSetTest, CreatedFilesGetTheProgramsSpelling) {
+  testing::ScopedTempDir root;
+  testing::WriteFile(root / "b-60.TEX", "old\r\n");
+  testing::WriteFile(root / "HTML/mcls-001.HTM", "old\r\n");
+  FileSet files(root.path());
+  AtomicFile alpha = files.Create(FileSet::kAlphaIndex);
+  alpha.WriteLine("new");
+  alpha.Commit();
+  AtomicFile page = files.Create(FileSet::ClassPage("M", "-001"));
+  page.Commit();
+  EXPECT_EQ(testing::ReadTree(root.path()),
+            (std::map<std::string, std::string>{{"B-60.tex", "new\r\n"},
+                                                {"HTML/MCLS-001.htm", ""}}));
+}
+
+TEST(FileSetTest, MissingAndAmbiguousNamesAreFileFaults) {
+  testing::ScopedTempDir root;
+  testing::MakeDirs(root / "input");
+  testing::WriteFile(root / "input/b-29.zvk", "");
+  testing::WriteFile(root / "input/B-29.zvk", "");
+  FileSet files(root.path());
+  const std::string r = root.path();
+  EXPECT_EQ(FaultOf([&] { files.OpenForReading(FileSet::kCaseFile); }),
+            "Folianto: Datei " + r + "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet "
+            "werden: No such file or directory");
+  EXPECT_EQ(FaultOf([&] { files.Create(FileSet::kSortedList); }),
+            "Folianto: Verzeichnis " + r + "/temp kann nicht ge\xC3\xB6" "ffnet werden: "
+            "No such file or directory");
+  EXPECT_EQ(FaultOf([&] { files.OpenForReading(FileSet::kIndexSource); }),
+            "Folianto: Datei " + r + "/input/b-29.zvk ist mehrdeutig: " + r +
+                "/input/B-29.zvk, " + r + "/input/b-29.zvk");
+  testing::WriteFile(root / "Temp/x", "");
+  testing::WriteFile(root / "temp/x", "");
+  EXPECT_EQ(FaultOf([&] { files.Create(FileSet::kSortedList); }),
+            "Folianto: Verzeichnis " + r + "/temp ist mehrdeutig: " + r + "/Temp, " + r +
+                "/temp");
+}
+
+TEST(FileSetTest, TheCurrentFolderIsShownWithoutPrefix) {
+  FileSet files(".");
+  EXPECT_EQ(files.DisplayPath("input/b-29.zvk"), "input/b-29.zvk");
+}
+
+}  // namespace
+}  // namespace folianto

@@ -1,0 +1,30 @@
+// The run: one fixed sequence of phases, whatever an earlier phase found.
+#ifndef FOLIANTO_DRIVER_RUN_DRIVER_H_
+#define FOLIANTO_DRIVER_RUN_DRIVER_H_
+
+#include <string>
+#include <string_view>
+
+namespace folianto {
+
+class Console;
+class FileSet;
+
+inline constexpr std::string_view kTitle = "Folianto V3.1";
+// The version of the document collection that the label references of the
+// HTML pages name.
+inline constexpr std::string_view kDocVersion = "5.7";
+
+struct RunSettings {
+  std::string date;  // "DD.MM.YYYY", shown on the HTML pages
+};
+
+// Runs every phase in its fixed order: set-up, checking, the alphabetical
+// index, the per-school index, the HTML pages. Data faults are reported on
+// `console` and the run goes on; a file fault throws FileFault and ends it.
+void RunDriver(const FileSet& files, Console& console,
+               const RunSettings& settings);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_DRIVER_RUN_DRIVER_H_

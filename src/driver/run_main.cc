@@ -1,0 +1,101 @@
+#include "driver/run_main.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+
+#include "driver/command_line.h"
+#include "driver/console.h"
+#include "driver/file_fault.h"
+#include "driver/file_set.h"
+#include "driver/run_date.h"
+#include "driver/run_driver.h"
+
+namespace folianto {
+
+namespace {
+
+ConsoleMode ChooseMode(ColorChoice choice, const ProcessEnvironment& env) {
+  switch (choice) {
+    case ColorChoice::kAlways:
+      return ConsoleMode::kTerminal;
+    case ColorChoice::kNever:
+      return ConsoleMode::kPlain;
+    case ColorChoice::kAuto:
+      break;
+  }
+  const bool no_color = env.no_color.has_value() && !env.no_color->empty();
+  return env.stdout_is_terminal && !no_color ? ConsoleMode::kTerminal
+                                             : ConsoleMode::kPlain;
+}
+
+std::optional<std::string> GetEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace
+
+int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
+            std::ostream& out, std::ostream& err) {
+  const ParsedCommandLine parsed = ParseCommandLine(args);
+  if (!parsed.error.empty()) {
+    err << Cp437ToUtf8(parsed.error) << '\n';
+    return kExitUsage;
+  }
+  const CommandLine& options = parsed.options;
+  if (options.help) {
+    out << Cp437ToUtf8(HelpText());
+    return kExitDone;
+  }
+  if (options.version) {
+    out << kTitle << '\n';
+    return kExitDone;
+  }
+
+  RunSettings settings;
+  if (env.source_date_epoch.has_value()) {
+    std::optional<std::string> date = DateFromEpoch(*env.source_date_epoch);
+    if (!date.has_value()) {
+      err << Cp437ToUtf8("Folianto: SOURCE_DATE_EPOCH muss eine nicht "
+                         "negative ganze Zahl von Sekunden sein: \"")
+          << *env.source_date_epoch << "\"\n";
+      return kExitUsage;
+    }
+    settings.date = *date;
+  } else {
+    settings.date = LocalDate();
+  }
+
+  Console console(out, ChooseMode(options.color, env));
+  const FileSet files(options.root);
+  try {
+    RunDriver(files, console, settings);
+  } catch (const FileFault& fault) {
+    console.EndOpenLine();
+    console.Finish();
+    err << fault.what() << '\n';
+    return kExitFileFault;
+  }
+  console.Finish();
+  if (options.strict && console.fault_count() > 0) return kExitStrictDataFault;
+  return kExitDone;
+}
+
+int RunMain(int argc, char** argv) {
+  // A write beyond the file size limit then fails with EFBIG and is reported
+  // as a file fault instead of killing the process half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::ios::sync_with_stdio(false);
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ProcessEnvironment env;
+  env.stdout_is_terminal = ::isatty(STDOUT_FILENO) == 1;
+  env.no_color = GetEnv("NO_COLOR");
+  env.source_date_epoch = GetEnv("SOURCE_DATE_EPOCH");
+  return RunMain(args, env, std::cout, std::cerr);
+}
+
+}  // namespace folianto

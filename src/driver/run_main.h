@@ -1,0 +1,36 @@
+// The program's entry: command line, console mode, date, and the one place
+// where a file fault is caught.
+#ifndef FOLIANTO_DRIVER_RUN_MAIN_H_
+#define FOLIANTO_DRIVER_RUN_MAIN_H_
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace folianto {
+
+// What RunMain reads of the process around it.
+struct ProcessEnvironment {
+  bool stdout_is_terminal = false;
+  std::optional<std::string> no_color;           // NO_COLOR
+  std::optional<std::string> source_date_epoch;  // SOURCE_DATE_EPOCH
+};
+
+// Exit statuses.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFileFault = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitStrictDataFault = 3;
+
+// Runs the program with `args` (without the program name); console output
+// goes to `out`, fault messages to `err`. Returns the exit status.
+int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
+            std::ostream& out, std::ostream& err);
+
+// The same for the real process.
+int RunMain(int argc, char** argv);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_DRIVER_RUN_MAIN_H_

@@ -1,0 +1,120 @@
+#include "driver/run_main.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/run_folianto.h"
+#include "tests/support/test_files.h"
+
+namespace folianto {
+namespace {
+
+using testing::RunFolianto;
+
+// A root that holds the reference files the run reads first.
+void MakeSmallRoot(const testing::ScopedTempDir& root) {
+  testing::WriteFile(root / "input/classnam.zvk", "MA  Magier\r\n");
+  testing::WriteFile(root / "input/a-00.aux", "\\relax\r\n");
+  testing::WriteFile(root / "input/germcase.zvk",
+                     "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\r\naousAOU\r\n");
+  testing::MakeDirs(root / "temp");
+  testing::MakeDirs(root / "html");
+}
+
+TEST(RunMainTest, VersionAndHelp) {
+  testing::RunResult version = RunFolianto(".", {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "Folianto V3.1\n");
+  testing::RunResult help = RunFolianto(".", {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Aufruf: folianto [-C VERZEICHNIS]", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("pr\xC3\xBC" "ft"), std::string::npos) << "UTF-8 umlauts";
+}
+
+TEST(RunMainTest, UsageErrorsExitTwoWithOneGermanLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--frob"}, "Folianto: unbekanntes Argument \"--frob\" (folianto --help zeigt den Aufruf)\n"},
+      {{"--color=sometimes"},
+       "Folianto: unbekanntes Argument \"--color=sometimes\" (folianto --help zeigt den "
+       "Aufruf)\n"},
+      {{"extra"}, "Folianto: unbekanntes Argument \"extra\" (folianto --help zeigt den Aufruf)\n"},
+  };
+  for (const Case& c : cases) {
+    testing::RunResult result = RunFolianto(".", c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_EQ(result.out, "");
+  }
+  ProcessEnvironment env;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunMain({"-C"}, env, out, err), 2);
+  EXPECT_EQ(err.str(), "Folianto: -C verlangt ein Verzeichnis\n");
+}
+
+TEST(RunMainTest, SourceDateEpochMustBeDigits) {
+  for (const char* bad : {"", "-5", "12a", "1.5", "99999999999999"}) {
+    ProcessEnvironment env;
+    env.source_date_epoch = bad;
+    testing::RunResult result = RunFolianto(".", {}, env);
+    EXPECT_EQ(result.status, 2) << bad;
+    EXPECT_NE(result.err.find("SOURCE_DATE_EPOCH"), std::string::npos);
+  }
+}
+
+TEST(RunMainTest, MissingCaseFileIsAFileFault) {
+  testing::ScopedTempDir root;
+  MakeSmallRoot(root);
+  std::remove((root / "input/germcase.zvk").c_str());
+  testing::RunResult result = RunFolianto(root.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
+                            "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet werden: No such "
+                            "file or directory\n");
+}
+
+TEST(RunMainTest, UpperCaseCaseFileIsFound) {
+  testing::ScopedTempDir root;
+  MakeSmallRoot(root);
+  std::rename((root / "input/germcase.zvk").c_str(), (root / "input/GERMCASE.ZVK").c_str());
+  testing::RunResult result = RunFolianto(root.path(), {"--color=never"});
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out.rfind("Folianto V3.1\n", 0), 0u) << result.out;
+}
+
+TEST(RunMainTest, ColourChoice) {
+  testing::ScopedTempDir root;
+  MakeSmallRoot(root);
+  struct Case {
+    bool terminal;
+    std::optional<std::string> no_color;
+    std::vector<std::string> args;
+    bool escapes;
+  };
+  const Case cases[] = {
+      {true, std::nullopt, {}, true},
+      {false, std::nullopt, {}, false},
+      {true, "1", {}, false},
+      {true, "", {}, true},  // an empty NO_COLOR does not count
+      {true, std::nullopt, {"--color=never"}, false},
+      {false, std::nullopt, {"--color=always"}, true},
+      {true, "1", {"--color=always"}, true},
+  };
+  for (const Case& c : cases) {
+    ProcessEnvironment env;
+    env.stdout_is_terminal = c.terminal;
+    env.no_color = c.no_color;
+    env.source_date_epoch = testing::kTestEpoch;
+    testing::RunResult result = RunFolianto(root.path(), c.args, env);
+    EXPECT_EQ(result.out.find('\x1b') != std::string::npos, c.escapes)
+        << "terminal " << c.terminal << " NO_COLOR " << c.no_color.value_or("(unset)");
+    if (c.escapes) {
+      EXPECT_EQ(result.out.substr(result.out.size() - 4), "\x1b[0m") << "reset at the end";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace folianto

@@ -1,0 +1,195 @@
+#include "driver/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "driver/file_fault.h"
+
+namespace folianto {
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 16;
+
+// The program's texts of the file faults, in code page 437.
+constexpr std::string_view kFile = "Datei";
+constexpr std::string_view kCannotOpen = "kann nicht ge\x94" "ffnet werden";
+constexpr std::string_view kCannotRead = "kann nicht gelesen werden";
+constexpr std::string_view kCannotCreate = "kann nicht angelegt werden";
+constexpr std::string_view kCannotWrite = "kann nicht geschrieben werden";
+constexpr std::string_view kCannotReplace = "kann nicht ersetzt werden";
+
+std::atomic<unsigned> temp_counter{0};
+
+}  // namespace
+
+LineReader::LineReader(std::string host_path, std::string display_path)
+    : display_path_(std::move(display_path)),
+      buffer_(new char[kBufferSize]) {
+  do {
+    fd_ = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotOpen, errno);
+  }
+}
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+LineReader::LineReader(LineReader&& other) noexcept
+    : fd_(other.fd_),
+      display_path_(std::move(other.display_path_)),
+      buffer_(std::move(other.buffer_)),
+      begin_(other.begin_),
+      end_(other.end_),
+      at_end_(other.at_end_) {
+  other.fd_ = -1;
+}
+
+bool LineReader::Refill() {
+  if (at_end_) return false;
+  for (;;) {
+    ssize_t n = ::read(fd_, buffer_.get(), kBufferSize);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, errno);
+    }
+    begin_ = 0;
+    end_ = static_cast<size_t>(n);
+    if (n == 0) at_end_ = true;
+    return n > 0;
+  }
+}
+
+bool LineReader::ReadLine(std::string& line) {
+  line.clear();
+  for (;;) {
+    if (begin_ == end_ && !Refill()) break;
+    const char* start = buffer_.get() + begin_;
+    const size_t available = end_ - begin_;
+    const void* lf = std::memchr(start, '\n', available);
+    if (lf != nullptr) {
+      const size_t length = static_cast<const char*>(lf) - start;
+      line.append(start, length);
+      begin_ += length + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return true;
+    }
+    line.append(start, available);
+    begin_ = end_;
+  }
+  // End of file: what is left is a last line without line end, unless it is
+  // only the old end-of-file mark.
+  if (line.empty()) return false;
+  if (line.back() == '\x1A') {
+    line.pop_back();
+    if (line.empty()) return false;
+  }
+  return true;
+}
+
+AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
+                       std::vector<std::string> stale_paths)
+    : target_path_(std::move(target_host_path)),
+      display_path_(std::move(display_path)),
+      stale_paths_(std::move(stale_paths)),
+      buffer_(new char[kBufferSize]) {
+  // The temporary file lies in the target's folder, so that the rename
+  // stays within one file system.
+  const size_t slash = target_path_.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string() : target_path_.substr(0, slash + 1);
+  const std::string name =
+      slash == std::string::npos ? target_path_ : target_path_.substr(slash + 1);
+  for (;;) {
+    temp_path_ = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
+                 std::to_string(temp_counter++) + ".tmp";
+    fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                 0666);
+    if (fd_ >= 0) break;
+    if (errno == EEXIST || errno == EINTR) continue;
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate, errno);
+  }
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : fd_(other.fd_),
+      target_path_(std::move(other.target_path_)),
+      temp_path_(std::move(other.temp_path_)),
+      display_path_(std::move(other.display_path_)),
+      stale_paths_(std::move(other.stale_paths_)),
+      buffer_(std::move(other.buffer_)),
+      used_(other.used_),
+      committed_(other.committed_) {
+  other.fd_ = -1;
+  other.committed_ = true;  // the moved-from object owns no temporary file
+}
+
+void AtomicFile::Discard() noexcept {
+  if (committed_) return;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  ::unlink(temp_path_.c_str());
+  committed_ = true;
+}
+
+void AtomicFile::Flush() {
+  size_t done = 0;
+  while (done < used_) {
+    ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      Discard();
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
+    }
+    done += static_cast<size_t>(n);
+  }
+  used_ = 0;
+}
+
+void AtomicFile::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (used_ == kBufferSize) Flush();
+    const size_t n = std::min(bytes.size(), kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+  }
+}
+
+void AtomicFile::WriteLine(std::string_view line) {
+  Write(line);
+  Write("\r\n");
+}
+
+void AtomicFile::Commit() {
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    const int error = errno;
+    Discard();
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
+  }
+  if (::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
+    const int error = errno;
+    Discard();
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace, error);
+  }
+  committed_ = true;
+  // Entries that named the same file under another letter case are gone
+  // after the run.
+  for (const std::string& stale : stale_paths_) ::unlink(stale.c_str());
+}
+
+}  // namespace folianto

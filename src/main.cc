@@ -1,0 +1,3 @@
+#include "driver/run_main.h"
+
+int main(int argc, char** argv) { return folianto::RunMain(argc, argv); }

@@ -1,0 +1,132 @@
+#include "tables/reference_tables.h"
+
+#include "driver/file_set.h"
+#include "text/numbers.h"
+
+namespace folianto {
+
+namespace {
+
+std::vector<std::string> ReadAllLines(const FileSet& files,
+                                      std::string_view location) {
+  LineReader reader = files.OpenForReading(location);
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+ClassEntry ParseClassLine(std::string_view line) {
+  ClassEntry entry;
+  if (line.size() < 3) {
+    entry.code = std::string(line);
+  } else {
+    entry.code = std::string(line.substr(0, line[2] == ' ' ? 2 : 3));
+  }
+  if (line.size() > 4) entry.name = std::string(line.substr(4));
+  return entry;
+}
+
+ClassTable LoadClassTable(const FileSet& files) {
+  LineReader reader = files.OpenForReading(FileSet::kClassNames);
+  ClassTable table;
+  std::string line;
+  while (reader.ReadLine(line)) table.push_back(ParseClassLine(line));
+  return table;
+}
+
+const std::string* FindClassName(const ClassTable& table,
+                                 std::string_view code) {
+  const std::string* name = nullptr;
+  for (const ClassEntry& entry : table) {
+    if (entry.code == code) name = &entry.name;
+  }
+  return name;
+}
+
+int64_t LabelPages::PageOf(int64_t label) const {
+  auto found = pages_.find(label);
+  return found == pages_.end() ? 0 : found->second;
+}
+
+std::optional<LabelLine> ParseLabelLine(std::string_view line) {
+  constexpr std::string_view kLabelStart = "\\newlabel{ZS";
+  const size_t start = line.find(kLabelStart);
+  if (start == std::string_view::npos) return std::nullopt;
+  // Only "\newlabel{ZS" digits "}" counts, so that the further lines that
+  // LaTeX packages write for the same label ("ZS012@cref") are not taken.
+  const size_t digits_begin = start + kLabelStart.size();
+  size_t digits_end = digits_begin;
+  while (digits_end < line.size() && line[digits_end] >= '0' &&
+         line[digits_end] <= '9') {
+    ++digits_end;
+  }
+  if (digits_end == digits_begin || digits_end >= line.size() ||
+      line[digits_end] != '}') {
+    return std::nullopt;
+  }
+  const int64_t label =
+      ReadInteger(line.substr(digits_begin, digits_end - digits_begin));
+  if (label <= 0) return std::nullopt;
+  // The page group is the first "{" at or after column 20; without one the
+  // page text runs from column 1, which gives 0 for a line that begins with
+  // "\newlabel".
+  constexpr size_t kPageSearchStart = 19;
+  const size_t open = line.find('{', kPageSearchStart);
+  const size_t page_begin = open == std::string_view::npos ? 0 : open + 1;
+  const size_t close = line.find('}', page_begin);
+  const std::string_view page_text =
+      line.substr(page_begin, close == std::string_view::npos
+                                  ? std::string_view::npos
+                                  : close - page_begin);
+  return LabelLine{label, ReadInteger(page_text)};
+}
+
+LabelPages LoadLabelPages(const FileSet& files) {
+  LineReader reader = files.OpenForReading(FileSet::kAuxFile);
+  LabelPages pages;
+  std::string line;
+  while (reader.ReadLine(line)) {
+    if (std::optional<LabelLine> label = ParseLabelLine(line)) {
+      pages.Set(label->label, label->page);
+    }
+  }
+  return pages;
+}
+
+std::string DefinitionName(std::string_view line) {
+  const size_t blank = line.size() > 3 ? line.find(' ', 3) : std::string_view::npos;
+  if (blank == std::string_view::npos) return std::string();
+  const size_t stars = line.find("***", blank);
+  std::string_view name = line.substr(
+      blank + 1,
+      stars == std::string_view::npos ? std::string_view::npos : stars - blank - 1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return std::string(name);
+}
+
+Definitions LoadDefinitions(const FileSet& files) {
+  LineReader reader = files.OpenForReading(FileSet::kIndexSource);
+  Definitions definitions;
+  std::string line;
+  while (reader.ReadLine(line)) {
+    if (line.size() < 2) continue;
+    if (line[1] == ':') {
+      definitions.schools.push_back(DefinitionName(line));
+    } else if (line[1] == '%') {
+      definitions.spheres.push_back(DefinitionName(line));
+    }
+  }
+  return definitions;
+}
+
+PageTemplates LoadPageTemplates(const FileSet& files) {
+  PageTemplates templates;
+  templates.header = ReadAllLines(files, FileSet::kHeaderTemplate);
+  templates.footer = ReadAllLines(files, FileSet::kFooterTemplate);
+  return templates;
+}
+
+}  // namespace folianto

@@ -1,0 +1,94 @@
+// The reference tables that are loaded once per run and then only looked up:
+// class names, label pages, school and sphere names, HTML page templates.
+// None has a fixed bound.
+#ifndef FOLIANTO_TABLES_REFERENCE_TABLES_H_
+#define FOLIANTO_TABLES_REFERENCE_TABLES_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace folianto {
+
+class FileSet;
+
+struct ClassEntry {
+  std::string code;  // two or three characters in a well-formed file
+  std::string name;
+};
+
+// One entry per line of input/classnam.zvk, in file order.
+using ClassTable = std::vector<ClassEntry>;
+
+// A class line: the code in columns 1 to 3 (columns 1 and 2 when column 3 is
+// a blank; the whole line when it is shorter than three characters), column
+// 4 not read, the name from column 5 to the end.
+ClassEntry ParseClassLine(std::string_view line);
+
+ClassTable LoadClassTable(const FileSet& files);
+
+// The name of the last entry whose code equals `code` exactly, or nullptr.
+const std::string* FindClassName(const ClassTable& table,
+                                 std::string_view code);
+
+// Page numbers of the numbered labels "ZS<number>" of the compendium's
+// LaTeX run; a label that was never defined has page 0.
+class LabelPages {
+ public:
+  int64_t PageOf(int64_t label) const;
+  void Set(int64_t label, int64_t page) { pages_[label] = page; }
+
+ private:
+  std::unordered_map<int64_t, int64_t> pages_;
+};
+
+struct LabelLine {
+  int64_t label;
+  int64_t page;
+};
+
+// A label line of the auxiliary file: "\newlabel{ZS", digits, "}", then the
+// page as the text after the first "{" at or after column 20 up to the next
+// "}" (or the end of the line). Lines without that form, and labels not
+// greater than 0, give nothing.
+std::optional<LabelLine> ParseLabelLine(std::string_view line);
+
+// Loads input/a-00.aux; a later line for the same label overwrites the page.
+LabelPages LoadLabelPages(const FileSet& files);
+
+// Names of the wizard schools and of the priest spheres, in the order of
+// their definition lines; number i is flag position i.
+using SchoolList = std::vector<std::string>;
+using SphereList = std::vector<std::string>;
+
+struct Definitions {
+  SchoolList schools;
+  SphereList spheres;
+};
+
+// The name of a definition line: behind the first blank at or after
+// column 4 up to the first "***" behind it (or the end of the line), with
+// trailing blanks removed. No such blank gives an empty name.
+std::string DefinitionName(std::string_view line);
+
+// Loads the definition lines of the index source: column 2 ":" defines a
+// school, "%" a sphere.
+Definitions LoadDefinitions(const FileSet& files);
+
+// The lines of the HTML page header and footer templates, stored as read.
+using HeaderLines = std::vector<std::string>;
+using FooterLines = std::vector<std::string>;
+
+struct PageTemplates {
+  HeaderLines header;
+  FooterLines footer;
+};
+
+PageTemplates LoadPageTemplates(const FileSet& files);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_TABLES_REFERENCE_TABLES_H_

@@ -1,0 +1,33 @@
+// Numbers read from text and numbers written as text.
+#ifndef FOLIANTO_TEXT_NUMBERS_H_
+#define FOLIANTO_TEXT_NUMBERS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace folianto {
+
+// Reads the longest beginning of `text` that forms a decimal number: blanks,
+// tabs and line feeds are skipped wherever they stand; an optional "+" or
+// "-"; digits, optionally "." and more digits, or "." and at least one digit.
+// No exponent. A text that does not begin with a number reads as 0.
+double ReadNumber(std::string_view text);
+
+// Rounds to the nearest integer, a half going to the even neighbour. Values
+// beyond the range of int64_t are held at its limits.
+int64_t RoundHalfEven(double value);
+
+// ReadNumber followed by RoundHalfEven: where an integer is needed.
+int64_t ReadInteger(std::string_view text);
+
+// The decimal form with one leading blank when not negative, "-" otherwise:
+// 5 gives " 5", -5 gives "-5".
+std::string NumberText(int64_t value);
+
+// A number printed as a console item: NumberText and one trailing blank.
+std::string NumberItem(int64_t value);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_TEXT_NUMBERS_H_

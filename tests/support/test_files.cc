@@ -1,0 +1,156 @@
+#include "tests/support/test_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace folianto::testing {
+
+namespace fs = std::filesystem;
+
+ScopedTempDir::ScopedTempDir() {
+  std::string pattern = (fs::temp_directory_path() / "folianto-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    ADD_FAILURE() << "mkdtemp failed";
+  }
+  path_ = pattern;
+}
+
+ScopedTempDir::~ScopedTempDir() {
+  std::error_code error;
+  // Folders made read-only by a test would stop the removal.
+  for (auto it = fs::recursive_directory_iterator(path_, error);
+       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_directory()) {
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+    }
+  }
+  fs::remove_all(path_, error);
+}
+
+std::string ScopedTempDir::operator/(std::string_view relative) const {
+  return path_ + "/" + std::string(relative);
+}
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+  fs::path target(path);
+  if (target.has_parent_path()) fs::create_directories(target.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "cannot write " << path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "cannot read " << path;
+    return std::string();
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool FileExists(const std::string& path) { return fs::exists(path); }
+
+void MakeDirs(const std::string& path) { fs::create_directories(path); }
+
+void CopyTree(const std::string& from, const std::string& to) {
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+std::map<std::string, std::string> ReadTree(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    files[fs::relative(entry.path(), root).generic_string()] =
+        ReadFile(entry.path().string());
+  }
+  return files;
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+namespace {
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    size_t lf = text.find('\n');
+    lines.push_back(text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1));
+    if (lf == std::string_view::npos) break;
+    text.remove_prefix(lf + 1);
+  }
+  return lines;
+}
+
+// Shows a line with its control bytes visible.
+std::string Visible(std::string_view line) {
+  std::string out;
+  for (char c : line) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+      out += hex;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+::testing::AssertionResult SameText(std::string_view name,
+                                    std::string_view expected,
+                                    std::string_view actual) {
+  if (expected == actual) return ::testing::AssertionSuccess();
+  std::vector<std::string_view> want = SplitLines(expected);
+  std::vector<std::string_view> got = SplitLines(actual);
+  size_t i = 0;
+  while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
+  auto failure = ::testing::AssertionFailure();
+  failure << name << ": first difference in line " << (i + 1) << "\n  expected: "
+          << (i < want.size() ? Visible(want[i]) : std::string("<end of file>"))
+          << "\n  actual:   "
+          << (i < got.size() ? Visible(got[i]) : std::string("<end of file>"))
+          << "\n  (" << want.size() << " lines expected, " << got.size()
+          << " lines actual)";
+  return failure;
+}
+
+::testing::AssertionResult SameTree(const std::string& expected_root,
+                                    const std::string& actual_root) {
+  std::map<std::string, std::string> want = ReadTree(expected_root);
+  std::map<std::string, std::string> got = ReadTree(actual_root);
+  std::string problems;
+  for (const auto& [name, bytes] : want) {
+    auto found = got.find(name);
+    if (found == got.end()) {
+      problems += "missing file: " + name + "\n";
+    } else if (auto same = SameText(name, bytes, found->second); !same) {
+      problems += std::string(same.message()) + "\n";
+    }
+  }
+  for (const auto& [name, bytes] : got) {
+    if (want.find(name) == want.end()) problems += "unexpected file: " + name + "\n";
+  }
+  if (problems.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << problems;
+}
+
+std::string SourceDir() { return FOLIANTO_SOURCE_DIR; }
+
+bool UpdateGolden() { return std::getenv("FOLIANTO_UPDATE_GOLDEN") != nullptr; }
+
+}  // namespace folianto::testing

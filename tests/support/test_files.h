@@ -1,0 +1,67 @@
+// Helpers for tests that touch the disk: a scoped temporary folder, whole
+// file reads and writes, and whole-tree comparison with golden files.
+#ifndef FOLIANTO_TESTS_SUPPORT_TEST_FILES_H_
+#define FOLIANTO_TESTS_SUPPORT_TEST_FILES_H_
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folianto::testing {
+
+// A fresh folder below the system's temporary folder, removed with all its
+// contents when the object goes.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + relative.
+  std::string operator/(std::string_view relative) const;
+
+ private:
+  std::string path_;
+};
+
+// Writes `bytes` to `path`, creating missing parent folders.
+void WriteFile(const std::string& path, std::string_view bytes);
+std::string ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+void MakeDirs(const std::string& path);
+// Copies a folder tree.
+void CopyTree(const std::string& from, const std::string& to);
+// Every regular file below `root`, by its path relative to `root`, with its
+// bytes. Files whose relative path is listed in `skip` are left out.
+std::map<std::string, std::string> ReadTree(const std::string& root);
+
+// Joins lines with CR LF after each: the form of every file the program
+// writes.
+std::string CrLf(const std::vector<std::string>& lines);
+
+// Compares two texts; on failure shows the first differing line of both.
+::testing::AssertionResult SameText(std::string_view name,
+                                    std::string_view expected,
+                                    std::string_view actual);
+
+// Compares the file trees byte for byte: the same set of files, each with
+// the same bytes.
+::testing::AssertionResult SameTree(const std::string& expected_root,
+                                    const std::string& actual_root);
+
+// The repository's folder (for fixtures and the example compendium).
+std::string SourceDir();
+
+// When the environment variable FOLIANTO_UPDATE_GOLDEN is set, golden
+// comparisons rewrite the expected files instead; the new files must then
+// be reviewed before they are committed.
+bool UpdateGolden();
+
+}  // namespace folianto::testing
+
+#endif  // FOLIANTO_TESTS_SUPPORT_TEST_FILES_H_

@@ -1,0 +1,47 @@
+# Shared by tools/demo and tools/test: finds or installs what the build needs.
+# Sourced, not run.
+
+folianto_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+folianto_jobs=$(nproc 2>/dev/null || echo 2)
+
+# apt_install PACKAGE...: installs Debian packages when run as root, or says
+# exactly what to install.
+apt_install() {
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    echo "== installing: $*"
+    if [ -z "${folianto_apt_updated:-}" ]; then
+      DEBIAN_FRONTEND=noninteractive apt-get update -qq >/dev/null || return 1
+      folianto_apt_updated=1
+    fi
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@" >/dev/null
+  else
+    echo "Missing packages. Please install them, e.g.: sudo apt-get install $*" >&2
+    return 1
+  fi
+}
+
+# need_build_tools [tests]: cmake, ninja and a C++20 compiler; with "tests"
+# also GoogleTest.
+need_build_tools() {
+  local missing=()
+  command -v cmake >/dev/null || missing+=(cmake)
+  command -v ninja >/dev/null || missing+=(ninja-build)
+  command -v g++ >/dev/null || missing+=(g++)
+  if [ "${1:-}" = tests ] && [ ! -f /usr/include/gtest/gtest.h ]; then
+    missing+=(libgtest-dev)
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
+    apt_install "${missing[@]}" || exit 1
+  fi
+}
+
+# build DIR [cmake options...]: configures and builds into $folianto_root/DIR.
+build() {
+  local dir=$folianto_root/$1
+  shift
+  cmake -S "$folianto_root" -B "$dir" -G Ninja "$@" >/dev/null || exit 1
+  if ! ninja -C "$dir" -j "$folianto_jobs" >"$dir/build.log" 2>&1; then
+    cat "$dir/build.log" >&2
+    exit 1
+  fi
+}
