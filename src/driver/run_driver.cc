@@ -27,6 +27,15 @@ void RunDriver(const FileSet& files, Console& console,
   (void)classes;
   (void)labels;
 
+  // Steps 5 to 8: the three files shared by the checks, the wizard and the
+  // priest check, the combined fault line, closing the shared files.
+
+  // Step 9: the merge chain and the alphabetical index.
+
+  // Steps 10 to 14: the per-school index.
+
+  // Steps 15 to 17: the HTML pages.
+
   // Step 18: the run ends normally.
 }
 
