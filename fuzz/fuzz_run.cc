@@ -1,0 +1,75 @@
+// Fuzzes a whole run. The input is split at lines "=====" into the files
+// of a compendium, in this order: the index source, the case file, the
+// class list, the auxiliary file, the wizard and the priest class
+// definitions, the page header and footer, the wizard and the priest index
+// templates. Missing parts are empty files. A run over complete files must
+// end with status 0 (data faults are reported, never fatal); anything else,
+// and every sanitizer report, is a finding.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run_main.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kFiles[] = {"input/b-29.zvk",  "input/germcase.zvk", "input/classnam.zvk",
+                              "input/a-00.aux",  "input/bea02.rx",     "input/bea03.rx",
+                              "input/header.zvk", "input/footer.zvk",  "input/Mindex2.zvk",
+                              "input/Pindex2.zvk"};
+
+std::vector<std::string> Split(std::string_view data) {
+  constexpr std::string_view kSeparator = "\n=====\n";
+  std::vector<std::string> parts;
+  while (parts.size() + 1 < std::size(kFiles)) {
+    size_t at = data.find(kSeparator);
+    if (at == std::string_view::npos) break;
+    parts.emplace_back(data.substr(0, at));
+    data.remove_prefix(at + kSeparator.size());
+  }
+  parts.emplace_back(data);
+  parts.resize(std::size(kFiles));
+  return parts;
+}
+
+const std::string& Root() {
+  static const std::string root = [] {
+    std::string pattern = (fs::temp_directory_path() / "folianto-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  return root;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& root = Root();
+  fs::remove_all(root);
+  for (const char* folder : {"input", "temp", "html"}) fs::create_directories(root + "/" + folder);
+  std::vector<std::string> parts =
+      Split(std::string_view(reinterpret_cast<const char*>(data), size));
+  for (size_t i = 0; i < parts.size(); ++i) {
+    std::ofstream out(root + "/" + kFiles[i], std::ios::binary);
+    out << parts[i];
+  }
+  folianto::ProcessEnvironment env;
+  env.source_date_epoch = "0";
+  std::ostringstream out;
+  std::ostringstream err;
+  int status = folianto::RunMain({"-C", root}, env, out, err);
+  if (status != 0) {
+    std::fprintf(stderr, "run ended with status %d: %s\n", status, err.str().c_str());
+    std::abort();
+  }
+  return 0;
+}
