@@ -45,3 +45,19 @@ build() {
     exit 1
   fi
 }
+
+# need_system_test_tools: pdflatex with the packages the example's LaTeX
+# files use, Chromium, and Node.js with npm for the browser tests.
+need_system_test_tools() {
+  local missing=()
+  command -v pdflatex >/dev/null || missing+=(texlive-latex-base)
+  kpsewhich multicol.sty >/dev/null 2>&1 || missing+=(texlive-latex-recommended)
+  kpsewhich ngerman.ldf >/dev/null 2>&1 || missing+=(texlive-lang-german)
+  kpsewhich ptmr8t.tfm >/dev/null 2>&1 || missing+=(texlive-fonts-recommended)
+  command -v chromium >/dev/null || missing+=(chromium)
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+  if [ ${#missing[@]} -gt 0 ]; then
+    apt_install "${missing[@]}" || exit 1
+  fi
+}
