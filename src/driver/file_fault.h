@@ -1,4 +1,4 @@
-// The one error type of the file layer: a file fault ends the run.
+// The two ways a run ends early: a file fault, and the program's own abort.
 #ifndef FOLIANTO_DRIVER_FILE_FAULT_H_
 #define FOLIANTO_DRIVER_FILE_FAULT_H_
 
@@ -15,6 +15,15 @@ class FileFault : public std::runtime_error {
  public:
   explicit FileFault(const std::string& message)
       : std::runtime_error(message) {}
+};
+
+// Thrown where the program itself ends the run at once, after it has shown
+// why on the console (a call of WorkOnFile with an unknown kind). RunMain
+// catches it once, finishes the console and ends the run with exit status
+// 1; no later phase runs, and the output file being written stays as it was.
+class RunAbort : public std::runtime_error {
+ public:
+  explicit RunAbort(const std::string& reason) : std::runtime_error(reason) {}
 };
 
 // "Folianto: " + what + " " + path + " " + failure + ": " + reason, with

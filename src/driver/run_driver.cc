@@ -2,6 +2,7 @@
 
 #include "driver/console.h"
 #include "driver/file_set.h"
+#include "latex/school_index.h"
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"
 
@@ -32,7 +33,10 @@ void RunDriver(const FileSet& files, Console& console,
 
   // Step 9: the merge chain and the alphabetical index.
 
-  // Steps 10 to 14: the per-school index.
+  // Steps 10 to 14: the per-school index B-29.tex, and the school and
+  // sphere definitions that the HTML pages use as well.
+  const Definitions definitions = MakeSchoolIndexFile(files, cases, console);
+  (void)definitions;
 
   // Steps 15 to 17: the HTML pages.
 

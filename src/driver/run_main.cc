@@ -39,6 +39,24 @@ std::optional<std::string> GetEnv(const char* name) {
 
 }  // namespace
 
+int RunPhases(const std::function<void()>& phases, Console& console,
+              std::ostream& err) {
+  try {
+    phases();
+  } catch (const FileFault& fault) {
+    console.EndOpenLine();
+    console.Finish();
+    err << fault.what() << '\n';
+    return kExitFileFault;
+  } catch (const RunAbort&) {
+    console.EndOpenLine();
+    console.Finish();
+    return kExitRunAbort;
+  }
+  console.Finish();
+  return kExitDone;
+}
+
 int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
             std::ostream& out, std::ostream& err) {
   const ParsedCommandLine parsed = ParseCommandLine(args);
@@ -72,15 +90,9 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
 
   Console console(out, ChooseMode(options.color, env));
   const FileSet files(options.root);
-  try {
-    RunDriver(files, console, settings);
-  } catch (const FileFault& fault) {
-    console.EndOpenLine();
-    console.Finish();
-    err << fault.what() << '\n';
-    return kExitFileFault;
-  }
-  console.Finish();
+  const int status =
+      RunPhases([&] { RunDriver(files, console, settings); }, console, err);
+  if (status != kExitDone) return status;
   if (options.strict && console.fault_count() > 0) return kExitStrictDataFault;
   return kExitDone;
 }

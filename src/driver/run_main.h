@@ -3,12 +3,15 @@
 #ifndef FOLIANTO_DRIVER_RUN_MAIN_H_
 #define FOLIANTO_DRIVER_RUN_MAIN_H_
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace folianto {
+
+class Console;
 
 // What RunMain reads of the process around it.
 struct ProcessEnvironment {
@@ -20,6 +23,7 @@ struct ProcessEnvironment {
 // Exit statuses.
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFileFault = 1;
+inline constexpr int kExitRunAbort = 1;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitStrictDataFault = 3;
 
@@ -27,6 +31,14 @@ inline constexpr int kExitStrictDataFault = 3;
 // goes to `out`, fault messages to `err`. Returns the exit status.
 int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
             std::ostream& out, std::ostream& err);
+
+// Runs `phases` and finishes `console` however they end. Returns kExitDone
+// when they return; on a FileFault it ends the open console line, prints the
+// fault's message on `err` and returns kExitFileFault; on a RunAbort, whose
+// reason the console shows already, it ends the open line and returns
+// kExitRunAbort.
+int RunPhases(const std::function<void()>& phases, Console& console,
+              std::ostream& err);
 
 // The same for the real process.
 int RunMain(int argc, char** argv);

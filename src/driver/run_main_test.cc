@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "driver/console.h"
+#include "driver/file_fault.h"
+
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"
 
@@ -16,6 +21,7 @@ void MakeSmallRoot(const testing::ScopedTempDir& root) {
   testing::WriteFile(root / "input/a-00.aux", "\\relax\r\n");
   testing::WriteFile(root / "input/germcase.zvk",
                      "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\r\naousAOU\r\n");
+  testing::WriteFile(root / "input/b-29.zvk", "");
   testing::MakeDirs(root / "temp");
   testing::MakeDirs(root / "html");
 }
@@ -112,6 +118,73 @@ TEST(RunMainTest, ColourChoice) {
         << "terminal " << c.terminal << " NO_COLOR " << c.no_color.value_or("(unset)");
     if (c.escapes) {
       EXPECT_EQ(result.out.substr(result.out.size() - 4), "\x1b[0m") << "reset at the end";
+    }
+  }
+}
+
+TEST(RunMainTest, WritesTheSchoolIndex) {
+  testing::ScopedTempDir root;
+  MakeSmallRoot(root);
+  testing::WriteFile(root / "input/b-29.zvk",
+                     testing::CrLf({" : Ban Bannballaden ***", " : Ver Verzauberung ***",
+                                    " % Hei Heilung ***", " 1 M-- Alarm@112",
+                                    " 1 P- Segen@220"}));
+  testing::RunResult result = RunFolianto(root.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::string phase =
+      "Bilde nach Schulen sortierten Index (Datei B-29.tex).\n"
+      " 1 Zauberschulen\n"
+      " 1 Bannballadensammlung\n"
+      " 1 Priesterzyklen\n";
+  EXPECT_NE(result.out.find(phase), std::string::npos) << result.out;
+  const std::string tex = testing::ReadFile(root / "B-29.tex");
+  EXPECT_EQ(tex.rfind("\\input{ORB-Header}\r\n", 0), 0u) << tex;
+  const std::string tail = "\\end{multicols}\r\n\\turnon\r\n\\input{ORB-Footer}\r\n";
+  ASSERT_GE(tex.size(), tail.size());
+  EXPECT_EQ(tex.substr(tex.size() - tail.size()), tail);
+  EXPECT_NE(tex.find("\\subsection{Verzauberung}"), std::string::npos);
+  EXPECT_NE(tex.find("\\subsection{Heilung}"), std::string::npos);
+}
+
+// How the phases of a run end, and what RunPhases makes of it.
+TEST(RunPhasesTest, ExitStatusAndConsoleForEachEnd) {
+  struct Case {
+    std::string name;
+    std::function<void(Console&)> phases;
+    int status;
+    std::string out;  // plain mode
+    std::string err;
+  };
+  const Case cases[] = {
+      {"completed", [](Console& console) { console.PrintLine("fertig"); }, kExitDone,
+       "fertig\n", ""},
+      {"file fault on an open line",
+       [](Console& console) {
+         console.Print("halb");
+         throw FileFault("Folianto: Datei x kann nicht gelesen werden: kaputt");
+       },
+       kExitFileFault, "halb\n", "Folianto: Datei x kann nicht gelesen werden: kaputt\n"},
+      {"abort after its own message",
+       [](Console& console) {
+         console.PrintLine(" ?FEHLER in dem Aufruf von WorkOnFile-Prozedur!");
+         console.Print("offen");
+         throw RunAbort("WorkOnFile");
+       },
+       kExitRunAbort, " ?FEHLER in dem Aufruf von WorkOnFile-Prozedur!\noffen\n", ""},
+  };
+  for (const Case& c : cases) {
+    for (ConsoleMode mode : {ConsoleMode::kPlain, ConsoleMode::kTerminal}) {
+      std::ostringstream out, err;
+      Console console(out, mode);
+      EXPECT_EQ(RunPhases([&] { c.phases(console); }, console, err), c.status) << c.name;
+      EXPECT_EQ(err.str(), c.err) << c.name;
+      if (mode == ConsoleMode::kPlain) {
+        EXPECT_EQ(out.str(), c.out) << c.name;
+      } else {
+        // The console is finished however the run ends.
+        EXPECT_EQ(out.str(), c.out + "\x1b[0m") << c.name;
+      }
     }
   }
 }

@@ -72,9 +72,15 @@ std::optional<LabelLine> ParseLabelLine(std::string_view line) {
   if (label <= 0) return std::nullopt;
   // The page group is the first "{" at or after column 20; without one the
   // page text runs from column 1, which gives 0 for a line that begins with
-  // "\newlabel".
+  // "\newlabel". Column 20 lies behind the brace that opens the reference
+  // group for labels of up to four digits; a longer label pushes that brace
+  // to column 20 or beyond, so the search then starts behind it, at the
+  // reference text, and does not take the reference for the page.
   constexpr size_t kPageSearchStart = 19;
-  const size_t open = line.find('{', kPageSearchStart);
+  const size_t reference_text = digits_end + 3;
+  const size_t open =
+      line.find('{', reference_text > kPageSearchStart ? reference_text
+                                                       : kPageSearchStart);
   const size_t page_begin = open == std::string_view::npos ? 0 : open + 1;
   const size_t close = line.find('}', page_begin);
   const std::string_view page_text =

@@ -52,8 +52,11 @@ struct LabelLine {
 
 // A label line of the auxiliary file: "\newlabel{ZS", digits, "}", then the
 // page as the text after the first "{" at or after column 20 up to the next
-// "}" (or the end of the line). Lines without that form, and labels not
-// greater than 0, give nothing.
+// "}" (or the end of the line); without such a "{" the page text runs from
+// column 1, which gives page 0 for a line that begins with "\newlabel". For a label of
+// five or more digits the search starts at the reference text instead,
+// since column 20 then falls on the brace that opens it. Lines without that
+// form, and labels not greater than 0, give nothing.
 std::optional<LabelLine> ParseLabelLine(std::string_view line);
 
 // Loads input/a-00.aux; a later line for the same label overwrites the page.

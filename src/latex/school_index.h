@@ -1,0 +1,55 @@
+// The per-school index B-29.tex: the spells of the index source once more,
+// ordered by wizard school, by the bard school "Bannballaden" and by priest
+// sphere, each under every school or sphere whose flag position it carries.
+#ifndef FOLIANTO_LATEX_SCHOOL_INDEX_H_
+#define FOLIANTO_LATEX_SCHOOL_INDEX_H_
+
+#include <string_view>
+
+#include "tables/reference_tables.h"
+
+namespace folianto {
+
+class AtomicFile;
+class Console;
+class FileSet;
+struct CaseTable;
+
+// The six opening lines of B-29.tex: the shared LaTeX header, three columns,
+// the file's own introduction B-29in.
+void WriteSchoolIndexHead(AtomicFile& out);
+
+// The three closing lines of B-29.tex.
+void WriteSchoolIndexTail(AtomicFile& out);
+
+// Appends one section of the per-school index to `out` and prints its report
+// line (the number of schools or spheres that received entries) on
+// `console`. `kind` is "M" (wizard spells by school, without "Bannballaden"),
+// "N" (the bard section: bard spells and the wizard spells that carry the
+// flag of the school "Bannballaden") or "P" (priest spells by sphere).
+//
+// Schools are visited in bytewise order of their names, with the exchange
+// sort as the index has always used it (equal names keep the order that it
+// gives); each visited school costs one pass over the index source, so only
+// the line being handled is held in memory. A selected spell line whose
+// flag string is not exactly as long as the name list is reported once per
+// section, counted as a data fault, and listed with its flag string ended
+// by its first blank.
+//
+// Any other kind prints " ?FEHLER in dem Aufruf von WorkOnFile-Prozedur!",
+// writes nothing and throws RunAbort.
+void WorkOnFile(std::string_view kind, const FileSet& files,
+                const Definitions& definitions, const CaseTable& cases,
+                AtomicFile& out, Console& console);
+
+// The whole per-school index phase of the run: creates B-29.tex, writes its
+// head, loads the school and sphere definitions from the index source,
+// shows the phase's progress line, writes the sections "M", "N" and "P" and
+// the tail, and commits the file. Returns the definitions, which the HTML
+// pages use as well. On a file fault or an abort B-29.tex stays as it was.
+Definitions MakeSchoolIndexFile(const FileSet& files, const CaseTable& cases,
+                                Console& console);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_LATEX_SCHOOL_INDEX_H_
