@@ -145,8 +145,9 @@ int main(int argc, char** argv) {
   Write(root + "/input/germcase.zvk", "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\r\naousAOU\r\n");
   std::string class_names, wizard_defs, priest_defs, aux;
   for (int i = 0; i < classes; ++i) {
-    const std::string wizard_code = "W" + std::to_string(i + 10);
-    const std::string priest_code = "P" + std::to_string(i + 10);
+    const std::string number = std::to_string(i + 10);
+    const std::string wizard_code = std::string("W").append(number);
+    const std::string priest_code = std::string("P").append(number);
     class_names += wizard_code + " Magierklasse " + std::to_string(i + 1) + "\r\n";
     class_names += priest_code + " Priesterklasse " + std::to_string(i + 1) + "\r\n";
     wizard_defs += "call t!!\"*" + wizard_code + "\",1,2,3,4,5," +
@@ -155,8 +156,9 @@ int main(int argc, char** argv) {
                    Mask(random, spheres, false) + "[Klasse]\r\n";
   }
   for (int label = 100; label < 400; ++label) {
-    aux += "\\newlabel{ZS" + std::to_string(label) + "}{{1." + std::to_string(label) +
-           "}{" + std::to_string(label + 50) + "}}\r\n";
+    const std::string number = std::to_string(label);
+    aux.append("\\newlabel{ZS").append(number).append("}{{1.").append(number);
+    aux.append("}{").append(std::to_string(label + 50)).append("}}\r\n");
   }
   Write(root + "/input/classnam.zvk", class_names);
   Write(root + "/input/bea02.rx", wizard_defs);
