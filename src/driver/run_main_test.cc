@@ -16,6 +16,7 @@ void MakeSmallRoot(const testing::ScopedTempDir& root) {
   testing::WriteFile(root / "input/a-00.aux", "\\relax\r\n");
   testing::WriteFile(root / "input/germcase.zvk",
                      "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\r\naousAOU\r\n");
+  testing::WriteFile(root / "input/b-29.zvk", "");
   testing::MakeDirs(root / "temp");
   testing::MakeDirs(root / "html");
 }
