@@ -3,6 +3,7 @@
 // B-60.tex and the console text up to the line of the alphabetical index.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/support/run_folianto.h"
@@ -136,6 +137,22 @@ TEST(CheckRunTest, CombinedFaultLineIsLightRedAndTheNextLineBlack) {
   EXPECT_NE(result.out.find("\x1b[0;91;47m" + kCombinedLine + "\x1b[0;30;47m" + kAlphaIndexLine),
             std::string::npos)
       << result.out;
+}
+
+TEST(CheckRunTest, MissingIndexSourceLeavesNoSharedFileBehind) {
+  testing::ScopedTempDir root;
+  MakeRoot(root);
+  std::remove((root / "input/b-29.zvk").c_str());
+  const testing::RunResult result = testing::RunFolianto(root.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
+                            "/input/b-29.zvk kann nicht ge\xC3\xB6" "ffnet werden: No such "
+                            "file or directory\n");
+  // The plain copies and the error log were created before the wizard check
+  // opened the index source: none of them, and no temporary file, is left.
+  for (const auto& [name, bytes] : testing::ReadTree(root.path())) {
+    EXPECT_EQ(name.rfind("input/", 0), 0u) << name;
+  }
 }
 
 }  // namespace
