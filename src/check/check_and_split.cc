@@ -14,11 +14,12 @@ namespace folianto {
 
 namespace {
 
+// clang-format off
 constexpr std::string_view kWizardProgress =
     "Sortierung und Seitenzahlen der Magierzauber werden gepr\x81" "ft... ";
 constexpr std::string_view kPriestProgress =
-    "Sortierung und Seitenzahlen der Priesterkr\x84" "fte werden gepr\x81"
-    "ft... ";
+    "Sortierung und Seitenzahlen der Priesterkr\x84" "fte werden gepr\x81" "ft... ";
+// clang-format on
 constexpr std::string_view kWizardSummary = " Magierzauber";
 constexpr std::string_view kPriestSummary = " Priesterzauber";
 
@@ -115,8 +116,8 @@ class Pass {
 }  // namespace
 
 SpellLineShape CutSpellLine(std::string_view line, SpellLineCut& cut) {
-  const size_t blank = line.size() < 4 ? std::string_view::npos
-                                       : line.find(' ', 3);
+  const size_t blank =
+      line.size() < 4 ? std::string_view::npos : line.find(' ', 3);
   if (blank == std::string_view::npos) return SpellLineShape::kNoBlank;
   const size_t at = line.find('@');
   if (at == std::string_view::npos) return SpellLineShape::kNoAt;
@@ -128,9 +129,8 @@ SpellLineShape CutSpellLine(std::string_view line, SpellLineCut& cut) {
 
 std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
                           char pass_kind, const CaseTable& cases) {
-  std::string keyed =
-      SortKey(std::string(line.substr(cut.blank + 1, cut.at - cut.blank - 1)),
-              cases);
+  std::string keyed = SortKey(
+      std::string(line.substr(cut.blank + 1, cut.at - cut.blank - 1)), cases);
   keyed += "@(";
   keyed += pass_kind;
   keyed += line[1];
@@ -161,12 +161,13 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
   std::vector<AtomicFile> level_files;
   level_files.reserve(levels);
   for (int level = 1; level <= levels; ++level) {
-    level_files.push_back(files.Create(priest ? FileSet::PriestLevelFile(level)
-                                              : FileSet::WizardLevelFile(level)));
+    level_files.push_back(files.Create(priest
+                                           ? FileSet::PriestLevelFile(level)
+                                           : FileSet::WizardLevelFile(level)));
   }
   console.Print(priest ? kPriestProgress : kWizardProgress);
-  AtomicFile unrouted =
-      files.Create(priest ? FileSet::kPriestUnrouted : FileSet::kWizardUnrouted);
+  AtomicFile unrouted = files.Create(priest ? FileSet::kPriestUnrouted
+                                            : FileSet::kWizardUnrouted);
 
   Pass pass(console);
   std::string previous_key;

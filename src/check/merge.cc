@@ -42,8 +42,9 @@ void StripKeys(const FileSet& files, std::string_view input,
   std::string line;
   while (in.ReadLine(line)) {
     const size_t at = line.find('@');
-    out.WriteLine(at == std::string::npos ? std::string_view(line)
-                                          : std::string_view(line).substr(at + 1));
+    out.WriteLine(at == std::string::npos
+                      ? std::string_view(line)
+                      : std::string_view(line).substr(at + 1));
   }
   out.Commit();
 }

@@ -36,10 +36,10 @@ void RunDriver(const FileSet& files, Console& console,
     AtomicFile plain_copy_priest = files.Create(FileSet::kPlainCopyPriest);
     AtomicFile plain_copy_wizard = files.Create(FileSet::kPlainCopyWizard);
     AtomicFile error_log = files.Create(FileSet::kErrorLog);
-    const int wizard_faults = CheckAndSplit("M", files, cases, plain_copy_wizard,
-                                            error_log, console);
-    const int priest_faults = CheckAndSplit("P", files, cases, plain_copy_priest,
-                                            error_log, console);
+    const int wizard_faults =
+        CheckAndSplit("M", files, cases, plain_copy_wizard, error_log, console);
+    const int priest_faults =
+        CheckAndSplit("P", files, cases, plain_copy_priest, error_log, console);
     if (wizard_faults != 0 || priest_faults != 0) {
       // A summary of the faults already counted, not a fault of its own.
       console.SetForeground(kLightRed);

@@ -19,6 +19,7 @@ constexpr std::string_view kHead[] = {
 };
 
 // Program texts (code page 437), written through ToDataChars.
+// clang-format off
 constexpr std::string_view kHeadText[] = {
     "Dieser Index umfa\xE1t s\x84mtliche Zauber der verschiedenen Regelwerke in",
     "alphabetischer Reihenfolge. Die einzelnen Zuordnungen der Zauber zu den",
@@ -26,6 +27,7 @@ constexpr std::string_view kHeadText[] = {
     "Index zu entnehmen.\\\\[1ex]",
     "\\footnotesize",
 };
+// clang-format on
 
 constexpr std::string_view kTail[] = {
     "\\end{multicols}",
@@ -55,7 +57,8 @@ AlphaEntry SplitAlphaEntry(std::string_view tagged_line) {
   }
   const size_t at = entry.remainder.find('@');
   entry.name = entry.remainder.substr(0, at);
-  if (at != std::string_view::npos) entry.reference = entry.remainder.substr(at + 1);
+  if (at != std::string_view::npos)
+    entry.reference = entry.remainder.substr(at + 1);
   return entry;
 }
 
@@ -63,7 +66,8 @@ std::string AlphaIndexLine(const AlphaEntry& entry) {
   // Without "@" the reference is empty, and so is the page column.
   const std::string reference = MarkToLatex(entry.reference);
   std::string text = std::string(entry.name) + " " + std::string(entry.tag);
-  if (reference.find("\\pageref") != std::string::npos) text.insert(0, "{\\bf ");
+  if (reference.find("\\pageref") != std::string::npos)
+    text.insert(0, "{\\bf ");
   ReplaceAll(text, "<", "$<$");
   ReplaceAll(text, ">", "$>$");
   return text + "{\\hspace*{1ex}}{\\dotfill}" + reference + "\\\\";
