@@ -404,6 +404,17 @@ TEST(CheckAndSplitTest, PriestPageTest) {
                                          }));
 }
 
+TEST(CheckAndSplitTest, PageFaultReportCutsTheUnescapedLineAtItsOwnBlank) {
+  // Escapes in the flag string shorten the line in front of the blank; the
+  // report still shows the line from that blank on.
+  const ChecksResult result = RunChecks(CrLf({" 1 P\\%\\%\\%\\% Aaa@5"}));
+  EXPECT_EQ(result.priest, 1);
+  EXPECT_NE(result.console.find("     ?Seitenzahlfehler (Z.    1):  Aaa@5\n"),
+            std::string::npos)
+      << result.console;
+  EXPECT_EQ(result.files.at("errorlog.zvk"), CrLf({" 1 P%%%% Aaa@5"}));
+}
+
 TEST(CheckAndSplitTest, LineNumbersGoBeyondSixteenBits) {
   std::string source;
   for (int i = 0; i < 40000; ++i) source += "\r\n";
