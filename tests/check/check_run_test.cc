@@ -27,6 +27,17 @@ void MakeRoot(const testing::ScopedTempDir& root) {
   testing::MakeDirs(root / "html");
 }
 
+// An index source with the fixture's three schools and two spheres in
+// front of `spell_lines`, so that the flag strings fit the later phases.
+std::string WithDefinitions(const std::vector<std::string>& spell_lines) {
+  std::vector<std::string> lines = {
+      " : Ban Bannballaden ***", " : Her Hervorrufung ***", " : Ver Verwandlung ***",
+      " % Hei Heilung ***",      " % Ele Elementar ***",
+  };
+  lines.insert(lines.end(), spell_lines.begin(), spell_lines.end());
+  return CrLf(lines);
+}
+
 // The console text up to and including the line of the alphabetical index.
 std::string ConsoleOfTheseSteps(const std::string& out) {
   const size_t line = out.find(kAlphaIndexLine);
@@ -95,7 +106,7 @@ TEST(CheckRunTest, CombinedFaultLineOnceAfterBothChecks) {
        true},
       {"priest only",
        {" 1 M.-. Aaa@5", " 1 P-. Aaa@30"}, "OK.\n -> 0  Magierzauber\n",
-       "\n     ?Seitenzahlfehler (Z.    2):  Aaa@30\n -> 0  Priesterzauber\n", true},
+       "\n     ?Seitenzahlfehler (Z.    7):  Aaa@30\n -> 0  Priesterzauber\n", true},
       {"both",
        {" 1 M.-. Bbb@5", " 1 M.-. Aaa@5", " 1 P-. Bbb@300", " 1 P-. Aaa@300"},
        "Fehler!\n--> 1BBB\n--> 1AAA\n -> 0  Magierzauber\n",
@@ -105,7 +116,7 @@ TEST(CheckRunTest, CombinedFaultLineOnceAfterBothChecks) {
     SCOPED_TRACE(c.name);
     testing::ScopedTempDir root;
     MakeRoot(root);
-    testing::WriteFile(root / "input/b-29.zvk", CrLf(c.source));
+    testing::WriteFile(root / "input/b-29.zvk", WithDefinitions(c.source));
     const testing::RunResult result = testing::RunFolianto(root.path());
     // A run with faults completes and still writes the alphabetical index.
     EXPECT_EQ(result.status, 0);
@@ -132,7 +143,7 @@ TEST(CheckRunTest, CombinedFaultLineOnceAfterBothChecks) {
 TEST(CheckRunTest, CombinedFaultLineIsLightRedAndTheNextLineBlack) {
   testing::ScopedTempDir root;
   MakeRoot(root);
-  testing::WriteFile(root / "input/b-29.zvk", CrLf({" 1 P-. Aaa@30"}));
+  testing::WriteFile(root / "input/b-29.zvk", WithDefinitions({" 1 P-. Aaa@30"}));
   const testing::RunResult result = testing::RunFolianto(root.path(), {"--color=always"});
   EXPECT_NE(result.out.find("\x1b[0;91;47m" + kCombinedLine + "\x1b[0;30;47m" + kAlphaIndexLine),
             std::string::npos)
