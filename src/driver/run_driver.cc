@@ -1,7 +1,10 @@
 #include "driver/run_driver.h"
 
+#include "check/check_and_split.h"
+#include "check/merge.h"
 #include "driver/console.h"
 #include "driver/file_set.h"
+#include "latex/alpha_index.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"
@@ -30,8 +33,30 @@ void RunDriver(const FileSet& files, Console& console,
 
   // Steps 5 to 8: the three files shared by the checks, the wizard and the
   // priest check, the combined fault line, closing the shared files.
+  {
+    AtomicFile plain_copy_priest = files.Create(FileSet::kPlainCopyPriest);
+    AtomicFile plain_copy_wizard = files.Create(FileSet::kPlainCopyWizard);
+    AtomicFile error_log = files.Create(FileSet::kErrorLog);
+    const int wizard_faults =
+        CheckAndSplit("M", files, cases, plain_copy_wizard, error_log, console);
+    const int priest_faults =
+        CheckAndSplit("P", files, cases, plain_copy_priest, error_log, console);
+    if (wizard_faults != 0 || priest_faults != 0) {
+      // A summary of the faults already counted, not a fault of its own.
+      console.SetForeground(kLightRed);
+      console.PrintLine(
+          "Die Fehler in der Datei b-29.zvk sollten erst behoben werden!");
+      console.SetForeground(kBlack);
+    }
+    plain_copy_priest.Commit();
+    plain_copy_wizard.Commit();
+    error_log.Commit();
+  }
 
   // Step 9: the merge chain and the alphabetical index.
+  console.PrintLine("Bilde Gesamtindex (Datei B-60.tex).");
+  RunMergeChain(files);
+  MakeAlphaIndex(files, FileSet::kSortedList, cases);
 
   // Steps 10 to 14: the per-school index B-29.tex, and the school and
   // sphere definitions that the HTML pages use as well.

@@ -1,0 +1,240 @@
+#include "check/check_and_split.h"
+
+#include <vector>
+
+#include "driver/console.h"
+#include "driver/file_set.h"
+#include "driver/text_file.h"
+#include "latex/source_markers.h"
+#include "tables/case_table.h"
+#include "text/numbers.h"
+#include "text/replace.h"
+
+namespace folianto {
+
+namespace {
+
+// clang-format off
+constexpr std::string_view kWizardProgress =
+    "Sortierung und Seitenzahlen der Magierzauber werden gepr\x81" "ft... ";
+constexpr std::string_view kPriestProgress =
+    "Sortierung und Seitenzahlen der Priesterkr\x84" "fte werden gepr\x81" "ft... ";
+// clang-format on
+constexpr std::string_view kWizardSummary = " Magierzauber";
+constexpr std::string_view kPriestSummary = " Priesterzauber";
+
+// Priest references below this page are faults.
+constexpr double kLowestPriestPage = 212;
+
+constexpr int kWizardLevels = 9;  // levels 1 to 9 have a file each
+constexpr int kPriestLevels = 8;  // level 9 goes to the unrouted file
+
+bool IsLevelDigit(char c) { return c >= '1' && c <= '9'; }
+
+std::string_view ShapeText(SpellLineShape shape) {
+  switch (shape) {
+    case SpellLineShape::kNoBlank:
+      return "kein Leerzeichen ab Spalte 4: ";
+    case SpellLineShape::kNoAt:
+      return "kein @: ";
+    case SpellLineShape::kAtBeforeBlank:
+      return "das erste @ steht vor dem Leerzeichen: ";
+    case SpellLineShape::kWellFormed:
+      break;
+  }
+  return {};
+}
+
+// The state of one pass and its console reports.
+class Pass {
+ public:
+  explicit Pass(Console& console) : console_(console) {}
+
+  int fault_flag() const { return fault_flag_; }
+
+  // The first fault that is not an order fault ends the progress line.
+  void StartLineReport() {
+    if (fault_flag_ == 0) {
+      console_.EndLine();
+      fault_flag_ = 1;
+    }
+  }
+
+  void ReportMalformed(int64_t line_number, SpellLineShape shape,
+                       std::string_view line) {
+    StartLineReport();
+    console_.ReportFault(
+        LinePrefix(line_number) + std::string(ShapeText(shape)), line);
+  }
+
+  void ReportUnknownKind(int64_t line_number, std::string_view line) {
+    StartLineReport();
+    console_.SetForeground(kLightRed);
+    console_.Print(LinePrefix(line_number) + "unbekannte Art ");
+    console_.PrintData(line.substr(3, 1));
+    console_.Print(": ");
+    console_.PrintData(line);
+    console_.EndLine();
+    console_.SetForeground(kBlack);
+    console_.CountFault();
+  }
+
+  // `from_blank` is the unescaped line from the blank that ends its flag
+  // string.
+  void ReportPageFault(int64_t line_number, std::string_view from_blank) {
+    StartLineReport();
+    console_.ReportFault(
+        "     ?Seitenzahlfehler (Z." + LineNumberField(line_number) + "): ",
+        from_blank);
+  }
+
+  // "Fehler!" ends the progress line, or stands on a line of its own when
+  // another fault was reported before.
+  void ReportOrderFault(std::string_view previous_key, std::string_view key) {
+    console_.SetForeground(kLightRed);
+    console_.PrintLine("Fehler!");
+    console_.Print("--> ");
+    console_.PrintData(previous_key);
+    console_.EndLine();
+    console_.Print("--> ");
+    console_.PrintData(key);
+    console_.EndLine();
+    fault_flag_ = 1;
+    console_.SetForeground(kBlack);
+    console_.CountFault();
+  }
+
+ private:
+  static std::string LinePrefix(int64_t line_number) {
+    return "     ?Zeilenfehler (Z." + LineNumberField(line_number) + "): ";
+  }
+
+  Console& console_;
+  int fault_flag_ = 0;
+};
+
+}  // namespace
+
+SpellLineShape CutSpellLine(std::string_view line, SpellLineCut& cut) {
+  const size_t blank =
+      line.size() < 4 ? std::string_view::npos : line.find(' ', 3);
+  if (blank == std::string_view::npos) return SpellLineShape::kNoBlank;
+  const size_t at = line.find('@');
+  if (at == std::string_view::npos) return SpellLineShape::kNoAt;
+  if (at < blank) return SpellLineShape::kAtBeforeBlank;
+  cut.blank = blank;
+  cut.at = at;
+  return SpellLineShape::kWellFormed;
+}
+
+std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
+                          char pass_kind, const CaseTable& cases) {
+  std::string keyed = SortKey(
+      std::string(line.substr(cut.blank + 1, cut.at - cut.blank - 1)), cases);
+  keyed += "@(";
+  keyed += pass_kind;
+  keyed += line[1];
+  keyed += ')';
+  keyed += line.substr(cut.blank);
+  return keyed;
+}
+
+bool IsPageFault(std::string_view reference) {
+  if (MarkToLatex(reference) != reference) return false;
+  return ReadNumber(reference) < kLowestPriestPage;
+}
+
+std::string LineNumberField(int64_t line_number) {
+  std::string field = std::to_string(line_number);
+  if (field.size() < 5) field.insert(0, 5 - field.size(), ' ');
+  return field;
+}
+
+int CheckAndSplit(std::string_view kind, const FileSet& files,
+                  const CaseTable& cases, AtomicFile& plain_copy,
+                  AtomicFile& error_log, Console& console) {
+  const bool priest = kind == "P";
+  const char pass_kind = priest ? 'P' : 'M';
+
+  LineReader source = files.OpenForReading(FileSet::kIndexSource);
+  const int levels = priest ? kPriestLevels : kWizardLevels;
+  std::vector<AtomicFile> level_files;
+  level_files.reserve(levels);
+  for (int level = 1; level <= levels; ++level) {
+    level_files.push_back(files.Create(priest
+                                           ? FileSet::PriestLevelFile(level)
+                                           : FileSet::WizardLevelFile(level)));
+  }
+  console.Print(priest ? kPriestProgress : kWizardProgress);
+  AtomicFile unrouted = files.Create(priest ? FileSet::kPriestUnrouted
+                                            : FileSet::kWizardUnrouted);
+
+  Pass pass(console);
+  std::string previous_key;
+  int64_t line_number = 0;
+  int64_t marker_t_count = 0;
+  std::string line;
+  while (source.ReadLine(line)) {
+    ++line_number;
+    if (line.size() < 2 || !IsLevelDigit(line[1])) continue;
+    const char level = line[1];
+
+    // A line of no known kind belongs to the wizard pass, which reports it.
+    const char line_kind = line.size() >= 4 ? line[3] : '\0';
+    const bool known_kind =
+        line_kind == 'M' || line_kind == 'N' || line_kind == 'P';
+    if ((line_kind == 'P') != priest) continue;
+
+    SpellLineCut cut;
+    const SpellLineShape shape = CutSpellLine(line, cut);
+    if (shape != SpellLineShape::kWellFormed) {
+      pass.ReportMalformed(line_number, shape, line);
+      continue;
+    }
+    if (!known_kind) {
+      pass.ReportUnknownKind(line_number, line);
+      continue;
+    }
+
+    if (line.size() > cut.at + 1 && line[cut.at + 1] == 't') ++marker_t_count;
+
+    const std::string keyed = MakeKeyedLine(line, cut, pass_kind, cases);
+    std::string key(1, level);
+    key.append(keyed, 0, keyed.find('@'));
+    if (key < previous_key) {
+      pass.ReportOrderFault(previous_key, key);
+      break;
+    }
+    previous_key = std::move(key);
+
+    const int level_number = level - '0';
+    AtomicFile& work_file =
+        level_number <= levels ? level_files[level_number - 1] : unrouted;
+    work_file.WriteLine(keyed);
+
+    UnLatex(line);
+    plain_copy.WriteLine(line);
+
+    if (priest) {
+      // The escapes never stand in columns 1 to 4, so the unescaped line is
+      // cut at the same blank and "@" as before, only shifted.
+      CutSpellLine(line, cut);
+      if (IsPageFault(std::string_view(line).substr(cut.at + 1))) {
+        pass.ReportPageFault(line_number,
+                             std::string_view(line).substr(cut.blank));
+        error_log.WriteLine(line);
+      }
+    }
+  }
+
+  if (pass.fault_flag() == 0) console.PrintLine("OK.");
+  unrouted.Commit();
+  for (int level = levels; level >= 1; --level) level_files[level - 1].Commit();
+
+  console.Print(" ->" + NumberItem(marker_t_count) +
+                std::string(priest ? kPriestSummary : kWizardSummary));
+  console.EndLine();
+  return pass.fault_flag();
+}
+
+}  // namespace folianto

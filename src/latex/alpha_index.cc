@@ -1,0 +1,100 @@
+#include "latex/alpha_index.h"
+
+#include "driver/file_set.h"
+#include "driver/text_file.h"
+#include "latex/source_markers.h"
+#include "tables/case_table.h"
+#include "text/replace.h"
+
+namespace folianto {
+
+namespace {
+
+constexpr std::string_view kHead[] = {
+    "\\input{ORB-Header}",
+    "\\newpage",
+    "\\section{Alphabetisches Zauberverzeichnis}",
+    "\\turnoff",
+    "\\begin{multicols}{3}",
+};
+
+// Program texts (code page 437), written through ToDataChars.
+// clang-format off
+constexpr std::string_view kHeadText[] = {
+    "Dieser Index umfa\xE1t s\x84mtliche Zauber der verschiedenen Regelwerke in",
+    "alphabetischer Reihenfolge. Die einzelnen Zuordnungen der Zauber zu den",
+    "verschiedenen Regelb\x81" "chern sind dem Anfang des nach Schulen getrennten",
+    "Index zu entnehmen.\\\\[1ex]",
+    "\\footnotesize",
+};
+// clang-format on
+
+constexpr std::string_view kTail[] = {
+    "\\end{multicols}",
+    "\\turnon",
+    "\\hspace*{1ex}\\\\",
+    "\\input{ORB-Footer}",
+};
+
+void WriteHeading(AtomicFile& out, std::string_view initial) {
+  out.WriteLine("%%%-------");
+  out.WriteLine("%%%-- " + std::string(initial) + " --");
+  out.WriteLine("%%%-------");
+  out.WriteLine("\\subsection{" + std::string(initial) + "}");
+  out.WriteLine("\\noindent");
+}
+
+}  // namespace
+
+AlphaEntry SplitAlphaEntry(std::string_view tagged_line) {
+  AlphaEntry entry;
+  const size_t blank = tagged_line.find(' ');
+  if (blank == std::string_view::npos) {
+    entry.remainder = tagged_line;
+  } else {
+    entry.tag = tagged_line.substr(0, blank);
+    entry.remainder = tagged_line.substr(blank + 1);
+  }
+  const size_t at = entry.remainder.find('@');
+  entry.name = entry.remainder.substr(0, at);
+  if (at != std::string_view::npos)
+    entry.reference = entry.remainder.substr(at + 1);
+  return entry;
+}
+
+std::string AlphaIndexLine(const AlphaEntry& entry) {
+  // Without "@" the reference is empty, and so is the page column.
+  const std::string reference = MarkToLatex(entry.reference);
+  std::string text = std::string(entry.name) + " " + std::string(entry.tag);
+  if (reference.find("\\pageref") != std::string::npos)
+    text.insert(0, "{\\bf ");
+  ReplaceAll(text, "<", "$<$");
+  ReplaceAll(text, ">", "$>$");
+  return text + "{\\hspace*{1ex}}{\\dotfill}" + reference + "\\\\";
+}
+
+void MakeAlphaIndex(const FileSet& files, std::string_view sorted_list,
+                    const CaseTable& cases) {
+  LineReader in = files.OpenForReading(sorted_list);
+  AtomicFile out = files.Create(FileSet::kAlphaIndex);
+  for (std::string_view line : kHead) out.WriteLine(line);
+  for (std::string_view text : kHeadText) {
+    out.WriteLine(ToDataChars(std::string(text), cases));
+  }
+  std::string initial;
+  std::string line;
+  while (in.ReadLine(line)) {
+    const AlphaEntry entry = SplitAlphaEntry(line);
+    std::string entry_initial =
+        SortKey(std::string(entry.remainder.substr(0, 1)), cases);
+    if (entry_initial != initial) {
+      initial = std::move(entry_initial);
+      WriteHeading(out, initial);
+    }
+    out.WriteLine(AlphaIndexLine(entry));
+  }
+  for (std::string_view line : kTail) out.WriteLine(line);
+  out.Commit();
+}
+
+}  // namespace folianto

@@ -1,0 +1,44 @@
+// The alphabetical index B-60.tex: every spell of the sorted list as one
+// entry line, grouped under one subsection per initial.
+#ifndef FOLIANTO_LATEX_ALPHA_INDEX_H_
+#define FOLIANTO_LATEX_ALPHA_INDEX_H_
+
+#include <string>
+#include <string_view>
+
+namespace folianto {
+
+class FileSet;
+struct CaseTable;
+
+// A line of the sorted list split into its parts. The tag is the text
+// before the first blank and the remainder the text behind it; a line
+// without a blank has an empty tag and is all remainder. The name is the
+// remainder up to its first "@" (all of it without one), the reference the
+// text behind that "@".
+struct AlphaEntry {
+  std::string_view tag;
+  std::string_view remainder;
+  std::string_view name;
+  std::string_view reference;
+};
+
+AlphaEntry SplitAlphaEntry(std::string_view tagged_line);
+
+// The index line of one entry: name, blank, tag, the dot fill and the
+// LaTeX form of the reference, ended by "\\". The entry is bold ("{\bf "
+// in front, closed by the brace that a label reference carries) when the
+// reference is a label reference; "<" and ">" of name and tag are set in
+// math mode.
+std::string AlphaIndexLine(const AlphaEntry& entry);
+
+// Writes B-60.tex from the sorted list at `sorted_list`: the head (its
+// German lines in the data files' characters through `cases`), a heading
+// block whenever the sort key of the first character of the name changes,
+// one line per entry, the tail. An empty list gives head and tail only.
+void MakeAlphaIndex(const FileSet& files, std::string_view sorted_list,
+                    const CaseTable& cases);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_LATEX_ALPHA_INDEX_H_
