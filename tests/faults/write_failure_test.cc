@@ -1,0 +1,113 @@
+// A write that fails part-way through a run: the run ends with a file fault,
+// the file it was writing is left as it was, and no temporary file remains.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "driver/run_main.h"
+#include "tests/support/run_folianto.h"
+#include "tests/support/test_files.h"
+
+namespace folianto {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ChildResult {
+  int status = -1;
+  std::string err;
+};
+
+// Runs the program on `root` in a child process whose files may not grow
+// beyond `limit` bytes; a write beyond it fails with EFBIG.
+ChildResult RunWithFileSizeLimit(const std::string& root, rlim_t limit) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_FSIZE, &rl);
+    ProcessEnvironment env;
+    env.source_date_epoch = testing::kTestEpoch;
+    std::ostringstream out, err;
+    const int status = RunMain({"-C", root}, env, out, err);
+    const std::string message = err.str();
+    if (::write(pipe_fds[1], message.data(), message.size()) < 0) ::_exit(99);
+    ::_exit(status);
+  }
+  ::close(pipe_fds[1]);
+  ChildResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+    result.err.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipe_fds[0]);
+  int wait_status = 0;
+  ::waitpid(child, &wait_status, 0);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  return result;
+}
+
+std::vector<std::string> TemporaryFiles(const std::string& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.front() == '.' && name.ends_with(".tmp")) {
+      found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+TEST(WriteFailureTest, FileFaultLeavesTheTargetAsItWasAndNoTemporaryFile) {
+  testing::ScopedTempDir dir;
+  const std::string root = dir / "compendium";
+  testing::CopyTree(testing::SourceDir() + "/examples/compendium", root);
+  // A first, complete run puts every output in place.
+  ASSERT_EQ(testing::RunFolianto(root).status, 0);
+  const auto before = testing::ReadTree(root);
+
+  // Limits that let the run fail in different phases.
+  for (rlim_t limit : {rlim_t{1000}, rlim_t{5000}, rlim_t{20000}}) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    const ChildResult result = RunWithFileSizeLimit(root, limit);
+    EXPECT_EQ(result.status, 1);
+    const std::string marker = " kann nicht geschrieben werden: File too large\n";
+    ASSERT_NE(result.err.find(marker), std::string::npos) << result.err;
+    // "Folianto: Datei <path> kann nicht geschrieben werden: ..."
+    const std::string prefix = "Folianto: Datei ";
+    ASSERT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
+    const std::string path =
+        result.err.substr(prefix.size(), result.err.find(marker) - prefix.size());
+    const std::string relative = fs::relative(path, root).generic_string();
+    ASSERT_TRUE(before.count(relative)) << relative;
+    EXPECT_EQ(testing::ReadFile(path), before.at(relative))
+        << relative << " changed by the failed run";
+    EXPECT_EQ(TemporaryFiles(root), std::vector<std::string>{});
+  }
+  // On a fresh root the file that failed is absent afterwards.
+  const std::string fresh = dir / "fresh";
+  testing::CopyTree(testing::SourceDir() + "/examples/compendium", fresh);
+  const ChildResult result = RunWithFileSizeLimit(fresh, 5000);
+  EXPECT_EQ(result.status, 1);
+  const std::string prefix = "Folianto: Datei ";
+  const std::string path = result.err.substr(
+      prefix.size(), result.err.find(" kann nicht") - prefix.size());
+  EXPECT_FALSE(testing::FileExists(path)) << path;
+  EXPECT_EQ(TemporaryFiles(fresh), std::vector<std::string>{});
+
+  // Whatever the failed runs completed, a new run gives the same files.
+  ASSERT_EQ(testing::RunFolianto(root).status, 0);
+  EXPECT_EQ(testing::ReadTree(root), before);
+}
+
+}  // namespace
+}  // namespace folianto
