@@ -2,6 +2,7 @@
 
 #include "driver/console.h"
 #include "driver/file_set.h"
+#include "html/html_pages.h"
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"
 
@@ -35,6 +36,12 @@ void RunDriver(const FileSet& files, Console& console,
   // Steps 10 to 14: the per-school index.
 
   // Steps 15 to 17: the HTML pages.
+  {
+    const Definitions definitions = LoadDefinitions(files);
+    MakeHtmlPages(files, console,
+                  HtmlInputs{cases, classes, labels, definitions, settings.date,
+                             kDocVersion});
+  }
 
   // Step 18: the run ends normally.
 }
