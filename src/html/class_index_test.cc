@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "driver/file_fault.h"
 #include "tests/support/page_root.h"
 
 namespace folianto {
@@ -27,6 +28,8 @@ TEST(ParseClassDefLineTest, CodeAndMask) {
       {"*Q1 t!!\"*MA ,a,b,c,d,e,#(", '(', "Q1", "#"},
       {",,,,,,#(t!!\"*X", '(', "X", "#"},
       {",,,,,,#(t!!\"*XY", '(', "XY", "#"},
+      // A code shorter than three characters keeps its blank.
+      {",,,,,,#(t!!\"*A ", '(', "A ", "#"},
       // The mask may be empty; it ends at the first delimiter.
       {"t!!\"*MA ,a,b,c,d,e,(", '(', "MA", ""},
       {"t!!\"*MA ,a,b,c,d,e,#S((x", '(', "MA", "#S"},
@@ -291,6 +294,24 @@ TEST(MakeClassIndexTest, NoClassLine) {
                              "</HTML>"}),
                        root.Read("html/Mindex2.htm")));
   EXPECT_EQ(testing::ReadTree(root.dir / "html").size(), 1u);
+}
+
+// A file fault part-way leaves neither a half-written page nor a temporary
+// file: the pages completed before it stay, the index page is not written.
+TEST(MakeClassIndexTest, FileFaultLeavesNoHalfWrittenPage) {
+  PageRoot root;
+  root.Write("temp/full_c.zvk", {" 1 P- Licht@220"});
+  root.Write("input/Pindex2.zvk", {"<SELECT>", "&DSNAME.", "</SELECT>"});
+  root.Write("input/bea03.rx", {"t!!\"*PR ,x,x,x,x,x,#[", "t!!\"*DR ,x,x,x,x,x,#["});
+  // The second page cannot be created: a folder stands in its place.
+  testing::MakeDirs(root.dir / "html/PCLSDR.htm");
+  PageList pages;
+  EXPECT_THROW(MakeClassIndex(root.Context(), "P", '[', pages), FileFault);
+  std::vector<std::string> written;
+  for (const auto& [name, bytes] : testing::ReadTree(root.dir / "html")) {
+    written.push_back(name);
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{"PCLSPR.htm"}));
 }
 
 }  // namespace
