@@ -71,8 +71,9 @@ ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter) {
     parsed.fault = ClassLineFault::kUnusableCode;
     return parsed;
   }
-  parsed.page = ClassLine{std::string(code),
-                          std::string(line.substr(mask_begin, mask_end - mask_begin))};
+  parsed.page =
+      ClassLine{std::string(code),
+                std::string(line.substr(mask_begin, mask_end - mask_begin))};
   return parsed;
 }
 
@@ -120,15 +121,16 @@ void MakeClassIndex(const PageContext& context, std::string_view kind,
     ++line_number;
     const ParsedClassLine parsed = ParseClassDefLine(line, delimiter);
     if (parsed.fault.has_value()) {
-      context.console.ReportFault("     ?Fehler in " + std::string(def_name) +
-                                      " (Z." + LineNumberField(line_number) +
-                                      "): " + FaultText(*parsed.fault, delimiter) +
-                                      ": ",
-                                  line);
+      context.console.ReportFault(
+          "     ?Fehler in " + std::string(def_name) + " (Z." +
+              LineNumberField(line_number) +
+              "): " + FaultText(*parsed.fault, delimiter) + ": ",
+          line);
       continue;
     }
     if (!parsed.page.has_value()) continue;
-    MakeClassPage(context, kind, parsed.page->code, parsed.page->mask, "", pages);
+    MakeClassPage(context, kind, parsed.page->code, parsed.page->mask, "",
+                  pages);
   }
 
   SortPageList(pages);

@@ -22,8 +22,8 @@ struct ClassLine {
 enum class ClassLineFault { kFewerThanSixCommas, kNoDelimiter, kUnusableCode };
 
 struct ParsedClassLine {
-  bool is_class_line = false;  // holds the marker text t!!"*
-  std::optional<ClassLine> page;       // set for a usable class line
+  bool is_class_line = false;           // holds the marker text t!!"*
+  std::optional<ClassLine> page;        // set for a usable class line
   std::optional<ClassLineFault> fault;  // set for an unusable one
 };
 

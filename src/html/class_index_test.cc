@@ -105,48 +105,49 @@ const std::vector<std::string> kTemplate = {
 
 TEST(MakeClassIndexTest, OnePagePerClassLineAndSortedOptions) {
   PageRoot root;
-  root.classes = {{"MA", "Magier"}, {"Hx", "Hexer"}, {"b", "Barde"},
-                  {"AB", "Alt"},    {"AB", "Abjurer"}};
+  root.classes = {{"MA", "Magier"},
+                  {"Hx", "Hexer"},
+                  {"b", "Barde"},
+                  {"AB", "Alt"},
+                  {"AB", "Abjurer"}};
   root.Write("temp/full_m.zvk", {" 1 M- Feuerball@12"});
   root.Write("input/Mindex2.zvk", kTemplate);
-  root.Write("input/bea02.rx",
-             {
-                 "% Klassen der Magier",
-                 "\\item t!!\"*MA ,Magier,1,2,3,4,#(Text",
-                 "*XY ,a,b,c,d,e,#( ohne Marke",
-                 "t!!\"*b  ,a,b,c,d,e,#(",
-                 "t!!\"*\xC4X ,a,b,c,d,e,#(",
-                 "t!!\"*AB ,a,b,c,d,e,.(",
-                 "t!!\"*1  ,a,b,c,d,e,#(",
-                 "t!!\"*MA ,a,b,c,d,e,.(",
-                 "t!!\"*ABC,a,b,c,d,e,#(",
-                 "t!!\"*A  ,a,b,c,d,e,#(",
-                 "t!!\"*B  ,a,b,c,d,e,#(",
-             });
+  root.Write("input/bea02.rx", {
+                                   "% Klassen der Magier",
+                                   "\\item t!!\"*MA ,Magier,1,2,3,4,#(Text",
+                                   "*XY ,a,b,c,d,e,#( ohne Marke",
+                                   "t!!\"*b  ,a,b,c,d,e,#(",
+                                   "t!!\"*\xC4X ,a,b,c,d,e,#(",
+                                   "t!!\"*AB ,a,b,c,d,e,.(",
+                                   "t!!\"*1  ,a,b,c,d,e,#(",
+                                   "t!!\"*MA ,a,b,c,d,e,.(",
+                                   "t!!\"*ABC,a,b,c,d,e,#(",
+                                   "t!!\"*A  ,a,b,c,d,e,#(",
+                                   "t!!\"*B  ,a,b,c,d,e,#(",
+                               });
   PageList pages = {"alt"};
   MakeClassIndex(root.Context(), "M", '(', pages);
 
   EXPECT_EQ(pages, (PageList{"1 ", "A ", "AB", "ABC", "B ", "MA", "MA", "b ",
                              "\xC4X"}));
   EXPECT_EQ(root.out.str(), "");
-  EXPECT_TRUE(SameText(
-      "Mindex2.htm",
-      CrLf({
-          "<HTML>",
-          "<SELECT NAME=\"Klasse\">",
-          "<option value=\"MCLS1 .htm\">--- (1 )",
-          "<option value=\"MCLSA .htm\">--- (A )",
-          "<option value=\"MCLSAB.htm\">Abjurer (AB)",
-          "<option value=\"MCLSABC.htm\">--- (ABC)",
-          "<option value=\"MCLSB .htm\">--- (B )",
-          "<option value=\"MCLSMA.htm\">Magier (MA)",
-          "<option value=\"MCLSMA.htm\">Magier (MA)",
-          "<option value=\"MCLSb .htm\">--- (b )",
-          "<option value=\"MCLS\xC4X.htm\">--- (\xC4X)",
-          "</SELECT>",
-          "</HTML>",
-      }),
-      root.Read("html/Mindex2.htm")));
+  EXPECT_TRUE(SameText("Mindex2.htm",
+                       CrLf({
+                           "<HTML>",
+                           "<SELECT NAME=\"Klasse\">",
+                           "<option value=\"MCLS1 .htm\">--- (1 )",
+                           "<option value=\"MCLSA .htm\">--- (A )",
+                           "<option value=\"MCLSAB.htm\">Abjurer (AB)",
+                           "<option value=\"MCLSABC.htm\">--- (ABC)",
+                           "<option value=\"MCLSB .htm\">--- (B )",
+                           "<option value=\"MCLSMA.htm\">Magier (MA)",
+                           "<option value=\"MCLSMA.htm\">Magier (MA)",
+                           "<option value=\"MCLSb .htm\">--- (b )",
+                           "<option value=\"MCLS\xC4X.htm\">--- (\xC4X)",
+                           "</SELECT>",
+                           "</HTML>",
+                       }),
+                       root.Read("html/Mindex2.htm")));
 
   // One page per code; the second "MA" line (mask ".") replaced the first,
   // and "B " replaced "b ", since file names do not tell letter case apart.
@@ -154,10 +155,10 @@ TEST(MakeClassIndexTest, OnePagePerClassLineAndSortedOptions) {
   for (const auto& [name, bytes] : testing::ReadTree(root.dir / "html")) {
     written.push_back(name);
   }
-  EXPECT_EQ(written, (std::vector<std::string>{
-                         "MCLS1 .htm", "MCLSA .htm", "MCLSAB.htm", "MCLSABC.htm",
-                         "MCLSB .htm", "MCLSMA.htm", "MCLS\xC4X.htm",
-                         "Mindex2.htm"}));
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"MCLS1 .htm", "MCLSA .htm", "MCLSAB.htm",
+                                      "MCLSABC.htm", "MCLSB .htm", "MCLSMA.htm",
+                                      "MCLS\xC4X.htm", "Mindex2.htm"}));
   EXPECT_EQ(root.Read("html/MCLSMA.htm").find("Feuerball"), std::string::npos);
   EXPECT_NE(root.Read("html/MCLSABC.htm").find("Feuerball"), std::string::npos);
 }
@@ -166,50 +167,51 @@ TEST(MakeClassIndexTest, FaultyClassLinesAreReportedAndPassedOver) {
   PageRoot root;
   root.Write("temp/full_m.zvk", {" 1 M- Feuerball@12"});
   root.Write("input/Mindex2.zvk", {"<SELECT>", "&DSNAME.", "</SELECT>"});
-  root.Write("input/bea02.rx",
-             {
-                 "% Kommentar, *XY,,,,,,#(",
-                 "t!!\"*AA ,x,x,x,x,#(",
-                 "t!!\"*CC (x,x,x,x,x,x,#",
-                 "t!!\"*../,x,x,x,x,x,#(",
-                 "t!!\"*a/b,x,x,x,x,x,#(",
-                 "t!!\"*a\tb,x,x,x,x,x,#(",
-                 ",x,x,x,x,x,#(t!!\"*",
-                 "t!!\"*OK ,x,x,x,x,x,#(",
-             });
+  root.Write("input/bea02.rx", {
+                                   "% Kommentar, *XY,,,,,,#(",
+                                   "t!!\"*AA ,x,x,x,x,#(",
+                                   "t!!\"*CC (x,x,x,x,x,x,#",
+                                   "t!!\"*../,x,x,x,x,x,#(",
+                                   "t!!\"*a/b,x,x,x,x,x,#(",
+                                   "t!!\"*a\tb,x,x,x,x,x,#(",
+                                   ",x,x,x,x,x,#(t!!\"*",
+                                   "t!!\"*OK ,x,x,x,x,x,#(",
+                               });
   // Folders that a code with "/" would reach.
   testing::MakeDirs(root.dir / "html/MCLS..");
   testing::MakeDirs(root.dir / "html/MCLSa");
   PageList pages;
   MakeClassIndex(root.Context(), "M", '(', pages);
 
-  EXPECT_EQ(root.out.str(),
-            "     ?Fehler in bea02.rx (Z.    2): weniger als sechs Kommas: "
-            "t!!\"*AA ,x,x,x,x,#(\n"
-            "     ?Fehler in bea02.rx (Z.    3): kein ( nach dem sechsten Komma: "
-            "t!!\"*CC (x,x,x,x,x,x,#\n"
-            "     ?Fehler in bea02.rx (Z.    4): unbrauchbarer Klassencode: "
-            "t!!\"*../,x,x,x,x,x,#(\n"
-            "     ?Fehler in bea02.rx (Z.    5): unbrauchbarer Klassencode: "
-            "t!!\"*a/b,x,x,x,x,x,#(\n"
-            "     ?Fehler in bea02.rx (Z.    6): unbrauchbarer Klassencode: "
-            "t!!\"*a<09>b,x,x,x,x,x,#(\n"
-            "     ?Fehler in bea02.rx (Z.    7): unbrauchbarer Klassencode: "
-            ",x,x,x,x,x,#(t!!\"*\n");
+  EXPECT_EQ(
+      root.out.str(),
+      "     ?Fehler in bea02.rx (Z.    2): weniger als sechs Kommas: "
+      "t!!\"*AA ,x,x,x,x,#(\n"
+      "     ?Fehler in bea02.rx (Z.    3): kein ( nach dem sechsten Komma: "
+      "t!!\"*CC (x,x,x,x,x,x,#\n"
+      "     ?Fehler in bea02.rx (Z.    4): unbrauchbarer Klassencode: "
+      "t!!\"*../,x,x,x,x,x,#(\n"
+      "     ?Fehler in bea02.rx (Z.    5): unbrauchbarer Klassencode: "
+      "t!!\"*a/b,x,x,x,x,x,#(\n"
+      "     ?Fehler in bea02.rx (Z.    6): unbrauchbarer Klassencode: "
+      "t!!\"*a<09>b,x,x,x,x,x,#(\n"
+      "     ?Fehler in bea02.rx (Z.    7): unbrauchbarer Klassencode: "
+      ",x,x,x,x,x,#(t!!\"*\n");
   EXPECT_EQ(root.console.fault_count(), 6);
   EXPECT_EQ(pages, (PageList{"OK"}));
-  EXPECT_TRUE(SameText("Mindex2.htm",
-                       CrLf({"<SELECT>", "<option value=\"MCLSOK.htm\">--- (OK)",
-                             "</SELECT>"}),
-                       root.Read("html/Mindex2.htm")));
+  EXPECT_TRUE(SameText(
+      "Mindex2.htm",
+      CrLf({"<SELECT>", "<option value=\"MCLSOK.htm\">--- (OK)", "</SELECT>"}),
+      root.Read("html/Mindex2.htm")));
   // Nothing but the one good page and the index page was written anywhere.
   std::vector<std::string> written;
   for (const auto& [name, bytes] : testing::ReadTree(root.dir.path())) {
     written.push_back(name);
   }
-  EXPECT_EQ(written, (std::vector<std::string>{
-                         "html/MCLSOK.htm", "html/Mindex2.htm", "input/Mindex2.zvk",
-                         "input/bea02.rx", "temp/full_m.zvk"}));
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"html/MCLSOK.htm", "html/Mindex2.htm",
+                                      "input/Mindex2.zvk", "input/bea02.rx",
+                                      "temp/full_m.zvk"}));
 }
 
 TEST(MakeClassIndexTest, PriestLinesUseTheirFileAndDelimiter) {
@@ -225,13 +227,15 @@ TEST(MakeClassIndexTest, PriestLinesUseTheirFileAndDelimiter) {
   PageList pages;
   MakeClassIndex(root.Context(), "P", '[', pages);
 
-  EXPECT_EQ(root.out.str(),
-            "     ?Fehler in bea03.rx (Z.    2): kein [ nach dem sechsten Komma: "
-            "t!!\"*DR ,x,x,x,x,x,#(\n");
-  EXPECT_TRUE(SameText("Pindex2.htm",
-                       CrLf({"<SELECT>", "<option value=\"PCLSPR.htm\">Priester (PR)",
-                             "</SELECT>"}),
-                       root.Read("html/Pindex2.htm")));
+  EXPECT_EQ(
+      root.out.str(),
+      "     ?Fehler in bea03.rx (Z.    2): kein [ nach dem sechsten Komma: "
+      "t!!\"*DR ,x,x,x,x,x,#(\n");
+  EXPECT_TRUE(
+      SameText("Pindex2.htm",
+               CrLf({"<SELECT>", "<option value=\"PCLSPR.htm\">Priester (PR)",
+                     "</SELECT>"}),
+               root.Read("html/Pindex2.htm")));
   const std::string page = root.Read("html/PCLSPR.htm");
   EXPECT_NE(page.find("<TR><TD>Licht (P1)"), std::string::npos);
   EXPECT_NE(page.find("<TR><TD>Sonne</TD><TD>Voller Zugriff</TD></TR>"),
@@ -260,8 +264,11 @@ TEST(MakeClassIndexTest, PlaceholderLine) {
       {{"a", "&DSNAME", "b"},
        {"a", "&DSNAME", "b", option},
        "     ?Fehler in Mindex2.zvk: keine Zeile mit &DSNAME.\n"},
-      {{"&DS\xCE" "AME."},
-       {"&DS\xCE" "AME.", option},
+      {{"&DS\xCE"
+        "AME."},
+       {"&DS\xCE"
+        "AME.",
+        option},
        "     ?Fehler in Mindex2.zvk: keine Zeile mit &DSNAME.\n"},
       // Without a placeholder line: the whole template, then the options.
       {{}, {option}, "     ?Fehler in Mindex2.zvk: keine Zeile mit &DSNAME.\n"},
@@ -274,8 +281,10 @@ TEST(MakeClassIndexTest, PlaceholderLine) {
     root.Write("input/Mindex2.zvk", c.index_template);
     PageList pages;
     MakeClassIndex(root.Context(), "M", '(', pages);
-    const std::string shown = c.index_template.empty() ? "" : c.index_template[0];
-    EXPECT_TRUE(SameText("Mindex2.htm", CrLf(c.page), root.Read("html/Mindex2.htm")))
+    const std::string shown =
+        c.index_template.empty() ? "" : c.index_template[0];
+    EXPECT_TRUE(
+        SameText("Mindex2.htm", CrLf(c.page), root.Read("html/Mindex2.htm")))
         << shown;
     EXPECT_EQ(root.out.str(), c.console) << shown;
   }
@@ -289,10 +298,10 @@ TEST(MakeClassIndexTest, NoClassLine) {
   PageList pages = {"alt"};
   MakeClassIndex(root.Context(), "M", '(', pages);
   EXPECT_TRUE(pages.empty());
-  EXPECT_TRUE(SameText("Mindex2.htm",
-                       CrLf({"<HTML>", "<SELECT NAME=\"Klasse\">", "</SELECT>",
-                             "</HTML>"}),
-                       root.Read("html/Mindex2.htm")));
+  EXPECT_TRUE(SameText(
+      "Mindex2.htm",
+      CrLf({"<HTML>", "<SELECT NAME=\"Klasse\">", "</SELECT>", "</HTML>"}),
+      root.Read("html/Mindex2.htm")));
   EXPECT_EQ(testing::ReadTree(root.dir / "html").size(), 1u);
 }
 
@@ -302,7 +311,8 @@ TEST(MakeClassIndexTest, FileFaultLeavesNoHalfWrittenPage) {
   PageRoot root;
   root.Write("temp/full_c.zvk", {" 1 P- Licht@220"});
   root.Write("input/Pindex2.zvk", {"<SELECT>", "&DSNAME.", "</SELECT>"});
-  root.Write("input/bea03.rx", {"t!!\"*PR ,x,x,x,x,x,#[", "t!!\"*DR ,x,x,x,x,x,#["});
+  root.Write("input/bea03.rx",
+             {"t!!\"*PR ,x,x,x,x,x,#[", "t!!\"*DR ,x,x,x,x,x,#["});
   // The second page cannot be created: a folder stands in its place.
   testing::MakeDirs(root.dir / "html/PCLSDR.htm");
   PageList pages;

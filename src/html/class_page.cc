@@ -11,6 +11,11 @@ namespace {
 
 constexpr std::string_view kTitlePlaceholder = "&TITLE.";
 constexpr std::string_view kDatePlaceholder = "&DATE.";
+// "Priesterkräfte: ", in the program's code page.
+constexpr std::string_view kPriestPrefix =
+    "Priesterkr\x84"
+    "fte: ";
+constexpr std::string_view kWizardPrefix = "Magierzauber: ";
 constexpr std::string_view kCellWidth = "</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>";
 
 bool NotAbove(char level, char limit) {
@@ -48,9 +53,9 @@ void WriteSphereTable(const PageContext& context, std::string_view mask,
   for (size_t position = 0; position < mask.size(); ++position) {
     if (mask[position] == '.') continue;
     // A mask longer than the sphere list shows an empty name there.
-    const std::string_view name =
-        position < spheres.size() ? std::string_view(spheres[position])
-                                  : std::string_view();
+    const std::string_view name = position < spheres.size()
+                                      ? std::string_view(spheres[position])
+                                      : std::string_view();
     page.WriteLine("<TR><TD>" + std::string(name) + "</TD><TD>" +
                    AccessText(mask[position]) + "</TD></TR>");
   }
@@ -65,9 +70,10 @@ Admission AdmitLine(std::string_view line, std::string_view mask, char limit) {
     const size_t index = 3 + position;  // column 4 + position
     if (index >= line.size() || line[index] != '-') continue;
     const char access = mask[position - 1];
-    const bool admits = access == '#' || access == 'S' ||
-                        (access == 'B' && NotAbove(level, limit)) ||
-                        (access >= '1' && access <= '9' && NotAbove(level, access));
+    const bool admits =
+        access == '#' || access == 'S' ||
+        (access == 'B' && NotAbove(level, limit)) ||
+        (access >= '1' && access <= '9' && NotAbove(level, access));
     if (admits) return Admission{true, access == 'S'};
   }
   return Admission{};
@@ -96,8 +102,8 @@ void MakeClassPage(const PageContext& context, std::string_view kind,
   // The header, with the first "&TITLE." of each line filled in. Only a
   // class page whose header names it gets the sphere table.
   const std::string prefix =
-      priest ? ToDataChars("Priesterkr\x84" "fte: ", context.cases)
-             : std::string("Magierzauber: ");
+      priest ? ToDataChars(std::string(kPriestPrefix), context.cases)
+             : std::string(kWizardPrefix);
   bool class_page = false;
   for (const std::string& line : context.templates.header) {
     const size_t at = line.find(kTitlePlaceholder);
@@ -132,11 +138,12 @@ void MakeClassPage(const PageContext& context, std::string_view kind,
         blank == std::string_view::npos ? whole : whole.substr(blank + 1);
     const size_t at = entry.find('@');
     std::string_view name = entry.substr(0, at);
-    const std::string_view reference =
-        at == std::string_view::npos ? std::string_view() : entry.substr(at + 1);
+    const std::string_view reference = at == std::string_view::npos
+                                           ? std::string_view()
+                                           : entry.substr(at + 1);
     name = name.substr(0, name.find('{'));
-    const std::string tag =
-        MarkToHtml(reference, context.labels, context.doc_version, context.cases);
+    const std::string tag = MarkToHtml(reference, context.labels,
+                                       context.doc_version, context.cases);
 
     if (!in_group || level != group_level) {
       in_group = true;
@@ -149,7 +156,8 @@ void MakeClassPage(const PageContext& context, std::string_view kind,
         page.WriteLine("<TR><TD><B>Auftragszauber</B></TD></TR>");
         quest = true;
       } else {
-        page.WriteLine(std::string("<TR><TD><B>Grad ") + level + "</B></TD></TR>");
+        page.WriteLine(std::string("<TR><TD><B>Grad ") + level +
+                       "</B></TD></TR>");
       }
       row_number = 0;
     }
@@ -190,9 +198,10 @@ void MakeClassPage(const PageContext& context, std::string_view kind,
 
   for (const std::string& footer_line : context.templates.footer) {
     const size_t at = footer_line.find(kDatePlaceholder);
-    page.WriteLine(at == std::string::npos
-                       ? footer_line
-                       : FillFirst(footer_line, at, kDatePlaceholder, context.date));
+    page.WriteLine(
+        at == std::string::npos
+            ? footer_line
+            : FillFirst(footer_line, at, kDatePlaceholder, context.date));
   }
   page.Commit();
 }

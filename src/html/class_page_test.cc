@@ -18,7 +18,8 @@ std::string Plain(int number) {
   return "<FONT SIZE=-2>00" + std::to_string(number) + "</FONT>&nbsp;";
 }
 std::string Bold(int number) {
-  return "<FONT SIZE=-2><U><B>00" + std::to_string(number) + "</B></U></FONT>&nbsp;";
+  return "<FONT SIZE=-2><U><B>00" + std::to_string(number) +
+         "</B></U></FONT>&nbsp;";
 }
 
 // The lines of a page, without their CR LF.
@@ -91,11 +92,11 @@ TEST(AdmitLineTest, MaskRules) {
 
 TEST(UsableClassCodeTest, OnlyCodesThatStayAFileNameInHtml) {
   const std::pair<std::string, bool> cases[] = {
-      {"MA", true},       {"Hx", true},      {"ABC", true},
-      {"A ", true},       {"..", true},      {"\xC4X", true},
-      {"", false},        {"a/b", false},    {"../", false},
-      {"a\\b", false},    {"C:", false},     {"a\tb", false},
-      {"a\x1F", false},   {"a\x7F", false},  {std::string("a\0b", 3), false},
+      {"MA", true},     {"Hx", true},     {"ABC", true},
+      {"A ", true},     {"..", true},     {"\xC4X", true},
+      {"", false},      {"a/b", false},   {"../", false},
+      {"a\\b", false},  {"C:", false},    {"a\tb", false},
+      {"a\x1F", false}, {"a\x7F", false}, {std::string("a\0b", 3), false},
   };
   for (const auto& [code, usable] : cases) {
     EXPECT_EQ(UsableClassCode(code), usable) << code;
@@ -109,19 +110,18 @@ TEST(MakeClassPageTest, WizardClassPage) {
   root.templates.header = {"<HTML>", "<TITLE>&TITLE.</TITLE>",
                            "<H1>&TITLE. &TITLE.</H1>"};
   root.templates.footer = {"<P>&DATE. &DATE.</P>", "</HTML>"};
-  root.Write("temp/full_m.zvk",
-             {
-                 " 1 M-... Feuerball@45",
-                 " 1 N.-.. Bannlied@a12",
-                 " 1 M...- Verborgen@13",
-                 " 2 M..-. Eis{\\index{Eis}}lanze@t012",
-                 " 2 M--.. Doppelt@(HdZ)7",
-                 " 2 M.+-. Kein Strich@8",
-                 " 4 M..-. Zu hoch@9",
-                 " 4 M.-.. Hoch@10",
-                 " 5 M-... Segen <K>@b5",
-                 " 8 M-... Achter@v3",
-             });
+  root.Write("temp/full_m.zvk", {
+                                    " 1 M-... Feuerball@45",
+                                    " 1 N.-.. Bannlied@a12",
+                                    " 1 M...- Verborgen@13",
+                                    " 2 M..-. Eis{\\index{Eis}}lanze@t012",
+                                    " 2 M--.. Doppelt@(HdZ)7",
+                                    " 2 M.+-. Kein Strich@8",
+                                    " 4 M..-. Zu hoch@9",
+                                    " 4 M.-.. Hoch@10",
+                                    " 5 M-... Segen <K>@b5",
+                                    " 8 M-... Achter@v3",
+                                });
   PageList pages = {"XX"};
   MakeClassPage(root.Context(), "M", "MA", "#S3.", "", pages);
 
@@ -161,7 +161,8 @@ TEST(MakeClassPageTest, WizardClassPage) {
           "<A NAME=\"GRAD5\">",
           "<TR><TD><B>Grad 5</B></TD></TR>",
           "<TR><TD>" + Plain(1) + "Segen (P5)" + kCell + kFont +
-              "(A\xDC" "B)</FONT> 5</TD></TR>",
+              "(A\xDC"
+              "B)</FONT> 5</TD></TR>",
           "</TABLE>",
           "<TABLE WIDTH=520>",
           "<TR><TD>&nbsp;</TD></TR>",
@@ -185,16 +186,15 @@ TEST(MakeClassPageTest, PriestClassPageWithQuestSpellsAndSphereTable) {
   root.labels.Set(1, 77);
   // Five mask positions, three spheres: the last two have no name.
   root.definitions.spheres = {"Allgemein", "Heilung", "Sonne"};
-  root.Write("temp/full_c.zvk",
-             {
-                 " 1 P-.... Segen@215",
-                 " 2 P...-. Zwei@216",
-                 " 3 P.-... Heilen@220",
-                 " 3 P...-. Drei@217",
-                 " 4 P.-... Starke Heilung@230",
-                 " 8 P-.... Auftrag@250",
-                 " 9 P....- Danach@t001",
-             });
+  root.Write("temp/full_c.zvk", {
+                                    " 1 P-.... Segen@215",
+                                    " 2 P...-. Zwei@216",
+                                    " 3 P.-... Heilen@220",
+                                    " 3 P...-. Drei@217",
+                                    " 4 P.-... Starke Heilung@230",
+                                    " 8 P-.... Auftrag@250",
+                                    " 9 P....- Danach@t001",
+                                });
   PageList pages;
   MakeClassPage(root.Context(), "P", "PR", "#B.2S", "", pages);
 
@@ -202,7 +202,8 @@ TEST(MakeClassPageTest, PriestClassPageWithQuestSpellsAndSphereTable) {
   EXPECT_TRUE(SameText(
       "PCLSPR.htm",
       CrLf({
-          "<TITLE>Priesterkr\xE4" "fte: Priester (PR)</TITLE>",
+          "<TITLE>Priesterkr\xE4"
+          "fte: Priester (PR)</TITLE>",
           "<TABLE WIDTH=520>",
           "<TR><TD>&nbsp;</TD></TR>",
           "<A NAME=\"GRAD1\">",
@@ -262,27 +263,38 @@ TEST(MakeClassPageTest, TitleAndSphereTable) {
     bool sphere_table;
   };
   const Case cases[] = {
-      {"M", "MA", "", kTitled, "<TITLE>Magierzauber: Magier (MA)</TITLE>", false},
+      {"M", "MA", "", kTitled, "<TITLE>Magierzauber: Magier (MA)</TITLE>",
+       false},
       {"M", "XY", "", kTitled, "<TITLE>Magierzauber: \"XY\"</TITLE>", false},
       // The later of two equal codes names the class.
-      {"M", "Du", "", kTitled, "<TITLE>Magierzauber: Zweiter (Du)</TITLE>", false},
+      {"M", "Du", "", kTitled, "<TITLE>Magierzauber: Zweiter (Du)</TITLE>",
+       false},
       // The class table is searched by exact code.
       {"M", "ma", "", kTitled, "<TITLE>Magierzauber: \"ma\"</TITLE>", false},
       {"M", "-001", "Abjuration", kTitled,
        "<TITLE>Magierzauber: Abjuration</TITLE>", false},
       {"P", "PR", "", kTitled,
-       "<TITLE>Priesterkr\xE4" "fte: Priester (PR)</TITLE>", true},
-      {"P", "QQ", "", kTitled, "<TITLE>Priesterkr\xE4" "fte: \"QQ\"</TITLE>", true},
+       "<TITLE>Priesterkr\xE4"
+       "fte: Priester (PR)</TITLE>",
+       true},
+      {"P", "QQ", "", kTitled,
+       "<TITLE>Priesterkr\xE4"
+       "fte: \"QQ\"</TITLE>",
+       true},
       // A sphere page never gets the sphere table.
       {"P", "-001", "Sonne", kTitled,
-       "<TITLE>Priesterkr\xE4" "fte: Sonne</TITLE>", false},
+       "<TITLE>Priesterkr\xE4"
+       "fte: Sonne</TITLE>",
+       false},
       // Without "&TITLE." the header stays and the sphere table is left out.
       {"P", "PR", "", kUntitled, "<TITLE>Zauber</TITLE>", false},
       {"M", "MA", "", kUntitled, "<TITLE>Zauber</TITLE>", false},
   };
   for (const Case& c : cases) {
     PageRoot root;
-    root.classes = {{"MA", "Magier"}, {"PR", "Priester"}, {"Du", "Erster"},
+    root.classes = {{"MA", "Magier"},
+                    {"PR", "Priester"},
+                    {"Du", "Erster"},
                     {"Du", "Zweiter"}};
     root.definitions.spheres = {"Sonne"};
     root.templates.header = c.header;
@@ -332,7 +344,8 @@ TEST(MakeClassPageTest, ShownNameAndSourceTag) {
     root.Write("temp/full_m.zvk", {c.line});
     PageList pages;
     MakeClassPage(root.Context(), "M", "MA", "#", "", pages);
-    const std::vector<std::string> lines = PageLines(root.Read("html/MCLSMA.htm"));
+    const std::vector<std::string> lines =
+        PageLines(root.Read("html/MCLSMA.htm"));
     ASSERT_GT(lines.size(), 5u) << c.line;
     EXPECT_EQ(lines[5], "<TR><TD>" + Plain(1) + c.row + "</TD></TR>") << c.line;
   }

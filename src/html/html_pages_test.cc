@@ -39,7 +39,8 @@ TEST(MakeHtmlPagesTest, FixtureCompendium) {
 
   EXPECT_EQ(out.str(),
             "Bilde HTML-Seiten f\xC3\xBCr Magierzauber.\n"
-            "Bilde HTML-Seiten f\xC3\xBCr Priesterkr\xC3\xA4" "fte.\n");
+            "Bilde HTML-Seiten f\xC3\xBCr Priesterkr\xC3\xA4"
+            "fte.\n");
   const std::string expected = fixture + "/expected/html";
   if (testing::UpdateGolden()) {
     std::filesystem::remove_all(expected);
@@ -57,7 +58,8 @@ TEST(MakeHtmlPagesTest, TheRunWritesThePages) {
   const testing::RunResult result = testing::RunFolianto(root.path());
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  EXPECT_NE(result.out.find("Bilde HTML-Seiten f\xC3\xBCr Priesterkr\xC3\xA4" "fte.\n"),
+  EXPECT_NE(result.out.find("Bilde HTML-Seiten f\xC3\xBCr Priesterkr\xC3\xA4"
+                            "fte.\n"),
             std::string::npos)
       << result.out;
   EXPECT_TRUE(testing::SameTree(fixture + "/expected/html", root / "html"));

@@ -7,6 +7,13 @@ namespace folianto {
 namespace {
 
 constexpr std::string_view kSmallFont = "<FONT SIZE=\"-1\">";
+// "AÜB" and "AÜM", in the program's code page.
+constexpr std::string_view kAbbreviationB =
+    "A\x9A"
+    "B";
+constexpr std::string_view kAbbreviationM =
+    "A\x9A"
+    "M";
 
 std::string Abbreviated(std::string_view abbreviation, std::string_view rest) {
   std::string tag(kSmallFont);
@@ -27,9 +34,9 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
     case 'a':
       return Abbreviated("ALM", rest);
     case 'b':
-      return Abbreviated(ToDataChars("A\x9A" "B", cases), rest);
+      return Abbreviated(ToDataChars(std::string(kAbbreviationB), cases), rest);
     case 'm':
-      return Abbreviated(ToDataChars("A\x9A" "M", cases), rest);
+      return Abbreviated(ToDataChars(std::string(kAbbreviationM), cases), rest);
     case 'r':
       return Abbreviated("RA1", rest);
     case 'v':
@@ -39,7 +46,8 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
              ")</FONT>" + NumberText(labels.PageOf(ReadInteger(rest)));
     case '(': {
       const size_t close = reference.find(')');
-      const size_t head_length = close == std::string_view::npos ? 0 : close + 1;
+      const size_t head_length =
+          close == std::string_view::npos ? 0 : close + 1;
       return std::string(kSmallFont) +
              std::string(reference.substr(0, head_length)) + "</FONT> " +
              std::string(reference.substr(head_length));
@@ -52,7 +60,8 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
 std::string LevelCell(int64_t number, bool bold) {
   const std::string digits = "00" + NumberText(number).substr(1);
   const std::string last_three = digits.substr(digits.size() - 3);
-  if (bold) return "<FONT SIZE=-2><U><B>" + last_three + "</B></U></FONT>&nbsp;";
+  if (bold)
+    return "<FONT SIZE=-2><U><B>" + last_three + "</B></U></FONT>&nbsp;";
   return "<FONT SIZE=-2>" + last_three + "</FONT>&nbsp;";
 }
 

@@ -28,8 +28,10 @@ TEST(MarkToHtmlTest, EveryMarkerForm) {
       {"x9", "x9"},
       // The abbreviations; the blank separates the tag from the page.
       {"a45", kFont + "(ALM)</FONT> 45"},
-      {"b7", kFont + "(A\xDC" "B)</FONT> 7"},
-      {"m12", kFont + "(A\xDC" "M)</FONT> 12"},
+      {"b7", kFont + "(A\xDC"
+                     "B)</FONT> 7"},
+      {"m12", kFont + "(A\xDC"
+                      "M)</FONT> 12"},
       {"r3", kFont + "(RA1)</FONT> 3"},
       {"v88", kFont + "(VK)</FONT> 88"},
       {"a", kFont + "(ALM)</FONT> "},
@@ -65,10 +67,13 @@ TEST(MarkToHtmlTest, VersionAndUmlautComeFromTheCaller) {
   LabelPages labels;
   labels.Set(1, 9);
   // Code page 437 data keep the program's own byte for the umlaut.
-  const CaseTable cp437 = CaseTableFromLines(
-      "\x84\x94\x81\xE1\x8E\x99\x9A", "aousAOU");
-  EXPECT_EQ(MarkToHtml("b7", labels, "5.7", cp437), kFont + "(A\x9A" "B)</FONT> 7");
-  EXPECT_EQ(MarkToHtml("t1", labels, "6.0", cp437), kFont + "(Kelm6.0)</FONT> 9");
+  const CaseTable cp437 =
+      CaseTableFromLines("\x84\x94\x81\xE1\x8E\x99\x9A", "aousAOU");
+  EXPECT_EQ(MarkToHtml("b7", labels, "5.7", cp437), kFont +
+                                                        "(A\x9A"
+                                                        "B)</FONT> 7");
+  EXPECT_EQ(MarkToHtml("t1", labels, "6.0", cp437),
+            kFont + "(Kelm6.0)</FONT> 9");
 }
 
 TEST(LevelCellTest, DigitsAndBold) {

@@ -15,9 +15,8 @@ PageRoot::PageRoot()
 }
 
 PageContext PageRoot::Context() const {
-  return PageContext{files,       console,   cases,        classes,
-                     labels,      definitions, templates,  "09.03.2024",
-                     "5.7"};
+  return PageContext{files,       console,   cases,        classes, labels,
+                     definitions, templates, "09.03.2024", "5.7"};
 }
 
 void PageRoot::Write(std::string_view location,

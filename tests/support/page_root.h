@@ -25,7 +25,8 @@ struct PageRoot {
   PageContext Context() const;
 
   // Writes `lines` with CR LF to `location` below the root.
-  void Write(std::string_view location, const std::vector<std::string>& lines) const;
+  void Write(std::string_view location,
+             const std::vector<std::string>& lines) const;
   // The bytes of `location` below the root.
   std::string Read(std::string_view location) const;
   bool Exists(std::string_view location) const;
