@@ -4,6 +4,7 @@
 #include "check/merge.h"
 #include "driver/console.h"
 #include "driver/file_set.h"
+#include "html/html_pages.h"
 #include "latex/alpha_index.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
@@ -13,7 +14,6 @@ namespace folianto {
 
 void RunDriver(const FileSet& files, Console& console,
                const RunSettings& settings) {
-  (void)settings;
   // Steps 1 to 3: black on light grey, a cleared screen, the title at row 5
   // column 24, and all later output from row 9 column 1.
   console.SetColors(kBlack, kLightGrey);
@@ -28,8 +28,6 @@ void RunDriver(const FileSet& files, Console& console,
   const LabelPages labels = LoadLabelPages(files);
   const CaseTable cases = LoadCaseTable(files, console);
   console.SetDataCharacters(cases);
-  (void)classes;
-  (void)labels;
 
   // Steps 5 to 8: the three files shared by the checks, the wizard and the
   // priest check, the combined fault line, closing the shared files.
@@ -61,9 +59,11 @@ void RunDriver(const FileSet& files, Console& console,
   // Steps 10 to 14: the per-school index B-29.tex, and the school and
   // sphere definitions that the HTML pages use as well.
   const Definitions definitions = MakeSchoolIndexFile(files, cases, console);
-  (void)definitions;
 
   // Steps 15 to 17: the HTML pages.
+  MakeHtmlPages(files, console,
+                HtmlInputs{cases, classes, labels, definitions, settings.date,
+                           kDocVersion});
 
   // Step 18: the run ends normally.
 }

@@ -24,6 +24,17 @@ void MakeSmallRoot(const testing::ScopedTempDir& root) {
   testing::WriteFile(root / "input/b-29.zvk", "");
   testing::MakeDirs(root / "temp");
   testing::MakeDirs(root / "html");
+  // What the HTML pages read: the index source for the school and sphere
+  // names, the plain copies of the checks, the templates and class files.
+  testing::WriteFile(root / "input/b-29.zvk", "");
+  testing::WriteFile(root / "temp/full_m.zvk", "");
+  testing::WriteFile(root / "temp/full_c.zvk", "");
+  testing::WriteFile(root / "input/header.zvk", "<HTML>\r\n");
+  testing::WriteFile(root / "input/footer.zvk", "</HTML>\r\n");
+  testing::WriteFile(root / "input/bea02.rx", "");
+  testing::WriteFile(root / "input/bea03.rx", "");
+  testing::WriteFile(root / "input/Mindex2.zvk", "&DSNAME.\r\n");
+  testing::WriteFile(root / "input/Pindex2.zvk", "&DSNAME.\r\n");
 }
 
 TEST(RunMainTest, VersionAndHelp) {

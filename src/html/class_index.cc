@@ -1,0 +1,147 @@
+#include "html/class_index.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "driver/console.h"
+#include "driver/file_set.h"
+#include "html/class_page.h"
+
+namespace folianto {
+
+namespace {
+
+constexpr std::string_view kClassMarker = "t!!\"*";
+constexpr std::string_view kPlaceholder = "&DSNAME.";
+
+bool IsPlaceholderLine(std::string_view line) {
+  std::string upper(line);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return upper.find(kPlaceholder) != std::string::npos;
+}
+
+// The line number as the fault reports show it: right-aligned in five
+// characters, wider when it needs more.
+std::string LineNumberField(int64_t number) {
+  char field[32];
+  std::snprintf(field, sizeof field, "%5lld", static_cast<long long>(number));
+  return field;
+}
+
+std::string FaultText(ClassLineFault fault, char delimiter) {
+  switch (fault) {
+    case ClassLineFault::kFewerThanSixCommas:
+      return "weniger als sechs Kommas";
+    case ClassLineFault::kNoDelimiter:
+      return std::string("kein ") + delimiter + " nach dem sechsten Komma";
+    case ClassLineFault::kUnusableCode:
+      return "unbrauchbarer Klassencode";
+  }
+  return std::string();
+}
+
+}  // namespace
+
+ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter) {
+  ParsedClassLine parsed;
+  if (line.find(kClassMarker) == std::string_view::npos) return parsed;
+  parsed.is_class_line = true;
+
+  size_t mask_begin = 0;
+  for (int comma = 0; comma < 6; ++comma) {
+    const size_t found = line.find(',', mask_begin);
+    if (found == std::string_view::npos) {
+      parsed.fault = ClassLineFault::kFewerThanSixCommas;
+      return parsed;
+    }
+    mask_begin = found + 1;
+  }
+  const size_t mask_end = line.find(delimiter, mask_begin);
+  if (mask_end == std::string_view::npos) {
+    parsed.fault = ClassLineFault::kNoDelimiter;
+    return parsed;
+  }
+
+  // The marker holds a "*", so the line has one.
+  std::string_view code = line.substr(line.find('*') + 1, 3);
+  if (code.size() == 3 && code[2] == ' ') code.remove_suffix(1);
+  if (!UsableClassCode(code)) {
+    parsed.fault = ClassLineFault::kUnusableCode;
+    return parsed;
+  }
+  parsed.page =
+      ClassLine{std::string(code),
+                std::string(line.substr(mask_begin, mask_end - mask_begin))};
+  return parsed;
+}
+
+void CopyTemplateHead(LineReader& index_template, std::string_view kind,
+                      AtomicFile& page, Console& console) {
+  std::string line;
+  while (index_template.ReadLine(line)) {
+    if (IsPlaceholderLine(line)) return;
+    page.WriteLine(line);
+  }
+  console.ReportFault("     ?Fehler in " + std::string(kind) +
+                      "index2.zvk: keine Zeile mit &DSNAME.");
+}
+
+void CopyTemplateTail(LineReader& index_template, AtomicFile& page) {
+  std::string line;
+  while (index_template.ReadLine(line)) page.WriteLine(line);
+}
+
+void SortPageList(PageList& pages) {
+  const size_t n = pages.size();
+  for (size_t i = 0; i + 1 < n; ++i) {
+    for (size_t j = n - 1; j > i; --j) {
+      if (pages[i] > pages[j]) std::swap(pages[i], pages[j]);
+    }
+  }
+}
+
+void MakeClassIndex(const PageContext& context, std::string_view kind,
+                    char delimiter, PageList& pages) {
+  const bool priest = kind == "P";
+  const std::string_view def_location =
+      priest ? FileSet::kPriestClassDefs : FileSet::kWizardClassDefs;
+  const std::string_view def_name = priest ? "bea03.rx" : "bea02.rx";
+  LineReader class_defs = context.files.OpenForReading(def_location);
+  pages.clear();
+  LineReader index_template =
+      context.files.OpenForReading(FileSet::IndexTemplate(kind));
+  AtomicFile index_page = context.files.Create(FileSet::ClassIndexPage(kind));
+  CopyTemplateHead(index_template, kind, index_page, context.console);
+
+  std::string line;
+  int64_t line_number = 0;
+  while (class_defs.ReadLine(line)) {
+    ++line_number;
+    const ParsedClassLine parsed = ParseClassDefLine(line, delimiter);
+    if (parsed.fault.has_value()) {
+      context.console.ReportFault(
+          "     ?Fehler in " + std::string(def_name) + " (Z." +
+              LineNumberField(line_number) +
+              "): " + FaultText(*parsed.fault, delimiter) + ": ",
+          line);
+      continue;
+    }
+    if (!parsed.page.has_value()) continue;
+    MakeClassPage(context, kind, parsed.page->code, parsed.page->mask, "",
+                  pages);
+  }
+
+  SortPageList(pages);
+  for (const std::string& code : pages) {
+    const std::string* name = FindClassName(context.classes, code);
+    index_page.WriteLine("<option value=\"" + std::string(kind) + "CLS" + code +
+                         ".htm\">" + (name != nullptr ? *name : "---") + " (" +
+                         code + ")");
+  }
+  CopyTemplateTail(index_template, index_page);
+  index_page.Commit();
+}
+
+}  // namespace folianto

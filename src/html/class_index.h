@@ -1,0 +1,66 @@
+// The class index: one page per class definition line of a kind, and the
+// index page whose option list links to them.
+#ifndef FOLIANTO_HTML_CLASS_INDEX_H_
+#define FOLIANTO_HTML_CLASS_INDEX_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "driver/text_file.h"
+#include "html/page_context.h"
+
+namespace folianto {
+
+// What a class definition line gives: the class code and its mask.
+struct ClassLine {
+  std::string code;
+  std::string mask;
+};
+
+// Why a class definition line gives no page.
+enum class ClassLineFault { kFewerThanSixCommas, kNoDelimiter, kUnusableCode };
+
+struct ParsedClassLine {
+  bool is_class_line = false;           // holds the marker text t!!"*
+  std::optional<ClassLine> page;        // set for a usable class line
+  std::optional<ClassLineFault> fault;  // set for an unusable one
+};
+
+// Reads a line of a class definition file. A line without the marker text
+// is no class line. Of a class line: the mask runs from behind the sixth ","
+// up to the first `delimiter` behind it; the code is up to three characters
+// behind the first "*", the third dropped when it is a blank. A line with
+// fewer than six ",", without the delimiter behind the sixth, or whose code
+// would not make a file name in html/ (UsableClassCode) gives a fault
+// instead, the first of these that applies.
+ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter);
+
+// Copies the lines of an index template up to its placeholder line, the
+// first line that holds "&DSNAME." when its ASCII letters are upper-cased,
+// into `page`; the placeholder line itself is dropped. A template without
+// one is copied whole and reported as a data fault naming
+// <kind>index2.zvk.
+void CopyTemplateHead(LineReader& index_template, std::string_view kind,
+                      AtomicFile& page, Console& console);
+
+// Copies the rest of the template into `page`.
+void CopyTemplateTail(LineReader& index_template, AtomicFile& page);
+
+// Writes a page per class line of the kind's class definition file
+// (input/bea03.rx for "P", input/bea02.rx otherwise), in file order, and
+// then html/<kind>index2.htm: the template of the kind with one option line
+// per entry of `pages`, sorted by code, in place of the placeholder line.
+// `pages` is reset first and holds the sorted codes afterwards. Class
+// lines that give no page are reported with their line number and passed
+// over.
+void MakeClassIndex(const PageContext& context, std::string_view kind,
+                    char delimiter, PageList& pages);
+
+// Sorts `pages` bytewise with the index page's exchange sort, which leaves
+// equal codes where they are.
+void SortPageList(PageList& pages);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_HTML_CLASS_INDEX_H_

@@ -1,0 +1,44 @@
+// The page writer: one HTML page that lists the spells open to one
+// character class, school or sphere, grouped by level.
+#ifndef FOLIANTO_HTML_CLASS_PAGE_H_
+#define FOLIANTO_HTML_CLASS_PAGE_H_
+
+#include <string_view>
+
+#include "html/page_context.h"
+
+namespace folianto {
+
+// How a mask admits a line of a plain copy.
+struct Admission {
+  bool listed = false;
+  bool special = false;  // admitted through an "S" position
+};
+
+// Scans the mask positions from the first: position p counts only where
+// column 4 + p of `line` holds "-" (a mask longer than the flag string
+// reaches into the blank and the name behind it). There the mask character
+// admits the line when it is "#" or "S", "B" and the level (column 2) is at
+// most `limit`, or a digit that the level does not exceed. The first
+// admitting position decides whether the line is special.
+Admission AdmitLine(std::string_view line, std::string_view mask, char limit);
+
+// A class code from which a page file name may be formed: not empty, and
+// without "/", "\", ":" or a control character, so that the page lands in
+// html/ and nowhere else, on any host.
+bool UsableClassCode(std::string_view code);
+
+// Writes html/<kind>CLS<code>.htm from one pass over the plain copy of the
+// kind (the priest copy for "P", the wizard copy for every other kind) and
+// appends `code` to `pages`. A code that begins with "-" makes a school or
+// sphere page titled `title`; any other code a class page titled by its
+// name in the class table. Priest class pages end with the table of the
+// spheres that `mask` opens, as long as the header template holds
+// "&TITLE.". The caller makes sure that UsableClassCode(code) holds.
+void MakeClassPage(const PageContext& context, std::string_view kind,
+                   std::string_view code, std::string_view mask,
+                   std::string_view title, PageList& pages);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_HTML_CLASS_PAGE_H_

@@ -1,0 +1,392 @@
+#include "html/class_page.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/page_root.h"
+
+namespace folianto {
+namespace {
+
+using testing::CrLf;
+using testing::PageRoot;
+using testing::SameText;
+
+const std::string kCell = "</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>";
+const std::string kFont = "<FONT SIZE=\"-1\">";
+
+std::string Plain(int number) {
+  return "<FONT SIZE=-2>00" + std::to_string(number) + "</FONT>&nbsp;";
+}
+std::string Bold(int number) {
+  return "<FONT SIZE=-2><U><B>00" + std::to_string(number) +
+         "</B></U></FONT>&nbsp;";
+}
+
+// The lines of a page, without their CR LF.
+std::vector<std::string> PageLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t begin = 0;
+  while (begin < bytes.size()) {
+    size_t end = bytes.find("\r\n", begin);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(begin, end - begin));
+    begin = end + 2;
+  }
+  return lines;
+}
+
+TEST(AdmitLineTest, MaskRules) {
+  struct Case {
+    std::string line, mask;
+    char limit;
+    bool listed, special;
+  };
+  const Case cases[] = {
+      {" 9 M-- Name@1", "#", '4', true, false},
+      {" 9 M-- Name@1", "S", '4', true, true},
+      // Only "-" in the flag string counts.
+      {" 1 M.- Name@1", "#.", '4', false, false},
+      {" 1 M+- Name@1", "#.", '4', false, false},
+      {" 1 MS- Name@1", "S.", '4', false, false},
+      // "B" up to the limit of the page's kind.
+      {" 4 M- Name@1", "B", '4', true, false},
+      {" 5 M- Name@1", "B", '4', false, false},
+      {" 3 P- Name@1", "B", '3', true, false},
+      {" 4 P- Name@1", "B", '3', false, false},
+      // A digit admits levels up to itself.
+      {" 1 M- Name@1", "5", '4', true, false},
+      {" 5 M- Name@1", "5", '4', true, false},
+      {" 6 M- Name@1", "5", '4', false, false},
+      {" 1 M- Name@1", "1", '4', true, false},
+      {" 2 M- Name@1", "1", '4', false, false},
+      {" 9 M- Name@1", "9", '4', true, false},
+      // No other character admits.
+      {" 1 M- Name@1", ".", '4', false, false},
+      {" 1 M- Name@1", "0", '4', false, false},
+      {" 1 M- Name@1", "x", '4', false, false},
+      {" 1 M- Name@1", "s", '4', false, false},
+      {" 1 M- Name@1", "", '4', false, false},
+      // The first admitting position decides; a "-" that does not admit
+      // does not end the scan.
+      {" 2 M-- Name@1", "#S", '4', true, false},
+      {" 2 M-- Name@1", "S#", '4', true, true},
+      {" 3 M-- Name@1", "1S", '4', true, true},
+      {" 3 M.- Name@1", "#S", '4', true, true},
+      // A mask longer than the flag string reads the blank and the name.
+      {" 1 M- Zau-ber@1", ".....#", '4', true, false},
+      {" 1 M- Zau-ber@1", "..#", '4', false, false},
+      {" 1 M- Zau-ber@1", ".#", '4', false, false},
+      // And beyond the end of the line nothing admits.
+      {" 1 M-", "..#", '4', false, false},
+      {" 1", "#", '4', false, false},
+      // Levels compare as unsigned bytes.
+      {" \xB2 M- Name@1", "B", '4', false, false},
+      {" \xB2 M- Name@1", "#", '4', true, false},
+  };
+  for (const Case& c : cases) {
+    const Admission admission = AdmitLine(c.line, c.mask, c.limit);
+    EXPECT_EQ(admission.listed, c.listed) << c.line << " / " << c.mask;
+    EXPECT_EQ(admission.special, c.special) << c.line << " / " << c.mask;
+  }
+}
+
+TEST(UsableClassCodeTest, OnlyCodesThatStayAFileNameInHtml) {
+  const std::pair<std::string, bool> cases[] = {
+      {"MA", true},     {"Hx", true},     {"ABC", true},
+      {"A ", true},     {"..", true},     {"\xC4X", true},
+      {"", false},      {"a/b", false},   {"../", false},
+      {"a\\b", false},  {"C:", false},    {"a\tb", false},
+      {"a\x1F", false}, {"a\x7F", false}, {std::string("a\0b", 3), false},
+  };
+  for (const auto& [code, usable] : cases) {
+    EXPECT_EQ(UsableClassCode(code), usable) << code;
+  }
+}
+
+TEST(MakeClassPageTest, WizardClassPage) {
+  PageRoot root;
+  root.classes = {{"MA", "Magier"}, {"Hx", "Hexer"}};
+  root.labels.Set(12, 345);
+  root.templates.header = {"<HTML>", "<TITLE>&TITLE.</TITLE>",
+                           "<H1>&TITLE. &TITLE.</H1>"};
+  root.templates.footer = {"<P>&DATE. &DATE.</P>", "</HTML>"};
+  root.Write("temp/full_m.zvk", {
+                                    " 1 M-... Feuerball@45",
+                                    " 1 N.-.. Bannlied@a12",
+                                    " 1 M...- Verborgen@13",
+                                    " 2 M..-. Eis{\\index{Eis}}lanze@t012",
+                                    " 2 M--.. Doppelt@(HdZ)7",
+                                    " 2 M.+-. Kein Strich@8",
+                                    " 4 M..-. Zu hoch@9",
+                                    " 4 M.-.. Hoch@10",
+                                    " 5 M-... Segen <K>@b5",
+                                    " 8 M-... Achter@v3",
+                                });
+  PageList pages = {"XX"};
+  MakeClassPage(root.Context(), "M", "MA", "#S3.", "", pages);
+
+  EXPECT_EQ(pages, (PageList{"XX", "MA"}));
+  EXPECT_TRUE(SameText(
+      "MCLSMA.htm",
+      CrLf({
+          "<HTML>",
+          "<TITLE>Magierzauber: Magier (MA)</TITLE>",
+          "<H1>Magierzauber: Magier (MA) &TITLE.</H1>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD1\">",
+          "<TR><TD><B>Grad 1</B></TD></TR>",
+          "<TR><TD>" + Plain(1) + "Feuerball (M1)" + kCell + "45</TD></TR>",
+          "<TR><TD>" + Bold(2) + "Bannlied (M1)" + kCell + kFont +
+              "(ALM)</FONT> 12</TD></TR>",
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD2\">",
+          "<TR><TD><B>Grad 2</B></TD></TR>",
+          "<TR><TD>" + Plain(1) + "Eis (M2)" + kCell + kFont +
+              "(Kelm5.7)</FONT> 345</TD></TR>",
+          "<TR><TD>" + Plain(2) + "Doppelt (M2)" + kCell + kFont +
+              "(HdZ)</FONT> 7</TD></TR>",
+          "<TR><TD>" + Plain(3) + "Kein Strich (M2)" + kCell + "8</TD></TR>",
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD4\">",
+          "<TR><TD><B>Grad 4</B></TD></TR>",
+          "<TR><TD>" + Bold(1) + "Hoch (M4)" + kCell + "10</TD></TR>",
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD5\">",
+          "<TR><TD><B>Grad 5</B></TD></TR>",
+          "<TR><TD>" + Plain(1) + "Segen (P5)" + kCell + kFont +
+              "(A\xDC"
+              "B)</FONT> 5</TD></TR>",
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD8\">",
+          "<TR><TD><B>Grad 8</B></TD></TR>",
+          "<TR><TD>" + Plain(1) + "Achter (M8)" + kCell + kFont +
+              "(VK)</FONT> 3</TD></TR>",
+          "</TABLE>",
+          "<HR WIDTH=20% ALIGN=LEFT><BR>",
+          "&nbsp;&nbsp;&nbsp;<B>Fett</B> gedruckte Zauberziffern geben die "
+          "Zuordnung zu seiner spezialisierten Schule an.",
+          "<P>09.03.2024 &DATE.</P>",
+          "</HTML>",
+      }),
+      root.Read("html/MCLSMA.htm")));
+}
+
+TEST(MakeClassPageTest, PriestClassPageWithQuestSpellsAndSphereTable) {
+  PageRoot root;
+  root.classes = {{"PR", "Priester"}};
+  root.labels.Set(1, 77);
+  // Five mask positions, three spheres: the last two have no name.
+  root.definitions.spheres = {"Allgemein", "Heilung", "Sonne"};
+  root.Write("temp/full_c.zvk", {
+                                    " 1 P-.... Segen@215",
+                                    " 2 P...-. Zwei@216",
+                                    " 3 P.-... Heilen@220",
+                                    " 3 P...-. Drei@217",
+                                    " 4 P.-... Starke Heilung@230",
+                                    " 8 P-.... Auftrag@250",
+                                    " 9 P....- Danach@t001",
+                                });
+  PageList pages;
+  MakeClassPage(root.Context(), "P", "PR", "#B.2S", "", pages);
+
+  EXPECT_EQ(pages, (PageList{"PR"}));
+  EXPECT_TRUE(SameText(
+      "PCLSPR.htm",
+      CrLf({
+          "<TITLE>Priesterkr\xE4"
+          "fte: Priester (PR)</TITLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD1\">",
+          "<TR><TD><B>Grad 1</B></TD></TR>",
+          "<TR><TD>Segen (P1)" + kCell + "215</TD></TR>",
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD2\">",
+          "<TR><TD><B>Grad 2</B></TD></TR>",
+          "<TR><TD>Zwei (P2)" + kCell + "216</TD></TR>",
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD3\">",
+          "<TR><TD><B>Grad 3</B></TD></TR>",
+          "<TR><TD>Heilen (P3)" + kCell + "220</TD></TR>",
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD8\">",
+          "<TR><TD><B>Auftragszauber</B></TD></TR>",
+          "<TR><TD>Auftrag" + kCell + "250</TD></TR>",
+          // The quest form stays on for the rest of the page; an "S"
+          // position gives no bold cell and no footnote on priest pages.
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD9\">",
+          "<TR><TD><B>Grad 9</B></TD></TR>",
+          "<TR><TD>Danach" + kCell + kFont + "(Kelm5.7)</FONT> 77</TD></TR>",
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<TR><TD><B>Zugriffe auf Zyklen</B></TD></TR>",
+          "<TR><TD>Allgemein</TD><TD>Voller Zugriff</TD></TR>",
+          "<TR><TD>Heilung</TD><TD>Begrenzter Zugriff (bis 3. Grad)</TD></TR>",
+          "<TR><TD></TD><TD>Begrenzter Zugriff (bis 2. Grad)</TD></TR>",
+          "<TR><TD></TD><TD>Begrenzter Zugriff (bis S. Grad)</TD></TR>",
+          "</TABLE>",
+          "Stand: 09.03.2024",
+      }),
+      root.Read("html/PCLSPR.htm")));
+}
+
+TEST(MakeClassPageTest, TitleAndSphereTable) {
+  const std::vector<std::string> kTitled = {"<TITLE>&TITLE.</TITLE>"};
+  const std::vector<std::string> kUntitled = {"<TITLE>Zauber</TITLE>"};
+  const std::vector<std::string> kSphereTable = {
+      "<TABLE WIDTH=520>", "<TR><TD>&nbsp;</TD></TR>",
+      "<TR><TD><B>Zugriffe auf Zyklen</B></TD></TR>",
+      "<TR><TD>Sonne</TD><TD>Voller Zugriff</TD></TR>", "</TABLE>"};
+  struct Case {
+    std::string kind, code, title;
+    std::vector<std::string> header;
+    std::string header_shown;
+    bool sphere_table;
+  };
+  const Case cases[] = {
+      {"M", "MA", "", kTitled, "<TITLE>Magierzauber: Magier (MA)</TITLE>",
+       false},
+      {"M", "XY", "", kTitled, "<TITLE>Magierzauber: \"XY\"</TITLE>", false},
+      // The later of two equal codes names the class.
+      {"M", "Du", "", kTitled, "<TITLE>Magierzauber: Zweiter (Du)</TITLE>",
+       false},
+      // The class table is searched by exact code.
+      {"M", "ma", "", kTitled, "<TITLE>Magierzauber: \"ma\"</TITLE>", false},
+      {"M", "-001", "Abjuration", kTitled,
+       "<TITLE>Magierzauber: Abjuration</TITLE>", false},
+      {"P", "PR", "", kTitled,
+       "<TITLE>Priesterkr\xE4"
+       "fte: Priester (PR)</TITLE>",
+       true},
+      {"P", "QQ", "", kTitled,
+       "<TITLE>Priesterkr\xE4"
+       "fte: \"QQ\"</TITLE>",
+       true},
+      // A sphere page never gets the sphere table.
+      {"P", "-001", "Sonne", kTitled,
+       "<TITLE>Priesterkr\xE4"
+       "fte: Sonne</TITLE>",
+       false},
+      // Without "&TITLE." the header stays and the sphere table is left out.
+      {"P", "PR", "", kUntitled, "<TITLE>Zauber</TITLE>", false},
+      {"M", "MA", "", kUntitled, "<TITLE>Zauber</TITLE>", false},
+  };
+  for (const Case& c : cases) {
+    PageRoot root;
+    root.classes = {{"MA", "Magier"},
+                    {"PR", "Priester"},
+                    {"Du", "Erster"},
+                    {"Du", "Zweiter"}};
+    root.definitions.spheres = {"Sonne"};
+    root.templates.header = c.header;
+    root.Write("temp/full_m.zvk", {});
+    root.Write("temp/full_c.zvk", {});
+    PageList pages;
+    MakeClassPage(root.Context(), c.kind, c.code, "#", c.title, pages);
+
+    // A page without a listed spell: header, "</TABLE>", the sphere table
+    // where it applies, the footer.
+    std::vector<std::string> expected = {c.header_shown, "</TABLE>"};
+    if (c.sphere_table) {
+      expected.insert(expected.end(), kSphereTable.begin(), kSphereTable.end());
+    }
+    expected.push_back("Stand: 09.03.2024");
+    const std::string location = "html/" + c.kind + "CLS" + c.code + ".htm";
+    EXPECT_TRUE(SameText(location, CrLf(expected), root.Read(location)))
+        << c.kind << " " << c.code;
+  }
+}
+
+TEST(MakeClassPageTest, ShownNameAndSourceTag) {
+  struct Case {
+    std::string line, row;
+  };
+  const Case cases[] = {
+      {" 1 M- Feuerball@45", "Feuerball (M1)" + kCell + "45"},
+      {" 1 N- Bannlied@45", "Bannlied (M1)" + kCell + "45"},
+      // "<K>": the mark and the character before it go, the kind is P.
+      {" 1 M- Segen <K>@45", "Segen (P1)" + kCell + "45"},
+      {" 1 M- Segen <K> der Alten@45", "Segen der Alten (P1)" + kCell + "45"},
+      {" 1 M- X<K>Licht@45", "Licht (P1)" + kCell + "45"},
+      {" 1 M- <K>Licht@45", "Licht (P1)" + kCell + "45"},
+      // "{" hides the rest of the name, a "<K>" behind it included.
+      {" 1 M- Eis{\\index{Eis}}lanze@45", "Eis (M1)" + kCell + "45"},
+      {" 1 M- Eis{<K>}@45", "Eis (M1)" + kCell + "45"},
+      {" 1 M- Eis <K>{x}@45", "Eis (P1)" + kCell + "45"},
+      // The reference is everything behind the first "@".
+      {" 1 M- Blitz@a12@b", "Blitz (M1)" + kCell + kFont + "(ALM)</FONT> 12@b"},
+      {" 1 M- Blitz@", "Blitz (M1)" + kCell},
+      // The entry text starts behind the first blank from column 5 on.
+      {" 1 M-  Zwei Blanks@45", " Zwei Blanks (M1)" + kCell + "45"},
+      {" 1 M-Ohne@45", " 1 M-Ohne (M1)" + kCell + "45"},
+  };
+  for (const Case& c : cases) {
+    PageRoot root;
+    root.Write("temp/full_m.zvk", {c.line});
+    PageList pages;
+    MakeClassPage(root.Context(), "M", "MA", "#", "", pages);
+    const std::vector<std::string> lines =
+        PageLines(root.Read("html/MCLSMA.htm"));
+    ASSERT_GT(lines.size(), 5u) << c.line;
+    EXPECT_EQ(lines[5], "<TR><TD>" + Plain(1) + c.row + "</TD></TR>") << c.line;
+  }
+}
+
+TEST(MakeClassPageTest, GroupsStartWhereTheLevelChanges) {
+  PageRoot root;
+  root.Write("temp/full_m.zvk", {
+                                    " 3 M- Erster@1",
+                                    " 3 M. Nicht gelistet@2",
+                                    " 3 M- Zweiter@3",
+                                    " 7 M- Dritter@4",
+                                    " 7 M- Vierter@5",
+                                });
+  PageList pages;
+  MakeClassPage(root.Context(), "M", "MA", "#", "", pages);
+  // A first group above level 1 begins with "</TABLE>"; the row number
+  // restarts with every group and skips unlisted lines.
+  EXPECT_TRUE(SameText(
+      "MCLSMA.htm",
+      CrLf({
+          "<TITLE>Magierzauber: \"MA\"</TITLE>",
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD3\">",
+          "<TR><TD><B>Grad 3</B></TD></TR>",
+          "<TR><TD>" + Plain(1) + "Erster (M3)" + kCell + "1</TD></TR>",
+          "<TR><TD>" + Plain(2) + "Zweiter (M3)" + kCell + "3</TD></TR>",
+          "</TABLE>",
+          "<TABLE WIDTH=520>",
+          "<TR><TD>&nbsp;</TD></TR>",
+          "<A NAME=\"GRAD7\">",
+          "<TR><TD><B>Grad 7</B></TD></TR>",
+          "<TR><TD>" + Plain(1) + "Dritter (M7)" + kCell + "4</TD></TR>",
+          "<TR><TD>" + Plain(2) + "Vierter (M7)" + kCell + "5</TD></TR>",
+          "</TABLE>",
+          "Stand: 09.03.2024",
+      }),
+      root.Read("html/MCLSMA.htm")));
+}
+
+}  // namespace
+}  // namespace folianto

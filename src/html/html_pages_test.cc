@@ -1,0 +1,69 @@
+#include "html/html_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "driver/console.h"
+#include "driver/file_set.h"
+#include "driver/run_date.h"
+#include "tests/support/run_folianto.h"
+#include "tests/support/test_files.h"
+
+namespace folianto {
+namespace {
+
+using testing::ScopedTempDir;
+
+// The fixture compendium: four wizard classes (one missing from the class
+// list), two priest classes, five schools (one without spells), three
+// spheres, and plain copies as the checks write them.
+TEST(MakeHtmlPagesTest, FixtureCompendium) {
+  const std::string fixture = testing::SourceDir() + "/tests/fixtures/html";
+  ScopedTempDir root;
+  testing::CopyTree(fixture + "/compendium", root.path());
+  testing::MakeDirs(root / "html");
+
+  const FileSet files(root.path());
+  std::ostringstream out;
+  Console console(out, ConsoleMode::kPlain);
+  const ClassTable classes = LoadClassTable(files);
+  const LabelPages labels = LoadLabelPages(files);
+  const CaseTable cases = LoadCaseTable(files, console);
+  console.SetDataCharacters(cases);
+  const Definitions definitions = LoadDefinitions(files);
+  const std::string date = DateFromEpoch(testing::kTestEpoch).value();
+  MakeHtmlPages(files, console,
+                HtmlInputs{cases, classes, labels, definitions, date, "5.7"});
+
+  EXPECT_EQ(out.str(),
+            "Bilde HTML-Seiten f\xC3\xBCr Magierzauber.\n"
+            "Bilde HTML-Seiten f\xC3\xBCr Priesterkr\xC3\xA4"
+            "fte.\n");
+  const std::string expected = fixture + "/expected/html";
+  if (testing::UpdateGolden()) {
+    std::filesystem::remove_all(expected);
+    testing::CopyTree(root / "html", expected);
+  }
+  EXPECT_TRUE(testing::SameTree(expected, root / "html"));
+}
+
+// The whole run writes the same pages, with the date of SOURCE_DATE_EPOCH.
+TEST(MakeHtmlPagesTest, TheRunWritesThePages) {
+  const std::string fixture = testing::SourceDir() + "/tests/fixtures/html";
+  ScopedTempDir root;
+  testing::CopyTree(fixture + "/compendium", root.path());
+  testing::MakeDirs(root / "html");
+  const testing::RunResult result = testing::RunFolianto(root.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("Bilde HTML-Seiten f\xC3\xBCr Priesterkr\xC3\xA4"
+                            "fte.\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_TRUE(testing::SameTree(fixture + "/expected/html", root / "html"));
+}
+
+}  // namespace
+}  // namespace folianto

@@ -1,0 +1,29 @@
+// The school index: one page per wizard school or priest sphere, and the
+// index page whose option list links to them.
+#ifndef FOLIANTO_HTML_SCHOOL_INDEX_PAGE_H_
+#define FOLIANTO_HTML_SCHOOL_INDEX_PAGE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "html/page_context.h"
+
+namespace folianto {
+
+// The page code of school or sphere number `number` (from 1): "-" and the
+// number in at least three digits, "-001" for the first.
+std::string SchoolPageCode(size_t number);
+
+// Writes, for each entry of the sphere list ("P") or the school list (any
+// other kind), in list order, its option line into html/<kind>index3.htm
+// and then its page, whose mask admits that one position; every entry gets
+// a page, also one that lists no spell. The index page is the kind's index
+// template with the option lines in place of the placeholder line. The page
+// codes are appended to `pages`, which is not reset.
+void MakeSchoolIndex(const PageContext& context, std::string_view kind,
+                     PageList& pages);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_HTML_SCHOOL_INDEX_PAGE_H_

@@ -1,0 +1,102 @@
+#include "html/source_tags.h"
+
+#include <gtest/gtest.h>
+
+namespace folianto {
+namespace {
+
+const std::string kFont = "<FONT SIZE=\"-1\">";
+
+CaseTable IsoCases() {
+  return CaseTableFromLines("\xE4\xF6\xFC\xDF\xC4\xD6\xDC", "aousAOU");
+}
+
+TEST(MarkToHtmlTest, EveryMarkerForm) {
+  LabelPages labels;
+  labels.Set(12, 345);
+  labels.Set(7, -3);
+  struct Case {
+    std::string reference, tag;
+  };
+  const Case cases[] = {
+      // Plain page numbers and everything outside the vocabulary.
+      {"123", "123"},
+      {"", ""},
+      {" 12", " 12"},
+      {"A45", "A45"},
+      {"T012", "T012"},
+      {"x9", "x9"},
+      // The abbreviations; the blank separates the tag from the page.
+      {"a45", kFont + "(ALM)</FONT> 45"},
+      {"b7", kFont + "(A\xDC"
+                     "B)</FONT> 7"},
+      {"m12", kFont + "(A\xDC"
+                      "M)</FONT> 12"},
+      {"r3", kFont + "(RA1)</FONT> 3"},
+      {"v88", kFont + "(VK)</FONT> 88"},
+      {"a", kFont + "(ALM)</FONT> "},
+      // Only the first character decides.
+      {"ab5", kFont + "(ALM)</FONT> b5"},
+      {"vt12", kFont + "(VK)</FONT> t12"},
+      // Label references: the page from the table, one leading blank, the
+      // rest of the reference not shown.
+      {"t012", kFont + "(Kelm5.7)</FONT> 345"},
+      {"t12", kFont + "(Kelm5.7)</FONT> 345"},
+      {"t 12 und mehr", kFont + "(Kelm5.7)</FONT> 345"},
+      {"t11.6", kFont + "(Kelm5.7)</FONT> 345"},
+      {"t007", kFont + "(Kelm5.7)</FONT>-3"},
+      // Labels the table does not hold, or no number at all: page 0.
+      {"t013", kFont + "(Kelm5.7)</FONT> 0"},
+      {"t", kFont + "(Kelm5.7)</FONT> 0"},
+      {"tx12", kFont + "(Kelm5.7)</FONT> 0"},
+      {"t-12", kFont + "(Kelm5.7)</FONT> 0"},
+      // Bracketed sources.
+      {"(HdZ)45", kFont + "(HdZ)</FONT> 45"},
+      {"(HdZ)", kFont + "(HdZ)</FONT> "},
+      {"(A)B)C", kFont + "(A)</FONT> B)C"},
+      {"(HdZ 45", kFont + "</FONT> (HdZ 45"},
+  };
+  const CaseTable iso = IsoCases();
+  for (const Case& c : cases) {
+    EXPECT_EQ(MarkToHtml(c.reference, labels, "5.7", iso), c.tag)
+        << "reference: " << c.reference;
+  }
+}
+
+TEST(MarkToHtmlTest, VersionAndUmlautComeFromTheCaller) {
+  LabelPages labels;
+  labels.Set(1, 9);
+  // Code page 437 data keep the program's own byte for the umlaut.
+  const CaseTable cp437 =
+      CaseTableFromLines("\x84\x94\x81\xE1\x8E\x99\x9A", "aousAOU");
+  EXPECT_EQ(MarkToHtml("b7", labels, "5.7", cp437), kFont +
+                                                        "(A\x9A"
+                                                        "B)</FONT> 7");
+  EXPECT_EQ(MarkToHtml("t1", labels, "6.0", cp437),
+            kFont + "(Kelm6.0)</FONT> 9");
+}
+
+TEST(LevelCellTest, DigitsAndBold) {
+  struct Case {
+    int64_t number;
+    bool bold;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {7, false, "<FONT SIZE=-2>007</FONT>&nbsp;"},
+      {7, true, "<FONT SIZE=-2><U><B>007</B></U></FONT>&nbsp;"},
+      {1, false, "<FONT SIZE=-2>001</FONT>&nbsp;"},
+      {42, false, "<FONT SIZE=-2>042</FONT>&nbsp;"},
+      {999, true, "<FONT SIZE=-2><U><B>999</B></U></FONT>&nbsp;"},
+      {1000, false, "<FONT SIZE=-2>000</FONT>&nbsp;"},
+      {12345, false, "<FONT SIZE=-2>345</FONT>&nbsp;"},
+      {0, false, "<FONT SIZE=-2>000</FONT>&nbsp;"},
+      {-5, false, "<FONT SIZE=-2>005</FONT>&nbsp;"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LevelCell(c.number, c.bold), c.cell) << c.number << " " << c.bold;
+  }
+}
+
+}  // namespace
+}  // namespace folianto
