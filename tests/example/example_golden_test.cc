@@ -1,0 +1,82 @@
+// The whole run of the bundled example compendium, compared byte for byte
+// with reviewed expected files: every work file, the error log, both LaTeX
+// indexes, every HTML page and the console text. A second case runs a copy
+// of the example whose index source has one order fault and two page faults.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/support/run_folianto.h"
+#include "tests/support/test_files.h"
+
+namespace folianto {
+namespace {
+
+using Tree = std::map<std::string, std::string>;
+
+std::string ExampleRoot() { return testing::SourceDir() + "/examples/compendium"; }
+std::string GoldenRoot(const std::string& name) {
+  return testing::SourceDir() + "/tests/example/" + name;
+}
+
+// Runs a copy of the example, with `index_source` in place of its own when
+// given, and returns what the run wrote plus "console.txt".
+Tree RunExample(const testing::ScopedTempDir& dir, const std::string& index_source = "") {
+  const std::string root = dir / "compendium";
+  testing::CopyTree(ExampleRoot(), root);
+  if (!index_source.empty()) testing::WriteFile(root + "/input/b-29.zvk", index_source);
+  const Tree inputs = testing::ReadTree(root);
+  const testing::RunResult result = testing::RunFolianto(root);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  Tree written;
+  for (const auto& [name, bytes] : testing::ReadTree(root)) {
+    if (!inputs.count(name)) written[name] = bytes;
+  }
+  written["console.txt"] = result.out;
+  return written;
+}
+
+void CompareWithGolden(const Tree& written, const std::string& golden) {
+  if (testing::UpdateGolden()) {
+    for (const auto& [name, bytes] : written) testing::WriteFile(golden + "/" + name, bytes);
+  }
+  const Tree expected = testing::ReadTree(golden);
+  for (const auto& [name, bytes] : expected) {
+    auto found = written.find(name);
+    if (found == written.end()) {
+      ADD_FAILURE() << "not written: " << name;
+    } else {
+      EXPECT_TRUE(testing::SameText(name, bytes, found->second));
+    }
+  }
+  for (const auto& [name, bytes] : written) {
+    EXPECT_TRUE(expected.count(name)) << "written but not expected: " << name;
+  }
+}
+
+TEST(ExampleGoldenTest, CleanRun) {
+  testing::ScopedTempDir dir;
+  const Tree written = RunExample(dir);
+  CompareWithGolden(written, GoldenRoot("clean"));
+  // A second run over the same root gives the same files.
+  const testing::RunResult again = testing::RunFolianto(dir / "compendium");
+  EXPECT_EQ(again.status, 0);
+  Tree second;
+  for (const auto& [name, bytes] : testing::ReadTree(dir / "compendium")) {
+    if (written.count(name)) second[name] = bytes;
+  }
+  second["console.txt"] = again.out;
+  EXPECT_EQ(second, written);
+}
+
+TEST(ExampleGoldenTest, RunWithOneOrderFaultAndTwoPageFaults) {
+  testing::ScopedTempDir dir;
+  const std::string faulty =
+      testing::ReadFile(GoldenRoot("faults") + "-input/b-29.zvk");
+  CompareWithGolden(RunExample(dir, faulty), GoldenRoot("faults"));
+}
+
+}  // namespace
+}  // namespace folianto
