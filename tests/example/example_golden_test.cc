@@ -4,6 +4,7 @@
 // of the example whose index source has one order fault and two page faults.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -38,11 +39,22 @@ Tree RunExample(const testing::ScopedTempDir& dir, const std::string& index_sour
   return written;
 }
 
-void CompareWithGolden(const Tree& written, const std::string& golden) {
+// Compares with the files under `golden`. Files that `golden` does not hold
+// are expected as in `base`, so that a variant of the clean run keeps only
+// the files in which it differs.
+void CompareWithGolden(const Tree& written, const std::string& golden,
+                       const Tree& base = {}) {
   if (testing::UpdateGolden()) {
-    for (const auto& [name, bytes] : written) testing::WriteFile(golden + "/" + name, bytes);
+    std::filesystem::remove_all(golden);
+    for (const auto& [name, bytes] : written) {
+      auto in_base = base.find(name);
+      if (in_base == base.end() || in_base->second != bytes) {
+        testing::WriteFile(golden + "/" + name, bytes);
+      }
+    }
   }
-  const Tree expected = testing::ReadTree(golden);
+  Tree expected = testing::ReadTree(golden);
+  expected.insert(base.begin(), base.end());  // keeps the files of `golden`
   for (const auto& [name, bytes] : expected) {
     auto found = written.find(name);
     if (found == written.end()) {
@@ -75,7 +87,8 @@ TEST(ExampleGoldenTest, RunWithOneOrderFaultAndTwoPageFaults) {
   testing::ScopedTempDir dir;
   const std::string faulty =
       testing::ReadFile(GoldenRoot("faults") + "-input/b-29.zvk");
-  CompareWithGolden(RunExample(dir, faulty), GoldenRoot("faults"));
+  CompareWithGolden(RunExample(dir, faulty), GoldenRoot("faults"),
+                    testing::ReadTree(GoldenRoot("clean")));
 }
 
 }  // namespace
