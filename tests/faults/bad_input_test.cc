@@ -124,6 +124,27 @@ Tree Outputs(const std::string& root, const std::vector<Edit>& edits = {}) {
   return outputs;
 }
 
+// Compares two sets of outputs; on failure names the files that differ and
+// shows the first differing line of each.
+::testing::AssertionResult SameFiles(const Tree& expected, const Tree& actual) {
+  std::string differences;
+  for (const auto& [name, bytes] : expected) {
+    auto found = actual.find(name);
+    if (found == actual.end()) {
+      differences += "\nnot written: " + name;
+      continue;
+    }
+    const ::testing::AssertionResult same =
+        testing::SameText(name, bytes, found->second);
+    if (!same) differences += std::string("\n") + same.message();
+  }
+  for (const auto& [name, bytes] : actual) {
+    if (!expected.count(name)) differences += "\nnot expected: " + name;
+  }
+  if (differences.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differences;
+}
+
 // What the run writes for the base compendium.
 const Tree& BaseOutputs() {
   static const Tree outputs = [] {
@@ -286,15 +307,7 @@ void CheckCompletedRun(const DataCase& c) {
   }
   for (const Expect& expect : c.expects) CheckExpect(outputs, expect);
   if (c.same_as_base) {
-    for (const auto& [name, bytes] : BaseOutputs()) {
-      auto found = outputs.find(name);
-      if (found == outputs.end()) {
-        ADD_FAILURE() << "not written: " << name;
-      } else {
-        EXPECT_TRUE(testing::SameText(name, bytes, found->second));
-      }
-    }
-    EXPECT_EQ(outputs.size(), BaseOutputs().size());
+    EXPECT_TRUE(SameFiles(BaseOutputs(), outputs));
   }
 
   // A second run gives the same bytes; under --strict the reported faults
@@ -302,7 +315,7 @@ void CheckCompletedRun(const DataCase& c) {
   const testing::RunResult strict = testing::RunFolianto(root, {"--strict"});
   EXPECT_EQ(strict.status, c.reports.empty() ? 0 : 3);
   EXPECT_EQ(strict.out, result.out);
-  EXPECT_TRUE(Outputs(root, c.edits) == outputs)
+  EXPECT_TRUE(SameFiles(outputs, Outputs(root, c.edits)))
       << "a second run changed the outputs";
 }
 
@@ -846,7 +859,7 @@ TEST(BadInputTest, BaseCompendiumIsClean) {
       testing::RunFolianto(dir / "base", {"--strict"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(FaultLines(result.out), std::vector<std::string>{});
-  EXPECT_EQ(Outputs(dir / "base"), BaseOutputs());
+  EXPECT_TRUE(SameFiles(BaseOutputs(), Outputs(dir / "base")));
 }
 
 TEST(BadInputTest, DataFaultsAreReportedAndTheRunCompletes) {
@@ -904,7 +917,8 @@ void CheckFailedRun(const FileFaultCase& c) {
   EXPECT_EQ(result.err, Substitute(c.message, fresh) + "\n");
   EXPECT_TRUE(result.out.ends_with("\n")) << "console line left open";
   EXPECT_EQ(TemporaryFiles(fresh), std::vector<std::string>{});
-  EXPECT_EQ(Outputs(fresh, c.edits), BaseOutputsWithout(c.not_written));
+  EXPECT_TRUE(
+      SameFiles(BaseOutputsWithout(c.not_written), Outputs(fresh, c.edits)));
 
   // Over the outputs of an earlier run: every file stays as it was.
   const std::string used = dir / "used";
@@ -914,7 +928,7 @@ void CheckFailedRun(const FileFaultCase& c) {
   const Tree before = testing::ReadTree(used);
   EXPECT_EQ(testing::RunFolianto(used).status, 1);
   EXPECT_EQ(TemporaryFiles(used), std::vector<std::string>{});
-  EXPECT_TRUE(testing::ReadTree(used) == before)
+  EXPECT_TRUE(SameFiles(before, testing::ReadTree(used)))
       << "the failed run changed a file";
 
   // Repaired, both roots give the files of a normal run.
@@ -922,7 +936,7 @@ void CheckFailedRun(const FileFaultCase& c) {
     Repair(root, c.edits);
     const testing::RunResult again = testing::RunFolianto(root);
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(Outputs(root), BaseOutputs());
+    EXPECT_TRUE(SameFiles(BaseOutputs(), Outputs(root)));
   }
 }
 
