@@ -1005,6 +1005,12 @@ std::vector<FileFaultCase> FileFaultCases() {
                    "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt "
                    "werden: Is a directory",
                    {"html/"}});
+  cases.push_back(
+      {"folder under another spelling in place of a class page",
+       {Folder("html/mclsma.htm")},
+       "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt werden: Is a "
+       "directory",
+       {"html/"}});
   return cases;
 }
 
