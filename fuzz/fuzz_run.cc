@@ -3,8 +3,9 @@
 // class list, the auxiliary file, the wizard and the priest class
 // definitions, the page header and footer, the wizard and the priest index
 // templates. Missing parts are empty files. A run over complete files must
-// end with status 0 (data faults are reported, never fatal); anything else,
-// and every sanitizer report, is a finding.
+// end with status 0 (data faults are reported, never fatal) and leave no
+// temporary file behind; anything else, and every sanitizer report, is a
+// finding.
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,10 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kFiles[] = {"input/b-29.zvk",  "input/germcase.zvk", "input/classnam.zvk",
-                              "input/a-00.aux",  "input/bea02.rx",     "input/bea03.rx",
-                              "input/header.zvk", "input/footer.zvk",  "input/Mindex2.zvk",
-                              "input/Pindex2.zvk"};
+const char* const kFiles[] = {"input/b-29.zvk",     "input/germcase.zvk",
+                              "input/classnam.zvk", "input/a-00.aux",
+                              "input/bea02.rx",     "input/bea03.rx",
+                              "input/header.zvk",   "input/footer.zvk",
+                              "input/Mindex2.zvk",  "input/Pindex2.zvk"};
 
 std::vector<std::string> Split(std::string_view data) {
   constexpr std::string_view kSeparator = "\n=====\n";
@@ -41,13 +43,24 @@ std::vector<std::string> Split(std::string_view data) {
   return parts;
 }
 
+// The root of the runs, below the temporary folder; removed when the fuzzer
+// ends normally (after a finding it stays for a look).
 const std::string& Root() {
-  static const std::string root = [] {
-    std::string pattern = (fs::temp_directory_path() / "folianto-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return root;
+  struct TempRoot {
+    TempRoot() {
+      std::string pattern =
+          (fs::temp_directory_path() / "folianto-fuzz-XXXXXX").string();
+      if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+      path = pattern;
+    }
+    ~TempRoot() {
+      std::error_code error;
+      fs::remove_all(path, error);
+    }
+    std::string path;
+  };
+  static const TempRoot root;
+  return root.path;
 }
 
 }  // namespace
@@ -55,7 +68,8 @@ const std::string& Root() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& root = Root();
   fs::remove_all(root);
-  for (const char* folder : {"input", "temp", "html"}) fs::create_directories(root + "/" + folder);
+  for (const char* folder : {"input", "temp", "html"})
+    fs::create_directories(root + "/" + folder);
   std::vector<std::string> parts =
       Split(std::string_view(reinterpret_cast<const char*>(data), size));
   for (size_t i = 0; i < parts.size(); ++i) {
@@ -68,8 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream err;
   int status = folianto::RunMain({"-C", root}, env, out, err);
   if (status != 0) {
-    std::fprintf(stderr, "run ended with status %d: %s\n", status, err.str().c_str());
+    std::fprintf(stderr, "run ended with status %d: %s\n", status,
+                 err.str().c_str());
     std::abort();
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.path().extension() == ".tmp") {
+      std::fprintf(stderr, "temporary file left: %s\n", entry.path().c_str());
+      std::abort();
+    }
   }
   return 0;
 }

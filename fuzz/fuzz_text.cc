@@ -7,36 +7,94 @@
 #include <string>
 #include <string_view>
 
+#include "check/check_and_split.h"
+#include "html/class_index.h"
+#include "html/class_page.h"
+#include "html/source_tags.h"
+#include "latex/alpha_index.h"
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"
 #include "text/numbers.h"
 #include "text/replace.h"
 
+namespace {
+
+void Check(bool holds) {
+  if (!holds) std::abort();
+}
+
+// The class definition line of either kind: a page only for a usable code
+// of at most three characters, and a fault only for a class line.
+void FuzzClassDefLine(std::string_view text, char delimiter) {
+  const folianto::ParsedClassLine parsed =
+      folianto::ParseClassDefLine(text, delimiter);
+  Check(!(parsed.page.has_value() && parsed.fault.has_value()));
+  Check(parsed.is_class_line || (!parsed.page && !parsed.fault));
+  if (parsed.page.has_value()) {
+    Check(folianto::UsableClassCode(parsed.page->code));
+    Check(parsed.page->code.size() <= 3);
+    Check(parsed.page->mask.find(delimiter) == std::string::npos);
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // The first 14 bytes, when there are that many, form a case table.
   const size_t table_size = size < 14 ? size : 14;
   const folianto::CaseTable table = folianto::CaseTableFromLines(
-      bytes.substr(0, table_size / 2), bytes.substr(table_size / 2, table_size / 2));
+      bytes.substr(0, table_size / 2),
+      bytes.substr(table_size / 2, table_size / 2));
   const std::string text(bytes.substr(table_size));
 
   const std::string key = folianto::SortKey(text, table);
-  if (key.size() != text.size()) std::abort();
-  if (folianto::ToDataChars(text, table).size() != text.size()) std::abort();
+  Check(key.size() == text.size());
+  Check(folianto::ToDataChars(text, table).size() == text.size());
 
   std::string unescaped = text;
   folianto::UnLatex(unescaped);
-  if (unescaped.size() > text.size()) std::abort();
+  Check(unescaped.size() <= text.size());
   std::string replaced = text;
   const std::string_view view = text;
-  folianto::ReplaceAll(replaced, view.substr(0, 2), view.substr(std::min<size_t>(2, view.size()), 3));
+  folianto::ReplaceAll(replaced, view.substr(0, 2),
+                       view.substr(std::min<size_t>(2, view.size()), 3));
 
   folianto::MarkToLatex(text);
   folianto::ReadInteger(text);
   folianto::NumberText(folianto::ReadInteger(text));
-  folianto::ParseLabelLine(text);
   folianto::ParseClassLine(text);
   folianto::DefinitionName(text);
+
+  // A label line read from the text gives the page that a label reference
+  // of the same text shows.
+  folianto::LabelPages labels;
+  if (const auto label = folianto::ParseLabelLine(text)) {
+    Check(label->label > 0);
+    labels.Set(label->label, label->page);
+  }
+  folianto::MarkToHtml(text, labels, "5.7", table);
+  const std::string cell =
+      folianto::LevelCell(folianto::ReadInteger(text), !text.empty());
+  Check(cell.find("&nbsp;") == cell.size() - 6);
+
+  FuzzClassDefLine(text, '(');
+  FuzzClassDefLine(text, '[');
+
+  // A spell line: the checker's cut, the work-file line, the alphabetical
+  // index line of its tagged line, the page test and the page mask.
+  folianto::SpellLineCut cut;
+  if (folianto::CutSpellLine(text, cut) ==
+      folianto::SpellLineShape::kWellFormed) {
+    Check(cut.blank >= 3 && cut.blank < cut.at && cut.at < text.size());
+    const std::string keyed = folianto::MakeKeyedLine(text, cut, 'M', table);
+    const std::string tagged = keyed.substr(keyed.find('@') + 1);
+    folianto::AlphaIndexLine(folianto::SplitAlphaEntry(tagged));
+    folianto::IsPageFault(std::string_view(text).substr(cut.at + 1));
+  }
+  folianto::AlphaIndexLine(folianto::SplitAlphaEntry(text));
+  folianto::AdmitLine(text, text.substr(0, std::min<size_t>(text.size(), 16)),
+                      '4');
   return 0;
 }

@@ -61,3 +61,34 @@ need_system_test_tools() {
     apt_install "${missing[@]}" || exit 1
   fi
 }
+
+# need_fuzz_tools: clang++ with the libFuzzer runtime.
+need_fuzz_tools() {
+  local missing=() probe
+  command -v clang++ >/dev/null || missing+=(clang)
+  probe=$(mktemp -d)
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+    >"$probe/probe.cc"
+  if ! clang++ -fsanitize=fuzzer "$probe/probe.cc" -o "$probe/probe" >/dev/null 2>&1; then
+    missing+=(libclang-rt-dev)
+  fi
+  rm -rf "$probe"
+  if [ ${#missing[@]} -gt 0 ]; then
+    apt_install "${missing[@]}" || exit 1
+  fi
+}
+
+# run_fuzzer TARGET SECONDS CORPUS: runs a fuzz target of build/fuzz for a
+# bounded time over the working corpus CORPUS; any finding (crash, sanitizer
+# report, leak, timeout) fails, and its input is kept in build/fuzz/findings/.
+run_fuzzer() {
+  local target=$1 seconds=$2 corpus=$3 dir=$folianto_root/build/fuzz
+  mkdir -p "$dir/findings"
+  echo "   $target: ${seconds} s"
+  if ! "$dir/$target" -max_total_time="$seconds" -timeout=30 \
+      -artifact_prefix="$dir/findings/$target-" "$corpus" >"$dir/$target.log" 2>&1; then
+    tail -n 60 "$dir/$target.log" >&2
+    echo "$target found a fault; the input is in $dir/findings/" >&2
+    exit 1
+  fi
+}

@@ -1,6 +1,7 @@
 #include "driver/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,6 +181,18 @@ void AtomicFile::Commit() {
     const int error = errno;
     Discard();
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
+  }
+  // Another spelling of the target that is a folder cannot be removed
+  // after the rename; it would stay beside the new file and make the name
+  // ambiguous. Like a folder under the target's own spelling, it cannot be
+  // replaced, and the target stays as it was.
+  for (const std::string& stale : stale_paths_) {
+    struct stat info;
+    if (::lstat(stale.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      Discard();
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace,
+                                   EISDIR);
+    }
   }
   if (::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
     const int error = errno;

@@ -108,6 +108,27 @@ TEST(AtomicFileTest, StaleSpellingIsRemovedOnCommit) {
             (std::map<std::string, std::string>{{"B-60.tex", "new\r\n"}}));
 }
 
+TEST(AtomicFileTest, StaleSpellingThatIsAFolderIsAFileFault) {
+  // The folder would stay beside the new file, and every later run would
+  // find the name ambiguous.
+  testing::ScopedTempDir dir;
+  testing::MakeDirs(dir / "b-60.TEX");
+  {
+    AtomicFile file(dir / "B-60.tex", "B-60.tex", {dir / "b-60.TEX"});
+    file.WriteLine("new");
+    try {
+      file.Commit();
+      ADD_FAILURE() << "no fault";
+    } catch (const FileFault& fault) {
+      EXPECT_STREQ(fault.what(),
+                   "Folianto: Datei B-60.tex kann nicht ersetzt werden: Is a "
+                   "directory");
+    }
+  }
+  EXPECT_FALSE(testing::FileExists(dir / "B-60.tex"));
+  EXPECT_TRUE(testing::ReadTree(dir.path()).empty()) << "no temporary file left";
+}
+
 TEST(AtomicFileTest, FolderThatCannotTakeTheFileIsAFileFault) {
   if (::geteuid() == 0) {
     // root writes into read-only folders; use a folder that does not exist.

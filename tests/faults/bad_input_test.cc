@@ -1,0 +1,1040 @@
+// Whole runs over a small compendium with one kind of bad input each. A data
+// fault is reported on the console, the run completes with status 0 and
+// writes every output complete; a file fault ends the run with status 1 and
+// one German line naming the file, leaves what it completed as written and
+// the rest as it was, and a repaired run gives the normal files again. No
+// case may crash, and every run over the same inputs gives the same bytes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_folianto.h"
+#include "tests/support/test_files.h"
+
+namespace folianto {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CrLf;
+using Tree = std::map<std::string, std::string>;
+
+std::string BaseRoot() {
+  return testing::SourceDir() + "/tests/fixtures/faults/base";
+}
+
+// The base index source: a comment and five definition lines, then the
+// spell lines from line 7 on.
+const std::vector<std::string> kBaseSource = {
+    "; Kleine Indexquelle",         // line 1
+    " : Ban Bannballaden ***",      // line 2
+    " : Her Hervorrufung ***",      // line 3
+    " : Ver Verwandlung ***",       // line 4
+    " % Hei Heilung ***",           // line 5
+    " % Ele Elementar ***",         // line 6
+    " 1 M-.. Alarm@112",            // line 7
+    " 1 N-.. Bannlied@t005",        // line 8
+    " 2 M.-- Feuerball@115",        // line 9
+    " 2 M.-. K\xE4ltestrahl@116",   // line 10
+    " 3 M..- Verwandlung@a12",      // line 11
+    " 1 P-. Segen@230",             // line 12
+    " 2 P.- Flammenschlag@(FR)14",  // line 13
+    " 8 P-- Auftrag@250",           // line 14
+};
+
+// The base index source with the lines of `replaced` (by line number, from
+// 1) exchanged, and `more` lines behind the last one.
+std::string SourceWith(const std::map<size_t, std::string>& replaced,
+                       const std::vector<std::string>& more = {}) {
+  std::vector<std::string> lines = kBaseSource;
+  for (const auto& [number, line] : replaced) lines.at(number - 1) = line;
+  lines.insert(lines.end(), more.begin(), more.end());
+  return CrLf(lines);
+}
+
+// A text with NUL bytes in it, taken whole.
+template <size_t N>
+std::string Bytes(const char (&text)[N]) {
+  return std::string(text, N - 1);
+}
+
+std::string BaseFile(const std::string& location) {
+  return testing::ReadFile(BaseRoot() + "/" + location);
+}
+
+std::string WithoutCr(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+  return out;
+}
+
+// One change to the fixture root before the run.
+struct Edit {
+  enum Kind { kWrite, kRemove, kFolder } kind;
+  std::string path;
+  std::string bytes;
+};
+Edit Write(std::string path, std::string bytes) {
+  return {Edit::kWrite, path, bytes};
+}
+Edit Remove(std::string path) { return {Edit::kRemove, path, ""}; }
+// Puts an empty folder where the file `path` would be.
+Edit Folder(std::string path) { return {Edit::kFolder, path, ""}; }
+
+void Apply(const std::string& root, const std::vector<Edit>& edits) {
+  for (const Edit& edit : edits) {
+    const std::string path = root + "/" + edit.path;
+    switch (edit.kind) {
+      case Edit::kWrite:
+        testing::WriteFile(path, edit.bytes);
+        break;
+      case Edit::kRemove:
+        fs::remove_all(path);
+        break;
+      case Edit::kFolder:
+        fs::remove_all(path);
+        fs::create_directories(path);
+        break;
+    }
+  }
+}
+
+// A copy of the base compendium with the folders git does not keep.
+void MakeRoot(const std::string& root) {
+  testing::CopyTree(BaseRoot(), root);
+  testing::MakeDirs(root + "/temp");
+  testing::MakeDirs(root + "/html");
+}
+
+// Every regular file that is not an input; files that an edit wrote count
+// as inputs.
+Tree Outputs(const std::string& root, const std::vector<Edit>& edits = {}) {
+  Tree outputs;
+  for (auto& [name, bytes] : testing::ReadTree(root)) {
+    if (name.rfind("input/", 0) == 0) continue;
+    bool edited = false;
+    for (const Edit& edit : edits) edited = edited || name == edit.path;
+    if (!edited) outputs[name] = bytes;
+  }
+  return outputs;
+}
+
+// Compares two sets of outputs; on failure names the files that differ and
+// shows the first differing line of each.
+::testing::AssertionResult SameFiles(const Tree& expected, const Tree& actual) {
+  std::string differences;
+  for (const auto& [name, bytes] : expected) {
+    auto found = actual.find(name);
+    if (found == actual.end()) {
+      differences += "\nnot written: " + name;
+      continue;
+    }
+    const ::testing::AssertionResult same =
+        testing::SameText(name, bytes, found->second);
+    if (!same) differences += std::string("\n") + same.message();
+  }
+  for (const auto& [name, bytes] : actual) {
+    if (!expected.count(name)) differences += "\nnot expected: " + name;
+  }
+  if (differences.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << differences;
+}
+
+// What the run writes for the base compendium.
+const Tree& BaseOutputs() {
+  static const Tree outputs = [] {
+    testing::ScopedTempDir dir;
+    const std::string root = dir / "base";
+    MakeRoot(root);
+    const testing::RunResult result = testing::RunFolianto(root);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return Outputs(root);
+  }();
+  return outputs;
+}
+
+// The fault reports of a console text: its lines that begin with five
+// blanks and "?".
+std::vector<std::string> FaultLines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("     ?", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+bool HasLine(const std::string& out, const std::string& wanted) {
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line == wanted) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> TemporaryFiles(const std::string& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.front() == '.' && name.ends_with(".tmp")) {
+      found.push_back(fs::relative(entry.path(), root).generic_string());
+    }
+  }
+  return found;
+}
+
+// Every line of a file the program wrote ends with CR LF, the last one too.
+bool EveryLineComplete(const std::string& bytes) {
+  if (bytes.empty()) return true;
+  if (!bytes.ends_with("\r\n")) return false;
+  for (size_t at = bytes.find('\n'); at != std::string::npos;
+       at = bytes.find('\n', at + 1)) {
+    if (at == 0 || bytes[at - 1] != '\r') return false;
+  }
+  return true;
+}
+
+// What must hold of one output of a completed run.
+struct Expect {
+  enum Kind { kContains, kLacks, kWhole, kAbsent } kind;
+  std::string path;
+  std::string text;
+};
+Expect Contains(std::string path, std::string text) {
+  return {Expect::kContains, path, text};
+}
+Expect Lacks(std::string path, std::string text) {
+  return {Expect::kLacks, path, text};
+}
+Expect Whole(std::string path, std::vector<std::string> lines) {
+  return {Expect::kWhole, path, CrLf(lines)};
+}
+Expect Absent(std::string path) { return {Expect::kAbsent, path, ""}; }
+
+void CheckExpect(const Tree& outputs, const Expect& expect) {
+  SCOPED_TRACE(expect.path);
+  auto found = outputs.find(expect.path);
+  if (expect.kind == Expect::kAbsent) {
+    EXPECT_EQ(found, outputs.end()) << "written";
+    return;
+  }
+  ASSERT_NE(found, outputs.end()) << "not written";
+  const std::string& bytes = found->second;
+  switch (expect.kind) {
+    case Expect::kContains:
+      EXPECT_NE(bytes.find(expect.text), std::string::npos)
+          << "lacks: " << expect.text;
+      break;
+    case Expect::kLacks:
+      EXPECT_EQ(bytes.find(expect.text), std::string::npos)
+          << "holds: " << expect.text;
+      break;
+    case Expect::kWhole:
+      EXPECT_TRUE(testing::SameText(expect.path, expect.text, bytes));
+      break;
+    case Expect::kAbsent:
+      break;
+  }
+}
+
+// The files that every completed run writes.
+std::vector<std::string> FixedOutputs() {
+  std::vector<std::string> names = {
+      "B-60.tex",         "B-29.tex",         "errorlog.zvk",
+      "temp/full_m.zvk",  "temp/full_c.zvk",  "temp/mage_u.zvk",
+      "temp/clerc_u.zvk", "temp/sorted.zvk",  "html/Mindex2.htm",
+      "html/Mindex3.htm", "html/Pindex2.htm", "html/Pindex3.htm",
+  };
+  for (int level = 1; level <= 9; ++level)
+    names.push_back("temp/mage" + std::to_string(level) + ".zvk");
+  for (int level = 1; level <= 8; ++level)
+    names.push_back("temp/clerc" + std::to_string(level) + ".zvk");
+  for (int step = 1; step <= 18; ++step) {
+    names.push_back(std::string("temp/merge") + (step < 10 ? "0" : "") +
+                    std::to_string(step) + ".zvk");
+  }
+  return names;
+}
+
+// A bad input that is a data fault (or no fault at all): the run completes.
+struct DataCase {
+  std::string name;
+  std::vector<Edit> edits;
+  // Every fault report of the console, in order; empty for a quiet default.
+  std::vector<std::string> reports;
+  // Further lines that must stand on the console.
+  std::vector<std::string> console;
+  std::vector<Expect> expects;
+  // Every output byte for byte as the base compendium gives it.
+  bool same_as_base = false;
+};
+
+void CheckCompletedRun(const DataCase& c) {
+  SCOPED_TRACE(c.name);
+  testing::ScopedTempDir dir;
+  const std::string root = dir / "compendium";
+  MakeRoot(root);
+  Apply(root, c.edits);
+
+  const testing::RunResult result = testing::RunFolianto(root);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(FaultLines(result.out), c.reports) << result.out;
+  for (const std::string& line : c.console) {
+    EXPECT_TRUE(HasLine(result.out, line))
+        << "no console line: " << line << "\n"
+        << result.out;
+  }
+
+  EXPECT_EQ(TemporaryFiles(root), std::vector<std::string>{});
+  const Tree outputs = Outputs(root, c.edits);
+  for (const std::string& name : FixedOutputs()) {
+    EXPECT_TRUE(outputs.count(name)) << "not written: " << name;
+  }
+  for (const auto& [name, bytes] : outputs) {
+    EXPECT_TRUE(EveryLineComplete(bytes)) << name;
+  }
+  for (const char* index : {"B-60.tex", "B-29.tex"}) {
+    if (outputs.count(index)) {
+      EXPECT_TRUE(outputs.at(index).ends_with("\\input{ORB-Footer}\r\n"))
+          << index;
+    }
+  }
+  for (const Expect& expect : c.expects) CheckExpect(outputs, expect);
+  if (c.same_as_base) {
+    EXPECT_TRUE(SameFiles(BaseOutputs(), outputs));
+  }
+
+  // A second run gives the same bytes; under --strict the reported faults
+  // give status 3.
+  const testing::RunResult strict = testing::RunFolianto(root, {"--strict"});
+  EXPECT_EQ(strict.status, c.reports.empty() ? 0 : 3);
+  EXPECT_EQ(strict.out, result.out);
+  EXPECT_TRUE(SameFiles(outputs, Outputs(root, c.edits)))
+      << "a second run changed the outputs";
+}
+
+// --- The data cases ---------------------------------------------------------
+
+const std::string kMalformedNoAt = " 1 M-.. Alarm 112";
+const std::string kLong(100000, 'x');
+
+std::string LongSource() {
+  std::vector<std::string> lines = kBaseSource;
+  while (lines.size() < 32767) lines.push_back(";");
+  lines.push_back(" 9 P-- Xa@100");  // line 32768
+  while (lines.size() < 100000) lines.push_back(";");
+  lines.push_back(" 9 P-- Xb@101");  // line 100001
+  return CrLf(lines);
+}
+
+// 120 classes, K00 to K99 and L00 to L19.
+std::string ClassCode(int i) {
+  std::string digits = std::to_string(i % 100);
+  if (digits.size() < 2) digits.insert(0, "0");
+  return (i < 100 ? "K" : "L") + digits;
+}
+std::vector<Edit> ManyClasses() {
+  std::vector<std::string> names;
+  std::vector<std::string> defs;
+  for (int i = 0; i < 120; ++i) {
+    names.push_back(ClassCode(i) + " Klasse " + std::to_string(i));
+    defs.push_back("call t!!\"*" + ClassCode(i) + "\",\"Klasse\"," +
+                   std::to_string(i) + ",6,19,0,#-#(x)");
+  }
+  return {Write("input/classnam.zvk", CrLf(names)),
+          Write("input/bea02.rx", CrLf(defs))};
+}
+std::vector<std::string> ManyClassesIndex() {
+  std::vector<std::string> lines = {"<SELECT>"};
+  for (int i = 0; i < 120; ++i) {
+    lines.push_back("<option value=\"MCLS" + ClassCode(i) + ".htm\">Klasse " +
+                    std::to_string(i) + " (" + ClassCode(i) + ")");
+  }
+  lines.push_back("</SELECT>");
+  return lines;
+}
+
+// 45 wizard schools and 41 priest spheres; one spell in the last of each.
+std::string ManySchoolsSource() {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 45; ++i)
+    lines.push_back(" : S" + std::to_string(i) + " Schule " +
+                    std::to_string(i) + " ***");
+  for (int i = 1; i <= 41; ++i)
+    lines.push_back(" % Z" + std::to_string(i) + " Zyklus " +
+                    std::to_string(i) + " ***");
+  lines.push_back(" 1 M" + std::string(44, '.') + "- Alarm@112");
+  lines.push_back(" 1 P" + std::string(40, '.') + "- Segen@230");
+  return CrLf(lines);
+}
+
+std::string LfOnly(const std::string& location) {
+  return WithoutCr(BaseFile(location));
+}
+
+// Alternating CR LF and LF, the last line without a line end.
+std::string MixedLineEnds(const std::string& location) {
+  const std::string lf = LfOnly(location);
+  std::string out;
+  bool cr = true;
+  for (char c : lf) {
+    if (c == '\n') {
+      if (cr) out += '\r';
+      cr = !cr;
+    }
+    out += c;
+  }
+  out.pop_back();
+  if (out.back() == '\r') out.pop_back();
+  return out;
+}
+
+const char* const kInputs[] = {
+    "b-29.zvk", "germcase.zvk", "classnam.zvk", "a-00.aux",    "bea02.rx",
+    "bea03.rx", "header.zvk",   "footer.zvk",   "Mindex2.zvk", "Pindex2.zvk"};
+
+std::vector<Edit> EveryInput(std::string (*form)(const std::string&)) {
+  std::vector<Edit> edits;
+  for (const char* name : kInputs) {
+    edits.push_back(Write(std::string("input/") + name,
+                          form(std::string("input/") + name)));
+  }
+  return edits;
+}
+
+std::string WithEofMark(const std::string& location) {
+  return BaseFile(location) + "\x1A";
+}
+
+const std::string kCaseFileReport =
+    " Zeilen, erwartet ist eine gerade Zahl von mindestens zwei Zeilen";
+
+std::vector<DataCase> DataCases() {
+  const std::string empty_table_head =
+      "Dieser Index umfa\xE1t s\x84mtliche Zauber";
+  return {
+      {"empty index source",
+       {Write("input/b-29.zvk", "")},
+       {},
+       {"Sortierung und Seitenzahlen der Magierzauber werden gepr\xC3\xBC"
+        "ft... OK.",
+        " -> 0  Magierzauber", " 0 Zauberschulen", " 0 Bannballadensammlung",
+        " 0 Priesterzyklen"},
+       {Whole("B-60.tex", {"\\input{ORB-Header}", "\\newpage",
+                           "\\section{Alphabetisches Zauberverzeichnis}",
+                           "\\turnoff", "\\begin{multicols}{3}",
+                           "Dieser Index umfa\xDFt s\xE4mtliche Zauber der "
+                           "verschiedenen Regelwerke in",
+                           "alphabetischer Reihenfolge. Die einzelnen "
+                           "Zuordnungen der Zauber zu den",
+                           "verschiedenen Regelb\xFC"
+                           "chern sind dem Anfang des nach Schulen getrennten",
+                           "Index zu entnehmen.\\\\[1ex]", "\\footnotesize",
+                           "\\end{multicols}", "\\turnon", "\\hspace*{1ex}\\\\",
+                           "\\input{ORB-Footer}"}),
+        Whole("B-29.tex", {"\\input{ORB-Header}",
+                           "\\turnoff",
+                           "\\begin{multicols}{3}",
+                           "\\input{B-29in}",
+                           "\\footnotesize",
+                           "%",
+                           "%",
+                           "%",
+                           "%",
+                           "\\section{Magierzauber}",
+                           "%",
+                           "%",
+                           "%",
+                           "\\section{Banns\xE4ngerzauber}",
+                           "%",
+                           "%",
+                           "%",
+                           "\\section{Priesterzyklen}",
+                           "\\end{multicols}",
+                           "\\turnon",
+                           "\\input{ORB-Footer}"}),
+        Whole("temp/sorted.zvk", {}), Whole("temp/full_m.zvk", {}),
+        Whole("errorlog.zvk", {}),
+        Whole("html/MCLSMA.htm",
+              {"<HTML><TITLE>Magierzauber: Magier (MA)</TITLE>", "<BODY>",
+               "</TABLE>", "Stand: 09.03.2024", "</BODY></HTML>"}),
+        Whole("html/Mindex3.htm", {"<SELECT>", "</SELECT>"}),
+        Absent("html/MCLS-001.htm")}},
+
+      {"spell line without @",
+       {Write("input/b-29.zvk", SourceWith({{7, kMalformedNoAt}}))},
+       {"     ?Zeilenfehler (Z.    7): kein @:  1 M-.. Alarm 112"},
+       {"Die Fehler in der Datei b-29.zvk sollten erst behoben werden!"},
+       {Lacks("temp/full_m.zvk", "Alarm"), Lacks("temp/mage1.zvk", "ALARM"),
+        Lacks("B-60.tex", "Alarm"), Lacks("html/MCLSMA.htm", "Alarm"),
+        // The per-school index reads the index source itself: the whole
+        // entry text is the name, and the page column stays empty.
+        Contains("B-29.tex",
+                 "{\\tt \\tiny 01}\\hspace{0.5ex}Alarm 112 (M1)\\dotfill "
+                 "\\\\\r\n")}},
+
+      {"spell line with its @ before the flag blank",
+       {Write("input/b-29.zvk", SourceWith({{9, " 2 M.--@Feuerball 115"}}))},
+       {"     ?Zeilenfehler (Z.    9): das erste @ steht vor dem Leerzeichen:  "
+        "2 M.--@Feuerball 115",
+        // The per-school index finds the flag string too long, once in the
+        // wizard and once in the bard section.
+        "     ?Flagfehler in B-29.zvk (Z.    9): Flagfeld hat nicht 3 Zeichen: "
+        " 2 M.--@Feuerball 115",
+        "     ?Flagfehler in B-29.zvk (Z.    9): Flagfeld hat nicht 3 Zeichen: "
+        " 2 M.--@Feuerball 115"},
+       {},
+       {Lacks("temp/full_m.zvk", "Feuerball"), Lacks("B-60.tex", "Feuerball"),
+        Lacks("html/MCLSMA.htm", "Feuerball")}},
+
+      {"spell lines without a blank, short lines among them",
+       {Write("input/b-29.zvk", SourceWith({{11, " 3 M..-Verwandlung@a12"}},
+                                           {" 1", " 1 ", " 9 P--Xyz@250"}))},
+       {"     ?Zeilenfehler (Z.   11): kein Leerzeichen ab Spalte 4:  3 "
+        "M..-Verwandlung@a12",
+        "     ?Zeilenfehler (Z.   15): kein Leerzeichen ab Spalte 4:  1",
+        "     ?Zeilenfehler (Z.   16): kein Leerzeichen ab Spalte 4:  1 ",
+        "     ?Zeilenfehler (Z.   17): kein Leerzeichen ab Spalte 4:  9 "
+        "P--Xyz@250",
+        "     ?Flagfehler in B-29.zvk (Z.   11): Flagfeld hat nicht 3 Zeichen: "
+        " 3 M..-Verwandlung@a12",
+        "     ?Flagfehler in B-29.zvk (Z.   11): Flagfeld hat nicht 3 Zeichen: "
+        " 3 M..-Verwandlung@a12",
+        "     ?Flagfehler in B-29.zvk (Z.   17): Flagfeld hat nicht 2 Zeichen: "
+        " 9 P--Xyz@250"},
+       {},
+       {Lacks("temp/full_m.zvk", "Verwandlung@"),
+        Lacks("temp/full_c.zvk", "Xyz"), Whole("temp/clerc_u.zvk", {}),
+        Lacks("B-60.tex", "Verwandlung"),
+        Lacks("html/MCLS-003.htm", "Verwandlung (M3)")}},
+
+      {"spell line of an unknown kind",
+       {Write("input/b-29.zvk",
+              SourceWith({{7, " 1 m-.. Alarm@112"}}, {" 9 x-..Zauber"}))},
+       {"     ?Zeilenfehler (Z.    7): unbekannte Art m:  1 m-.. Alarm@112",
+        // Malformed as well: only the malformed report.
+        "     ?Zeilenfehler (Z.   15): kein Leerzeichen ab Spalte 4:  9 "
+        "x-..Zauber"},
+       {},
+       {Lacks("temp/full_m.zvk", "Alarm"), Lacks("B-60.tex", "Alarm"),
+        Lacks("B-29.tex", "Alarm"), Lacks("html/MCLSMA.htm", "Alarm")}},
+
+      {"flag strings too short and too long",
+       {Write("input/b-29.zvk", SourceWith({{9, " 2 M.- Feuerball@115"},
+                                            {11, " 3 M..-- Verwandlung@a12"},
+                                            {12, " 1 P-.- Segen@230"}}))},
+       {"     ?Flagfehler in B-29.zvk (Z.    9): Flagfeld hat nicht 3 Zeichen: "
+        " 2 M.- Feuerball@115",
+        "     ?Flagfehler in B-29.zvk (Z.   11): Flagfeld hat nicht 3 Zeichen: "
+        " 3 M..-- Verwandlung@a12",
+        "     ?Flagfehler in B-29.zvk (Z.    9): Flagfeld hat nicht 3 Zeichen: "
+        " 2 M.- Feuerball@115",
+        "     ?Flagfehler in B-29.zvk (Z.   11): Flagfeld hat nicht 3 Zeichen: "
+        " 3 M..-- Verwandlung@a12",
+        "     ?Flagfehler in B-29.zvk (Z.   12): Flagfeld hat nicht 2 Zeichen: "
+        " 1 P-.- Segen@230"},
+       {"Sortierung und Seitenzahlen der Magierzauber werden gepr\xC3\xBC"
+        "ft... OK."},
+       // Listed with the flag string up to its blank, a missing position
+       // counting as "."; the name is what follows the blank.
+       {Contains("B-29.tex",
+                 "\\subsection{Verwandlung}\r\n\\index{Magierschulen!"
+                 "Verwandlung}\r\n"
+                 "\\index{Verwandlung}\r\n \r\n  \\noindent\r\n"
+                 "{\\tt \\tiny 01}\\hspace{0.5ex}Verwandlung (M3)\\dotfill "
+                 "{$^\\amalg$}12\\\\\r\n%"),
+        Contains("B-29.tex",
+                 "\\index{Hervorrufung}\r\n \r\n  \\noindent\r\n"
+                 "{\\tt \\tiny 01}\\hspace{0.5ex}Feuerball (M2)\\dotfill "
+                 "115\\\\\r\n"),
+        Contains("B-29.tex",
+                 "\\index{Heilung}\r\n \r\n  \\noindent\r\n"
+                 "\\hspace{0.5ex}Segen (P1)\\dotfill 230\\\\\r\n")}},
+
+      {"index source of more than 32767 and more than 99999 lines",
+       {Write("input/b-29.zvk", LongSource())},
+       {"     ?Seitenzahlfehler (Z.32768):  Xa@100",
+        "     ?Seitenzahlfehler (Z.100001):  Xb@101"},
+       {},
+       {Whole("errorlog.zvk", {" 9 P-- Xa@100", " 9 P-- Xb@101"}),
+        Whole("temp/clerc_u.zvk", {"XA@(P9) Xa@100", "XB@(P9) Xb@101"})}},
+
+      {"lines of 100 kB",
+       {Write("input/b-29.zvk",
+              SourceWith({{11, " 3 M..- Verwandlung" + kLong + "@a12"}},
+                         {";" + kLong, " 9 M..- " + kLong}))},
+       {"     ?Zeilenfehler (Z.   16): kein @:  9 M..- " + kLong},
+       {},
+       {Contains("B-60.tex",
+                 "Verwandlung" + kLong +
+                     " (M3){\\hspace*{1ex}}{\\dotfill}{$^\\amalg$}12\\\\"),
+        Contains("html/MCLS-003.htm", "Verwandlung" + kLong + " (M3)</TD>"),
+        Contains("B-29.tex", "{\\tt \\tiny 01}\\hspace{0.5ex}" + kLong +
+                                 " (M9)\\dotfill \\\\")}},
+
+      {"NUL byte in a spell name",
+       {Write("input/b-29.zvk",
+              SourceWith({{12, Bytes(" 1 P-. Se\0gen@30")}}))},
+       {"     ?Seitenzahlfehler (Z.   12):  Se<00>gen@30"},
+       {},
+       {Whole("errorlog.zvk", {Bytes(" 1 P-. Se\0gen@30")}),
+        Contains("B-60.tex",
+                 Bytes("Se\0gen (P1){\\hspace*{1ex}}{\\dotfill}30\\\\")),
+        Contains("html/PCLSPR.htm", Bytes("<TR><TD>Se\0gen (P1)</TD>"))}},
+
+      {"old end-of-file marks", EveryInput(WithEofMark), {}, {}, {}, true},
+      {"bare line feeds", EveryInput(LfOnly), {}, {}, {}, true},
+      {"mixed line ends, last lines without one",
+       EveryInput(MixedLineEnds),
+       {},
+       {},
+       {},
+       true},
+
+      {"no school Bannballaden",
+       {Write("input/b-29.zvk", SourceWith({{2, " : Ban Bannmagie ***"}}))},
+       {},
+       {" 3 Zauberschulen", " 0 Bannballadensammlung"},
+       {Contains("B-29.tex", "\\subsection{Bannmagie}"),
+        Contains("B-29.tex",
+                 "\\section{Banns\xE4ngerzauber}\r\n%\r\n%\r\n%\r\n\\section{"
+                 "Priesterzyklen}")}},
+
+      {"definition lines without a blank or without ***",
+       {Write("input/b-29.zvk",
+              SourceWith({{3, " : Her"}, {4, " : Ver Verwandlung   "}}))},
+       {},
+       {" 2 Zauberschulen"},
+       {Contains("B-29.tex",
+                 "\\subsection{}\r\n\\index{Magierschulen!}\r\n\\index{}\r\n"),
+        Contains("B-29.tex", "\\subsection{Verwandlung}\r\n"),
+        Whole("html/Mindex3.htm",
+              {"<SELECT>", "<option value=\"MCLS-001.htm\">Bannballaden",
+               "<option value=\"MCLS-002.htm\">",
+               "<option value=\"MCLS-003.htm\">Verwandlung", "</SELECT>"})}},
+
+      {"more than 40 schools and spheres",
+       {Write("input/b-29.zvk", ManySchoolsSource())},
+       {},
+       {" 1 Zauberschulen", " 0 Bannballadensammlung", " 1 Priesterzyklen"},
+       {Contains("B-29.tex", "\\subsection{Schule 45}"),
+        Contains("html/MCLS-045.htm", "Alarm (M1)</TD>"),
+        Contains("html/Mindex3.htm",
+                 "<option value=\"MCLS-045.htm\">Schule 45\r\n</SELECT>"),
+        Contains("B-29.tex", "\\subsection{Zyklus 41}"),
+        Contains("html/PCLS-041.htm", "<TR><TD>Segen (P1)</TD>"),
+        Contains("html/Pindex3.htm",
+                 "<option value=\"PCLS-041.htm\">Zyklus 41\r\n</SELECT>")}},
+
+      {"empty case file",
+       {Write("input/germcase.zvk", "")},
+       {"     ?Fehler in germcase.zvk: 0" + kCaseFileReport},
+       {},
+       // Every field is empty: the program's texts keep their own bytes.
+       {Contains("B-60.tex", empty_table_head)}},
+
+      {"case file of one line",
+       {Write("input/germcase.zvk", "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\r\n")},
+       {"     ?Fehler in germcase.zvk: 1" + kCaseFileReport},
+       {},
+       {Contains("B-60.tex", empty_table_head)}},
+
+      {"case file of an odd number of lines",
+       {Write("input/germcase.zvk",
+              BaseFile("input/germcase.zvk") + "xyz\r\n")},
+       {"     ?Fehler in germcase.zvk: 3" + kCaseFileReport},
+       {},
+       {},
+       true},
+
+      {"case file with short lines",
+       {Write("input/germcase.zvk", "\xE4\xF6\r\nao\r\n")},
+       {},
+       {},
+       {Contains("B-60.tex", "Dieser Index umfa\xE1t s\xE4mtliche Zauber"),
+        Contains("B-60.tex",
+                 "verschiedenen Regelb\x81"
+                 "chern")}},
+
+      {"empty class list",
+       {Write("input/classnam.zvk", "")},
+       {},
+       {},
+       {Contains("html/MCLSMA.htm",
+                 "<HTML><TITLE>Magierzauber: \"MA\"</TITLE>"),
+        Contains("html/Mindex2.htm", "<option value=\"MCLSMA.htm\">--- (MA)")}},
+
+      {"class list with short lines",
+       {Write("input/classnam.zvk", CrLf({"MA", "", "P", "PR  Priester"}))},
+       {},
+       {},
+       {Contains("html/MCLSMA.htm", "<HTML><TITLE>Magierzauber:  (MA)</TITLE>"),
+        Contains("html/Mindex2.htm", "<option value=\"MCLSMA.htm\"> (MA)")}},
+
+      {"more than 100 classes",
+       ManyClasses(),
+       {},
+       {},
+       {Whole("html/Mindex2.htm", ManyClassesIndex()),
+        Contains("html/MCLSL19.htm",
+                 "<TITLE>Magierzauber: Klasse 119 (L19)</TITLE>"),
+        Contains("html/MCLSL19.htm", "Alarm (M1)</TD>"),
+        Absent("html/MCLSMA.htm")}},
+
+      {"empty auxiliary file",
+       {Write("input/a-00.aux", "")},
+       {},
+       {},
+       {Contains("html/MCLSMA.htm",
+                 "Bannlied (M1)</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>"
+                 "<FONT SIZE=\"-1\">(Kelm5.7)</FONT> 0</TD>")}},
+
+      {"label line without a closing brace",
+       {Write("input/a-00.aux",
+              CrLf({"\\relax", "\\newlabel{ZS005}{{1.2}{77"}))},
+       {},
+       {},
+       {Contains("html/MCLSMA.htm", "(Kelm5.7)</FONT> 77</TD>")}},
+
+      {"label numbers above 400",
+       {Write("input/b-29.zvk",
+              SourceWith({{8, " 1 N-.. Bannlied@t4711"}},
+                         {" 9 N-.. Bannweise@t99999999999999999999"})),
+        Write("input/a-00.aux", CrLf({"\\newlabel{ZS4711}{{1.2}{245}}"}))},
+       {},
+       {" -> 2  Magierzauber"},
+       {Contains("html/MCLSMA.htm",
+                 "Bannlied (M1)</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>"
+                 "<FONT SIZE=\"-1\">(Kelm5.7)</FONT> 245</TD>"),
+        Contains("html/MCLSMA.htm",
+                 "Bannweise (M9)</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>"
+                 "<FONT SIZE=\"-1\">(Kelm5.7)</FONT> 0</TD>"),
+        Contains("B-60.tex",
+                 "{\\bf Bannlied "
+                 "(M1){\\hspace*{1ex}}{\\dotfill}\\pageref{ZS4711}}\\\\"),
+        Contains("B-60.tex", "\\pageref{ZS99999999999999999999}}\\\\")}},
+
+      {"page numbers beyond 16 bits",
+       {Write("input/b-29.zvk",
+              SourceWith({{12, " 1 P-. Segen@40000"},
+                          {13, " 1 P-. Segnung@99999999999999999999"},
+                          {14, " 2 P.- Flammenschlag@-99999999999999999999"}},
+                         {" 8 P-- Auftrag@250"})),
+        Write("input/a-00.aux", CrLf({"\\newlabel{ZS005}{{1.2}{70000}}"}))},
+       {"     ?Seitenzahlfehler (Z.   14):  "
+        "Flammenschlag@-99999999999999999999"},
+       {},
+       {Whole("errorlog.zvk", {" 2 P.- Flammenschlag@-99999999999999999999"}),
+        Contains(
+            "html/PCLSPR.htm",
+            "<TR><TD>Segen (P1)</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>40000</TD>"),
+        Contains("html/MCLSMA.htm", "(Kelm5.7)</FONT> 70000</TD>")}},
+
+      {"empty header and footer",
+       {Write("input/header.zvk", ""), Write("input/footer.zvk", "")},
+       {},
+       {},
+       // Without "&TITLE." a priest class page gets no sphere table.
+       {Lacks("html/PCLSPR.htm", "Zugriffe auf Zyklen"),
+        Whole(
+            "html/PCLS-002.htm",
+            {"</TABLE>", "<TABLE WIDTH=520>", "<TR><TD>&nbsp;</TD></TR>",
+             "<A NAME=\"GRAD2\">", "<TR><TD><B>Grad 2</B></TD></TR>",
+             "<TR><TD>Flammenschlag (P2)</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>"
+             "<FONT SIZE=\"-1\">(FR)</FONT> 14</TD></TR>",
+             "</TABLE>", "<TABLE WIDTH=520>", "<TR><TD>&nbsp;</TD></TR>",
+             "<A NAME=\"GRAD8\">", "<TR><TD><B>Auftragszauber</B></TD></TR>",
+             "<TR><TD>Auftrag</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>250</TD></TR>",
+             "</TABLE>"})}},
+
+      {"class codes that would leave html/",
+       {Write("input/bea02.rx",
+              BaseFile("input/bea02.rx") +
+                  CrLf({"call t!!\"*A/B\",\"X\",3,6,19,0,###(x)",
+                        "call t!!\"*A\\B\",\"X\",4,6,19,0,###(x)",
+                        "call t!!\"*A:B\",\"X\",5,6,19,0,###(x)",
+                        "call t!!\"*A\x01"
+                        "B\",\"X\",6,6,19,0,###(x)",
+                        Bytes("call t!!\"*\0AB\",\"X\",7,6,19,0,###(x)"),
+                        "call x,1,2,3,4,5,###(x) t!!\"*"}))},
+       {"     ?Fehler in bea02.rx (Z.    4): unbrauchbarer Klassencode: call "
+        "t!!\"*A/B\",\"X\",3,6,19,0,###(x)",
+        "     ?Fehler in bea02.rx (Z.    5): unbrauchbarer Klassencode: call "
+        "t!!\"*A\\B\",\"X\",4,6,19,0,###(x)",
+        "     ?Fehler in bea02.rx (Z.    6): unbrauchbarer Klassencode: call "
+        "t!!\"*A:B\",\"X\",5,6,19,0,###(x)",
+        "     ?Fehler in bea02.rx (Z.    7): unbrauchbarer Klassencode: call "
+        "t!!\"*A<01>B\",\"X\",6,6,19,0,###(x)",
+        "     ?Fehler in bea02.rx (Z.    8): unbrauchbarer Klassencode: call "
+        "t!!\"*<00>AB\",\"X\",7,6,19,0,###(x)",
+        "     ?Fehler in bea02.rx (Z.    9): unbrauchbarer Klassencode: call "
+        "x,1,2,3,4,5,###(x) t!!\"*"},
+       {},
+       {},
+       true},
+
+      {"class lines with fewer than six commas or without the delimiter",
+       {Write("input/bea02.rx",
+              BaseFile("input/bea02.rx") +
+                  CrLf({"call t!!\"*XY \",\"X\",1,6,19###(x)",
+                        "call t!!\"*XZ \",\"X\",1,6,19,0,###"})),
+        Write("input/bea03.rx",
+              BaseFile("input/bea03.rx") +
+                  CrLf({"call t!!\"*PX \",\"X\",1,6,19,0,##(x)"}))},
+       {"     ?Fehler in bea02.rx (Z.    4): weniger als sechs Kommas: call "
+        "t!!\"*XY \",\"X\",1,6,19###(x)",
+        "     ?Fehler in bea02.rx (Z.    5): kein ( nach dem sechsten Komma: "
+        "call t!!\"*XZ \",\"X\",1,6,19,0,###",
+        "     ?Fehler in bea03.rx (Z.    3): kein [ nach dem sechsten Komma: "
+        "call t!!\"*PX \",\"X\",1,6,19,0,##(x)"},
+       {},
+       {},
+       true},
+
+      {"empty class definition file",
+       {Write("input/bea02.rx", "")},
+       {},
+       {},
+       {Whole("html/Mindex2.htm", {"<SELECT>", "</SELECT>"}),
+        Absent("html/MCLSMA.htm")}},
+
+      {"priest mask longer than the sphere list",
+       {Write("input/bea03.rx",
+              CrLf({"call t!!\"*PR \",\"Priester\",1,6,19,0,#B#5[x]"}))},
+       {},
+       {},
+       {Contains(
+           "html/PCLSPR.htm",
+           "<TR><TD>Elementar</TD><TD>Begrenzter Zugriff (bis 3. "
+           "Grad)</TD></TR>\r\n"
+           "<TR><TD></TD><TD>Voller Zugriff</TD></TR>\r\n"
+           "<TR><TD></TD><TD>Begrenzter Zugriff (bis 5. Grad)</TD></TR>\r\n"
+           "</TABLE>\r\n")}},
+
+      {"index template without a placeholder",
+       {Write("input/Mindex2.zvk", CrLf({"<SELECT>", "</SELECT>"}))},
+       // Read twice: for the class index and for the school index.
+       {"     ?Fehler in Mindex2.zvk: keine Zeile mit &DSNAME.",
+        "     ?Fehler in Mindex2.zvk: keine Zeile mit &DSNAME."},
+       {},
+       {Whole("html/Mindex2.htm", {"<SELECT>", "</SELECT>",
+                                   "<option value=\"MCLSBA.htm\">Barde (BA)",
+                                   "<option value=\"MCLSMA.htm\">Magier (MA)"}),
+        Whole("html/Mindex3.htm",
+              {"<SELECT>", "</SELECT>",
+               "<option value=\"MCLS-001.htm\">Bannballaden",
+               "<option value=\"MCLS-002.htm\">Hervorrufung",
+               "<option value=\"MCLS-003.htm\">Verwandlung"})}},
+
+      {"index template whose placeholder is its last line",
+       {Write("input/Pindex2.zvk", CrLf({"<SELECT>", "&dsname."}))},
+       {},
+       {},
+       {Whole("html/Pindex2.htm",
+              {"<SELECT>", "<option value=\"PCLSPR.htm\">Priester (PR)"}),
+        Whole("html/Pindex3.htm",
+              {"<SELECT>", "<option value=\"PCLS-001.htm\">Heilung",
+               "<option value=\"PCLS-002.htm\">Elementar"})}},
+
+      {"empty index template",
+       {Write("input/Pindex2.zvk", "")},
+       {"     ?Fehler in Pindex2.zvk: keine Zeile mit &DSNAME.",
+        "     ?Fehler in Pindex2.zvk: keine Zeile mit &DSNAME."},
+       {},
+       {Whole("html/Pindex2.htm",
+              {"<option value=\"PCLSPR.htm\">Priester (PR)"})}},
+  };
+}
+
+TEST(BadInputTest, BaseCompendiumIsClean) {
+  testing::ScopedTempDir dir;
+  MakeRoot(dir / "base");
+  const testing::RunResult result =
+      testing::RunFolianto(dir / "base", {"--strict"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(FaultLines(result.out), std::vector<std::string>{});
+  EXPECT_TRUE(SameFiles(BaseOutputs(), Outputs(dir / "base")));
+}
+
+TEST(BadInputTest, DataFaultsAreReportedAndTheRunCompletes) {
+  for (const DataCase& c : DataCases()) CheckCompletedRun(c);
+}
+
+// --- File faults ------------------------------------------------------------
+
+struct FileFaultCase {
+  std::string name;
+  std::vector<Edit> edits;
+  std::string message;  // "{root}" stands for the compendium root
+  // Outputs of the base run that the failed run does not complete, by the
+  // beginning of their path; every other output is complete.
+  std::vector<std::string> not_written;
+};
+
+std::string Substitute(std::string text, const std::string& root) {
+  const std::string placeholder = "{root}";
+  for (size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder)) {
+    text.replace(at, placeholder.size(), root);
+  }
+  return text;
+}
+
+// What the base run writes, without the outputs that `prefixes` name.
+Tree BaseOutputsWithout(const std::vector<std::string>& prefixes) {
+  Tree outputs;
+  for (const auto& [name, bytes] : BaseOutputs()) {
+    bool dropped = false;
+    for (const std::string& prefix : prefixes)
+      dropped = dropped || name.rfind(prefix, 0) == 0;
+    if (!dropped) outputs[name] = bytes;
+  }
+  return outputs;
+}
+
+// Undoes the edits: the base inputs and both folders again.
+void Repair(const std::string& root, const std::vector<Edit>& edits) {
+  for (const Edit& edit : edits) fs::remove_all(root + "/" + edit.path);
+  MakeRoot(root);
+}
+
+void CheckFailedRun(const FileFaultCase& c) {
+  SCOPED_TRACE(c.name);
+  testing::ScopedTempDir dir;
+
+  // On a fresh root: what completed before the fault is there, nothing else.
+  const std::string fresh = dir / "fresh";
+  MakeRoot(fresh);
+  Apply(fresh, c.edits);
+  const testing::RunResult result = testing::RunFolianto(fresh);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, Substitute(c.message, fresh) + "\n");
+  EXPECT_TRUE(result.out.ends_with("\n")) << "console line left open";
+  EXPECT_EQ(TemporaryFiles(fresh), std::vector<std::string>{});
+  EXPECT_TRUE(
+      SameFiles(BaseOutputsWithout(c.not_written), Outputs(fresh, c.edits)));
+
+  // Over the outputs of an earlier run: every file stays as it was.
+  const std::string used = dir / "used";
+  MakeRoot(used);
+  ASSERT_EQ(testing::RunFolianto(used).status, 0);
+  Apply(used, c.edits);
+  const Tree before = testing::ReadTree(used);
+  EXPECT_EQ(testing::RunFolianto(used).status, 1);
+  EXPECT_EQ(TemporaryFiles(used), std::vector<std::string>{});
+  EXPECT_TRUE(SameFiles(before, testing::ReadTree(used)))
+      << "the failed run changed a file";
+
+  // Repaired, both roots give the files of a normal run.
+  for (const std::string& root : {fresh, used}) {
+    Repair(root, c.edits);
+    const testing::RunResult again = testing::RunFolianto(root);
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(SameFiles(BaseOutputs(), Outputs(root)));
+  }
+}
+
+std::vector<FileFaultCase> FileFaultCases() {
+  const std::string cannot_open =
+      " kann nicht ge\xC3\xB6"
+      "ffnet werden: No such file or directory";
+  std::vector<FileFaultCase> cases;
+  // Each input file missing, and how far the run gets without it.
+  const std::pair<const char*, std::vector<std::string>> missing[] = {
+      {"classnam.zvk", {""}},    {"a-00.aux", {""}},
+      {"germcase.zvk", {""}},    {"b-29.zvk", {""}},
+      {"header.zvk", {"html/"}}, {"footer.zvk", {"html/"}},
+      {"bea02.rx", {"html/"}},   {"Mindex2.zvk", {"html/"}},
+      {"bea03.rx", {"html/P"}},  {"Pindex2.zvk", {"html/P"}},
+  };
+  for (const auto& [name, not_written] : missing) {
+    cases.push_back(
+        {std::string("missing ") + name,
+         {Remove(std::string("input/") + name)},
+         std::string("Folianto: Datei {root}/input/") + name + cannot_open,
+         not_written});
+  }
+  for (const char* folder : {"input", "temp", "html"}) {
+    cases.push_back(
+        {std::string("missing folder ") + folder,
+         {Remove(folder)},
+         std::string("Folianto: Verzeichnis {root}/") + folder + cannot_open,
+         {std::string(folder) == "html" ? "html/" : ""}});
+  }
+  cases.push_back({"temp that is a file",
+                   {Remove("temp"), Write("temp", "")},
+                   "Folianto: Verzeichnis {root}/temp kann nicht ge\xC3\xB6"
+                   "ffnet werden: Not a directory",
+                   {""}});
+  cases.push_back({"index source that is a folder",
+                   {Folder("input/b-29.zvk")},
+                   "Folianto: Datei {root}/input/b-29.zvk kann nicht gelesen "
+                   "werden: Is a directory",
+                   {""}});
+  cases.push_back({"index source under two spellings",
+                   {Write("input/B-29.zvk", BaseFile("input/b-29.zvk"))},
+                   "Folianto: Datei {root}/input/b-29.zvk ist mehrdeutig: "
+                   "{root}/input/B-29.zvk, "
+                   "{root}/input/b-29.zvk",
+                   {""}});
+  cases.push_back({"work file under two spellings",
+                   {Write("temp/Sorted.zvk", ""), Write("temp/sorted.zvk", "")},
+                   "Folianto: Datei {root}/temp/sorted.zvk ist mehrdeutig: "
+                   "{root}/temp/Sorted.zvk, "
+                   "{root}/temp/sorted.zvk",
+                   {"temp/sorted.zvk", "B-", "html/"}});
+  // A folder where an output goes cannot be replaced by the file.
+  cases.push_back({"folder in place of the sorted list",
+                   {Folder("temp/sorted.zvk")},
+                   "Folianto: Datei {root}/temp/sorted.zvk kann nicht ersetzt "
+                   "werden: Is a directory",
+                   {"temp/sorted.zvk", "B-", "html/"}});
+  cases.push_back({"folder in place of B-29.tex",
+                   {Folder("B-29.tex")},
+                   "Folianto: Datei {root}/B-29.tex kann nicht ersetzt werden: "
+                   "Is a directory",
+                   {"B-29.tex", "html/"}});
+  cases.push_back({"folder in place of a class page",
+                   {Folder("html/MCLSMA.htm")},
+                   "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt "
+                   "werden: Is a directory",
+                   {"html/"}});
+  cases.push_back(
+      {"folder under another spelling in place of a class page",
+       {Folder("html/mclsma.htm")},
+       "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt werden: Is a "
+       "directory",
+       {"html/"}});
+  return cases;
+}
+
+TEST(BadInputTest, FileFaultsEndTheRunAndLeaveNoHalfWrittenFile) {
+  for (const FileFaultCase& c : FileFaultCases()) CheckFailedRun(c);
+}
+
+TEST(BadInputTest, RootThatIsNoFolder) {
+  testing::ScopedTempDir dir;
+  testing::WriteFile(dir / "file", "");
+  const struct {
+    std::string root, reason;
+  } cases[] = {{dir / "nowhere", "No such file or directory"},
+               {dir / "file", "Not a directory"}};
+  for (const auto& c : cases) {
+    const testing::RunResult result = testing::RunFolianto(c.root);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Folianto: Verzeichnis " + c.root +
+                              " kann nicht ge\xC3\xB6"
+                              "ffnet werden: " +
+                              c.reason + "\n");
+  }
+  EXPECT_EQ(testing::ReadTree(dir.path()), (Tree{{"file", ""}}));
+}
+
+}  // namespace
+}  // namespace folianto
