@@ -65,8 +65,18 @@ class FileSet {
 
   // Starts a new file at `location`, which is created with the spelling
   // given; an existing entry of another letter case is replaced by it.
-  // Throws FileFault when the folder is missing or ambiguous.
-  AtomicFile Create(std::string_view location) const;
+  // Throws FileFault when the folder is missing or ambiguous. Writers
+  // that keep many files open at once give a smaller `buffer_size`.
+  AtomicFile Create(std::string_view location,
+                    size_t buffer_size = AtomicFile::kDefaultBufferSize) const;
+
+  // Starts a SpillFile for text that is later copied into the file at
+  // `location`; it lies in the folder of that location, and its faults
+  // name that file. Throws FileFault when the folder is missing or
+  // ambiguous.
+  SpillFile CreateSpill(
+      std::string_view location,
+      size_t memory_limit = SpillFile::kDefaultMemoryLimit) const;
 
   // How a location is named in messages: the host path below the root.
   std::string DisplayPath(std::string_view location) const;

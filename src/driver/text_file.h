@@ -2,6 +2,7 @@
 #ifndef FOLIANTO_DRIVER_TEXT_FILE_H_
 #define FOLIANTO_DRIVER_TEXT_FILE_H_
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,23 +48,39 @@ class LineReader {
 // file and the target stays as it was. Every failure throws FileFault.
 class AtomicFile {
  public:
+  static constexpr size_t kDefaultBufferSize = 1 << 16;
+
   // `stale_paths` are entries that name the same file under another letter
-  // case; Commit() removes them after the rename.
+  // case; Commit() removes them after the rename. `buffer_size` bytes are
+  // gathered before each write to the file; writers that keep many files
+  // open at once take a smaller buffer.
   AtomicFile(std::string target_host_path, std::string display_path,
-             std::vector<std::string> stale_paths = {});
+             std::vector<std::string> stale_paths = {},
+             size_t buffer_size = kDefaultBufferSize);
   ~AtomicFile();
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
   AtomicFile(const AtomicFile&) = delete;
 
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) {
+    if (bytes.size() <= buffer_size_ - used_) {
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      WriteThrough(bytes);
+    }
+  }
   // Writes `line` followed by CR LF.
-  void WriteLine(std::string_view line);
+  void WriteLine(std::string_view line) {
+    Write(line);
+    Write("\r\n");
+  }
   void Commit();
 
   const std::string& display_path() const { return display_path_; }
 
  private:
+  void WriteThrough(std::string_view bytes);
   void Flush();
   void Discard() noexcept;
 
@@ -73,8 +90,55 @@ class AtomicFile {
   std::string display_path_;
   std::vector<std::string> stale_paths_;
   std::unique_ptr<char[]> buffer_;
+  size_t buffer_size_;
   size_t used_ = 0;
   bool committed_ = false;
+};
+
+// Text set aside while a file is being written and copied into it later in
+// one piece: up to `memory_limit` bytes stay in memory, the rest goes to an
+// anonymous file in `host_folder` that vanishes when it is closed, so memory
+// stays bounded however much is set aside. Faults name `display_path`, the
+// file that the text is meant for, and throw FileFault.
+class SpillFile {
+ public:
+  static constexpr size_t kDefaultMemoryLimit = 1 << 14;
+
+  SpillFile(std::string host_folder, std::string display_path,
+            size_t memory_limit = kDefaultMemoryLimit);
+  ~SpillFile();
+  SpillFile(SpillFile&& other) noexcept;
+  SpillFile& operator=(SpillFile&&) = delete;
+  SpillFile(const SpillFile&) = delete;
+
+  void Write(std::string_view bytes) {
+    if (bytes.size() <= memory_limit_ - used_ && buffer_ != nullptr) {
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      WriteThrough(bytes);
+    }
+  }
+  // Writes `line` followed by CR LF.
+  void WriteLine(std::string_view line) {
+    Write(line);
+    Write("\r\n");
+  }
+
+  // Appends everything written so far, in order, to `out`.
+  void CopyTo(AtomicFile& out);
+
+ private:
+  void WriteThrough(std::string_view bytes);
+  void Spill();
+  void OpenFile();
+
+  int fd_ = -1;
+  std::string host_folder_;
+  std::string display_path_;
+  std::unique_ptr<char[]> buffer_;  // allocated by the first write
+  size_t memory_limit_;
+  size_t used_ = 0;
 };
 
 }  // namespace folianto
