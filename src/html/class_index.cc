@@ -115,6 +115,8 @@ void MakeClassIndex(const PageContext& context, std::string_view kind,
   AtomicFile index_page = context.files.Create(FileSet::ClassIndexPage(kind));
   CopyTemplateHead(index_template, kind, index_page, context.console);
 
+  // The class pages are written in shared passes over the plain copy.
+  ClassPagePass class_pages(context, kind, pages);
   std::string line;
   int64_t line_number = 0;
   while (class_defs.ReadLine(line)) {
@@ -129,9 +131,9 @@ void MakeClassIndex(const PageContext& context, std::string_view kind,
       continue;
     }
     if (!parsed.page.has_value()) continue;
-    MakeClassPage(context, kind, parsed.page->code, parsed.page->mask, "",
-                  pages);
+    class_pages.AddPage(parsed.page->code, parsed.page->mask, "");
   }
+  class_pages.Finish();
 
   SortPageList(pages);
   for (const std::string& code : pages) {

@@ -3,8 +3,13 @@
 #ifndef FOLIANTO_HTML_CLASS_PAGE_H_
 #define FOLIANTO_HTML_CLASS_PAGE_H_
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "driver/text_file.h"
 #include "html/page_context.h"
 
 namespace folianto {
@@ -38,6 +43,46 @@ bool UsableClassCode(std::string_view code);
 void MakeClassPage(const PageContext& context, std::string_view kind,
                    std::string_view code, std::string_view mask,
                    std::string_view title, PageList& pages);
+
+// Writes many pages of one kind, each exactly as MakeClassPage writes it,
+// from shared passes over the plain copy: every page added is started at
+// once (its file created, its header written, its code appended to
+// `pages`), and one pass over the plain copy writes the rows of all pages
+// started since the last pass. A pass holds at most kPagesPerPass pages, so
+// that open files and buffers stay bounded; a page whose file name equals
+// that of a page of the current pass when ASCII letters are folded first
+// has the pass finish the pages started before it, so that the later page
+// replaces the earlier one as it would page by page. The pages are
+// committed in the order they were added. Without Finish() the pages
+// started since the last pass are dropped and their files left as they
+// were.
+class ClassPagePass {
+ public:
+  static constexpr size_t kPagesPerPass = 64;
+
+  ClassPagePass(const PageContext& context, std::string_view kind,
+                PageList& pages);
+  ~ClassPagePass();
+  ClassPagePass(const ClassPagePass&) = delete;
+  ClassPagePass& operator=(const ClassPagePass&) = delete;
+
+  // Starts the page of `code`, with the arguments of MakeClassPage.
+  void AddPage(std::string_view code, std::string_view mask,
+               std::string_view title);
+
+  // Writes and commits every page started.
+  void Finish();
+
+ private:
+  struct Page;
+  void WritePages();
+
+  const PageContext& context_;
+  const std::string kind_;
+  PageList& pages_;
+  std::optional<LineReader> plain_copy_;
+  std::vector<Page> started_;
+};
 
 }  // namespace folianto
 

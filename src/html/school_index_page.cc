@@ -23,14 +23,17 @@ void MakeSchoolIndex(const PageContext& context, std::string_view kind,
   AtomicFile index_page = context.files.Create(FileSet::SchoolIndexPage(kind));
   CopyTemplateHead(index_template, kind, index_page, context.console);
 
+  // The pages are written in shared passes over the plain copy.
+  ClassPagePass school_pages(context, kind, pages);
   for (size_t i = 0; i < names.size(); ++i) {
     std::string mask(names.size(), '.');
     mask[i] = '#';
     const std::string code = SchoolPageCode(i + 1);
     index_page.WriteLine("<option value=\"" + std::string(kind) + "CLS" + code +
                          ".htm\">" + names[i]);
-    MakeClassPage(context, kind, code, mask, names[i], pages);
+    school_pages.AddPage(code, mask, names[i]);
   }
+  school_pages.Finish();
 
   CopyTemplateTail(index_template, index_page);
   index_page.Commit();

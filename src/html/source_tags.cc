@@ -1,5 +1,7 @@
 #include "html/source_tags.h"
 
+#include <algorithm>
+
 #include "text/numbers.h"
 
 namespace folianto {
@@ -57,12 +59,30 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
   }
 }
 
+std::string_view LevelCell(int64_t number, bool bold, LevelCellBuffer& buffer) {
+  constexpr std::string_view kPlainOpen = "<FONT SIZE=-2>";
+  constexpr std::string_view kPlainClose = "</FONT>&nbsp;";
+  constexpr std::string_view kBoldOpen = "<FONT SIZE=-2><U><B>";
+  constexpr std::string_view kBoldClose = "</B></U></FONT>&nbsp;";
+  static_assert(kBoldOpen.size() + 3 + kBoldClose.size() <= sizeof buffer.bytes);
+  // The digits without sign, padded with zeros to at least three.
+  const uint64_t magnitude =
+      number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+  const uint64_t last_three = magnitude % 1000;
+  const std::string_view open = bold ? kBoldOpen : kPlainOpen;
+  const std::string_view close = bold ? kBoldClose : kPlainClose;
+  char* out = buffer.bytes;
+  out = std::copy(open.begin(), open.end(), out);
+  *out++ = static_cast<char>('0' + last_three / 100);
+  *out++ = static_cast<char>('0' + last_three / 10 % 10);
+  *out++ = static_cast<char>('0' + last_three % 10);
+  out = std::copy(close.begin(), close.end(), out);
+  return std::string_view(buffer.bytes, static_cast<size_t>(out - buffer.bytes));
+}
+
 std::string LevelCell(int64_t number, bool bold) {
-  const std::string digits = "00" + NumberText(number).substr(1);
-  const std::string last_three = digits.substr(digits.size() - 3);
-  if (bold)
-    return "<FONT SIZE=-2><U><B>" + last_three + "</B></U></FONT>&nbsp;";
-  return "<FONT SIZE=-2>" + last_three + "</FONT>&nbsp;";
+  LevelCellBuffer buffer;
+  return std::string(LevelCell(number, bold, buffer));
 }
 
 }  // namespace folianto

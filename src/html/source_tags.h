@@ -33,6 +33,15 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
 // after "00", in a small font, bold and underlined when `bold` is set.
 std::string LevelCell(int64_t number, bool bold);
 
+// Room for the longest number cell.
+struct LevelCellBuffer {
+  char bytes[48];
+};
+
+// The same cell, formed in `buffer` without allocating, for writers that
+// form one per row; the view holds as long as the buffer is not reused.
+std::string_view LevelCell(int64_t number, bool bold, LevelCellBuffer& buffer);
+
 }  // namespace folianto
 
 #endif  // FOLIANTO_HTML_SOURCE_TAGS_H_
