@@ -60,7 +60,8 @@ LineReader::LineReader(LineReader&& other) noexcept
       buffer_(std::move(other.buffer_)),
       begin_(other.begin_),
       end_(other.end_),
-      at_end_(other.at_end_) {
+      at_end_(other.at_end_),
+      gathered_(std::move(other.gathered_)) {
   other.fd_ = -1;
 }
 
@@ -103,6 +104,24 @@ bool LineReader::ReadLine(std::string& line) {
     line.pop_back();
     if (line.empty()) return false;
   }
+  return true;
+}
+
+bool LineReader::ReadLine(std::string_view& line) {
+  const char* start = buffer_.get() + begin_;
+  const size_t available = end_ - begin_;
+  const void* lf =
+      available == 0 ? nullptr : std::memchr(start, '\n', available);
+  if (lf == nullptr) {
+    // The line runs over the end of the buffer, or the file ends.
+    if (!ReadLine(gathered_)) return false;
+    line = gathered_;
+    return true;
+  }
+  size_t length = static_cast<const char*>(lf) - start;
+  begin_ += length + 1;
+  if (length > 0 && start[length - 1] == '\r') --length;
+  line = std::string_view(start, length);
   return true;
 }
 

@@ -29,6 +29,10 @@ class LineReader {
   // read error.
   bool ReadLine(std::string& line);
 
+  // The same, but `line` views the reader's own storage and holds only
+  // until the next read; no copy is made of a line that lies in the buffer.
+  bool ReadLine(std::string_view& line);
+
   const std::string& display_path() const { return display_path_; }
 
  private:
@@ -40,6 +44,7 @@ class LineReader {
   size_t begin_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;
+  std::string gathered_;  // a line that runs over the end of the buffer
 };
 
 // An output file written under a temporary name beside its target and
@@ -74,6 +79,22 @@ class AtomicFile {
   void WriteLine(std::string_view line) {
     Write(line);
     Write("\r\n");
+  }
+  // Writes `size` bytes that `fill(char* bytes)` puts in place, straight
+  // into the buffer where they fit, for writers that form many small pieces.
+  template <typename Fill>
+  void WriteFilled(size_t size, Fill&& fill) {
+    if (size > buffer_size_ - used_) {
+      Flush();
+      if (size > buffer_size_) {
+        std::string bytes(size, '\0');
+        fill(bytes.data());
+        WriteThrough(bytes);
+        return;
+      }
+    }
+    fill(buffer_.get() + used_);
+    used_ += size;
   }
   void Commit();
 

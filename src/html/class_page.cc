@@ -1,6 +1,7 @@
 #include "html/class_page.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -24,7 +25,7 @@ constexpr std::string_view kCellWidth = "</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>";
 constexpr std::string_view kRowEnd = "</TD></TR>\r\n";
 
 // The pages of a pass are open at the same time: a modest buffer each.
-constexpr size_t kPageBufferSize = 1 << 15;
+constexpr size_t kPageBufferSize = 1 << 16;
 
 // The flag characters start in column 5.
 constexpr size_t kFlagStart = 4;
@@ -41,34 +42,89 @@ bool Admits(char access, char level, char limit) {
          (access >= '1' && access <= '9' && NotAbove(level, access));
 }
 
-// The mask positions (from 0) below `length` at which `line` holds "-", in
-// ascending order.
-void FindDashes(std::string_view line, size_t length,
-                std::vector<size_t>& dashes) {
-  dashes.clear();
-  if (line.size() <= kFlagStart) return;
-  const std::string_view flags = line.substr(kFlagStart, length);
-  const char* const begin = flags.data();
-  const char* const end = begin + flags.size();
-  for (const char* at = begin;
-       (at = static_cast<const char*>(std::memchr(at, '-', end - at))) !=
-       nullptr;
-       ++at) {
-    dashes.push_back(static_cast<size_t>(at - begin));
-  }
+constexpr size_t kWordBits = 64;
+
+size_t WordsFor(size_t positions) {
+  return (positions + kWordBits - 1) / kWordBits;
 }
 
-// The first position of `dashes` whose mask character admits the line
-// decides.
-Admission AdmitAtDashes(const std::vector<size_t>& dashes,
-                        std::string_view mask, char level, char limit) {
-  for (size_t position : dashes) {
-    if (position >= mask.size()) break;
-    const char access = mask[position];
-    if (Admits(access, level, limit)) return Admission{true, access == 'S'};
+// The mask positions (from 0) below `length` at which `line` holds "-", as
+// a set of bits, 64 positions a word. Returns whether there is any.
+bool FindDashes(std::string_view line, size_t length,
+                std::vector<uint64_t>& dashes) {
+  dashes.assign(WordsFor(length), 0);
+  if (line.size() <= kFlagStart) return false;
+  const std::string_view flags = line.substr(kFlagStart, length);
+  uint64_t any = 0;
+  for (size_t word = 0; word * kWordBits < flags.size(); ++word) {
+    const size_t end = std::min(flags.size(), (word + 1) * kWordBits);
+    uint64_t bits = 0;
+    for (size_t i = word * kWordBits; i < end; ++i) {
+      bits |= static_cast<uint64_t>(flags[i] == '-') << (i % kWordBits);
+    }
+    dashes[word] = bits;
+    any |= bits;
   }
-  return Admission{};
+  return any != 0;
 }
+
+// The masks of the pages of a pass, made ready for testing many lines: for
+// every level character and every page, the mask positions that admit a
+// line of that level where it holds "-", and every page's "S" positions, as
+// sets of bits, 64 positions a word. The first position at which a line is
+// admitted is the lowest bit that its "-" positions share with the admitting
+// positions of its level. The words of one level lie side by side for all
+// pages, since every page tests every line.
+class MaskTable {
+ public:
+  MaskTable(const std::vector<std::string_view>& masks, char limit) {
+    size_t longest = 0;
+    for (std::string_view mask : masks) longest = std::max(longest, mask.size());
+    pages_ = masks.size();
+    words_ = WordsFor(longest);
+    admits_.assign(256 * pages_ * words_, 0);
+    special_.assign(pages_ * words_, 0);
+    for (size_t page = 0; page < pages_; ++page) {
+      const std::string_view mask = masks[page];
+      for (size_t position = 0; position < mask.size(); ++position) {
+        const size_t word = position / kWordBits;
+        const uint64_t bit = uint64_t{1} << (position % kWordBits);
+        if (mask[position] == 'S') special_[page * words_ + word] |= bit;
+        for (int level = 0; level < 256; ++level) {
+          if (Admits(mask[position], static_cast<char>(level), limit)) {
+            admits_[(level * pages_ + page) * words_ + word] |= bit;
+          }
+        }
+      }
+    }
+  }
+
+  // The positions that the masks cover.
+  size_t positions() const { return words_ * kWordBits; }
+
+  // `dashes` as FindDashes gives them for positions().
+  Admission Admit(const std::vector<uint64_t>& dashes, char level,
+                  size_t page) const {
+    const uint64_t* admits =
+        admits_.data() +
+        (static_cast<unsigned char>(level) * pages_ + page) * words_;
+    for (size_t word = 0; word < words_; ++word) {
+      const uint64_t hits = dashes[word] & admits[word];
+      if (hits != 0) {
+        const int first = std::countr_zero(hits);
+        return Admission{
+            true, ((special_[page * words_ + word] >> first) & 1) != 0};
+      }
+    }
+    return Admission{};
+  }
+
+ private:
+  size_t pages_ = 0;
+  size_t words_ = 0;
+  std::vector<uint64_t> admits_;   // [(level * pages_ + page) * words_ + word]
+  std::vector<uint64_t> special_;  // [page * words_ + word]
+};
 
 // `line` with the first occurrence of `placeholder` replaced.
 std::string FillFirst(const std::string& line, size_t at,
@@ -117,17 +173,18 @@ void WriteSphereTable(const PageContext& context, std::string_view mask,
   page.WriteLine("</TABLE>");
 }
 
-// What every page that lists a line of the plain copy shows of it: the row
-// behind its number cell, in the normal and in the quest form, each up to
-// and including its line end. Cut once per line, whatever the number of
-// pages that list it.
-struct ListedLine {
-  std::string normal_row;
-  std::string quest_row;
+// The rows of one line of the plain copy, cut once for every page that
+// lists it, each up to and including its line end. On wizard pages the
+// rows carry a number cell: row 0 the plain one, row 1 the bold one, each
+// with the digits at `digits_at`, which the page sets to its own number.
+// On priest pages row 0 is the normal form and row 1 the quest form.
+struct ListedRows {
+  std::string row[2];
+  size_t digits_at[2] = {0, 0};
 };
 
 void CutListedLine(const PageContext& context, std::string_view line,
-                   std::string_view kind, ListedLine& listed) {
+                   std::string_view kind, bool priest, ListedRows& listed) {
   // A listed line holds a "-" at column 5 or later, so column 2 exists.
   const char level = line[1];
   const size_t blank = line.find(' ', kFlagStart);
@@ -142,29 +199,38 @@ void CutListedLine(const PageContext& context, std::string_view line,
       MarkToHtml(reference, context.labels, context.doc_version, context.cases);
 
   // "<K>" marks a priest spell: the mark and the character before it go.
-  std::string shown;
+  std::string_view shown_head = name;
+  std::string_view shown_tail;
   std::string_view kind_letter = kind;
   const size_t mark = name.find("<K>");
-  if (mark == std::string_view::npos) {
-    shown = std::string(name);
-  } else {
-    shown = std::string(name.substr(0, mark == 0 ? 0 : mark - 1));
-    shown += name.substr(mark + 3);
+  if (mark != std::string_view::npos) {
+    shown_head = name.substr(0, mark == 0 ? 0 : mark - 1);
+    shown_tail = name.substr(mark + 3);
     kind_letter = "P";
   }
 
-  listed.quest_row = shown;
-  listed.quest_row += kCellWidth;
-  listed.quest_row += tag;
-  listed.quest_row += kRowEnd;
-  listed.normal_row = std::move(shown);
-  listed.normal_row += " (";
-  listed.normal_row += kind_letter;
-  listed.normal_row += level;
-  listed.normal_row += ')';
-  listed.normal_row += kCellWidth;
-  listed.normal_row += tag;
-  listed.normal_row += kRowEnd;
+  for (int form = 0; form < 2; ++form) {
+    std::string& row = listed.row[form];
+    row.assign("<TR><TD>");
+    if (!priest) {
+      const LevelCellFrame frame = LevelCellFrameOf(form == 1);
+      row += frame.open;
+      listed.digits_at[form] = row.size();
+      row += "000";
+      row += frame.close;
+    }
+    row += shown_head;
+    row += shown_tail;
+    if (!(priest && form == 1)) {
+      row += " (";
+      row += kind_letter;
+      row += level;
+      row += ')';
+    }
+    row += kCellWidth;
+    row += tag;
+    row += kRowEnd;
+  }
 }
 
 // Page file names are equal on a host that ignores letter case when their
@@ -181,9 +247,10 @@ std::string FoldedCode(std::string_view code) {
 
 Admission AdmitLine(std::string_view line, std::string_view mask, char limit) {
   const char level = line.size() > 1 ? line[1] : '\0';
-  std::vector<size_t> dashes;
-  FindDashes(line, mask.size(), dashes);
-  return AdmitAtDashes(dashes, mask, level, limit);
+  const MaskTable table({mask}, limit);
+  std::vector<uint64_t> dashes;
+  FindDashes(line, table.positions(), dashes);
+  return table.Admit(dashes, level, 0);
 }
 
 bool UsableClassCode(std::string_view code) {
@@ -256,30 +323,26 @@ void ClassPagePass::Finish() { WritePages(); }
 void ClassPagePass::WritePages() {
   if (started_.empty()) return;
   const bool priest = kind_ == "P";
-  const char limit = priest ? '3' : '4';
-  size_t longest_mask = 0;
-  for (const Page& page : started_) {
-    longest_mask = std::max(longest_mask, page.mask.size());
-  }
+  std::vector<std::string_view> masks;
+  for (const Page& page : started_) masks.push_back(page.mask);
+  const MaskTable mask_table(masks, priest ? '3' : '4');
 
   // The rows, one level group after the other in the order of the plain
   // copy. Once the quest heading of a priest page is written, every later
   // row has the quest form.
-  std::string line;
-  std::vector<size_t> dashes;
-  ListedLine listed;
-  LevelCellBuffer cell;
+  std::string_view line;
+  std::vector<uint64_t> dashes;
+  ListedRows listed;
   while (plain_copy_->ReadLine(line)) {
-    FindDashes(line, longest_mask, dashes);
-    if (dashes.empty()) continue;
+    if (!FindDashes(line, mask_table.positions(), dashes)) continue;
     const char level = line[1];
     bool cut = false;
-    for (Page& page : started_) {
-      const Admission admission =
-          AdmitAtDashes(dashes, page.mask, level, limit);
+    for (size_t index = 0; index < started_.size(); ++index) {
+      const Admission admission = mask_table.Admit(dashes, level, index);
       if (!admission.listed) continue;
+      Page& page = started_[index];
       if (!cut) {
-        CutListedLine(context_, line, kind_, listed);
+        CutListedLine(context_, line, kind_, priest, listed);
         cut = true;
       }
       AtomicFile& out = page.file;
@@ -299,13 +362,21 @@ void ClassPagePass::WritePages() {
         }
         page.row_number = 0;
       }
-      out.Write("<TR><TD>");
-      if (!priest) {
-        ++page.row_number;
-        if (admission.special) page.bold_seen = true;
-        out.Write(LevelCell(page.row_number, admission.special, cell));
+      if (priest) {
+        out.Write(listed.row[page.quest ? 1 : 0]);
+        continue;
       }
-      out.Write(page.quest ? listed.quest_row : listed.normal_row);
+      ++page.row_number;
+      if (admission.special) page.bold_seen = true;
+      const int form = admission.special ? 1 : 0;
+      const std::string& row = listed.row[form];
+      const size_t digits_at = listed.digits_at[form];
+      char digits[3];
+      LevelCellDigits(page.row_number, digits);
+      out.WriteFilled(row.size(), [&](char* bytes) {
+        std::memcpy(bytes, row.data(), row.size());
+        std::memcpy(bytes + digits_at, digits, 3);
+      });
     }
   }
   plain_copy_.reset();

@@ -1,7 +1,5 @@
 #include "html/source_tags.h"
 
-#include <algorithm>
-
 #include "text/numbers.h"
 
 namespace folianto {
@@ -59,30 +57,29 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
   }
 }
 
-std::string_view LevelCell(int64_t number, bool bold, LevelCellBuffer& buffer) {
-  constexpr std::string_view kPlainOpen = "<FONT SIZE=-2>";
-  constexpr std::string_view kPlainClose = "</FONT>&nbsp;";
-  constexpr std::string_view kBoldOpen = "<FONT SIZE=-2><U><B>";
-  constexpr std::string_view kBoldClose = "</B></U></FONT>&nbsp;";
-  static_assert(kBoldOpen.size() + 3 + kBoldClose.size() <= sizeof buffer.bytes);
-  // The digits without sign, padded with zeros to at least three.
-  const uint64_t magnitude =
-      number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+LevelCellFrame LevelCellFrameOf(bool bold) {
+  if (bold) return {"<FONT SIZE=-2><U><B>", "</B></U></FONT>&nbsp;"};
+  return {"<FONT SIZE=-2>", "</FONT>&nbsp;"};
+}
+
+void LevelCellDigits(int64_t number, char digits[3]) {
+  // The last three digits without sign, "00" in front of shorter numbers.
+  const uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number)
+                                        : static_cast<uint64_t>(number);
   const uint64_t last_three = magnitude % 1000;
-  const std::string_view open = bold ? kBoldOpen : kPlainOpen;
-  const std::string_view close = bold ? kBoldClose : kPlainClose;
-  char* out = buffer.bytes;
-  out = std::copy(open.begin(), open.end(), out);
-  *out++ = static_cast<char>('0' + last_three / 100);
-  *out++ = static_cast<char>('0' + last_three / 10 % 10);
-  *out++ = static_cast<char>('0' + last_three % 10);
-  out = std::copy(close.begin(), close.end(), out);
-  return std::string_view(buffer.bytes, static_cast<size_t>(out - buffer.bytes));
+  digits[0] = static_cast<char>('0' + last_three / 100);
+  digits[1] = static_cast<char>('0' + last_three / 10 % 10);
+  digits[2] = static_cast<char>('0' + last_three % 10);
 }
 
 std::string LevelCell(int64_t number, bool bold) {
-  LevelCellBuffer buffer;
-  return std::string(LevelCell(number, bold, buffer));
+  const LevelCellFrame frame = LevelCellFrameOf(bold);
+  char digits[3];
+  LevelCellDigits(number, digits);
+  std::string cell(frame.open);
+  cell.append(digits, 3);
+  cell += frame.close;
+  return cell;
 }
 
 }  // namespace folianto

@@ -33,14 +33,17 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
 // after "00", in a small font, bold and underlined when `bold` is set.
 std::string LevelCell(int64_t number, bool bold);
 
-// Room for the longest number cell.
-struct LevelCellBuffer {
-  char bytes[48];
+// The number cell is the three digits between a fixed opening and closing
+// text: writers that form one cell per row keep the frame and change only
+// the digits.
+struct LevelCellFrame {
+  std::string_view open;
+  std::string_view close;
 };
+LevelCellFrame LevelCellFrameOf(bool bold);
 
-// The same cell, formed in `buffer` without allocating, for writers that
-// form one per row; the view holds as long as the buffer is not reused.
-std::string_view LevelCell(int64_t number, bool bold, LevelCellBuffer& buffer);
+// The three digits of the number cell of `number`.
+void LevelCellDigits(int64_t number, char digits[3]);
 
 }  // namespace folianto
 
