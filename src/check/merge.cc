@@ -16,20 +16,25 @@ void MergeFiles(const FileSet& files, std::string_view first,
   AtomicFile out = files.Create(output);
   LineReader first_in = files.OpenForReading(first);
   LineReader second_in = files.OpenForReading(second);
-  std::string first_line;
-  std::string second_line;
+  // Each pending line views its reader's buffer until that reader reads
+  // again, which happens only after the line is written.
+  std::string_view first_line;
+  std::string_view second_line;
   bool first_pending = first_in.ReadLine(first_line);
   bool second_pending = second_in.ReadLine(second_line);
+  std::string_view first_key = MergeKey(first_line);
+  std::string_view second_key = MergeKey(second_line);
   while (first_pending || second_pending) {
     const bool take_second =
-        !first_pending ||
-        (second_pending && MergeKey(second_line) < MergeKey(first_line));
+        !first_pending || (second_pending && second_key < first_key);
     if (take_second) {
       out.WriteLine(second_line);
       second_pending = second_in.ReadLine(second_line);
+      second_key = MergeKey(second_line);
     } else {
       out.WriteLine(first_line);
       first_pending = first_in.ReadLine(first_line);
+      first_key = MergeKey(first_line);
     }
   }
   out.Commit();
@@ -39,12 +44,10 @@ void StripKeys(const FileSet& files, std::string_view input,
                std::string_view output) {
   AtomicFile out = files.Create(output);
   LineReader in = files.OpenForReading(input);
-  std::string line;
+  std::string_view line;
   while (in.ReadLine(line)) {
     const size_t at = line.find('@');
-    out.WriteLine(at == std::string::npos
-                      ? std::string_view(line)
-                      : std::string_view(line).substr(at + 1));
+    out.WriteLine(at == std::string_view::npos ? line : line.substr(at + 1));
   }
   out.Commit();
 }

@@ -114,7 +114,10 @@ bool LineReader::ReadLine(std::string_view& line) {
       available == 0 ? nullptr : std::memchr(start, '\n', available);
   if (lf == nullptr) {
     // The line runs over the end of the buffer, or the file ends.
-    if (!ReadLine(gathered_)) return false;
+    if (!ReadLine(gathered_)) {
+      line = std::string_view();
+      return false;
+    }
     line = gathered_;
     return true;
   }

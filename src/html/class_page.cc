@@ -30,16 +30,15 @@ constexpr size_t kPageBufferSize = 1 << 16;
 // The flag characters start in column 5.
 constexpr size_t kFlagStart = 4;
 
-bool NotAbove(char level, char limit) {
-  return static_cast<unsigned char>(level) <= static_cast<unsigned char>(limit);
-}
-
-// Whether the access character of a mask position admits a line of `level`
-// that holds "-" there.
-bool Admits(char access, char level, char limit) {
-  return access == '#' || access == 'S' ||
-         (access == 'B' && NotAbove(level, limit)) ||
-         (access >= '1' && access <= '9' && NotAbove(level, access));
+// The highest level character (as a byte value) that the access character
+// of a mask position admits where a line holds "-", or -1 for none: "#"
+// and "S" admit every level, "B" up to the limit of the page's kind, a
+// digit up to itself.
+int HighestAdmitted(char access, char limit) {
+  if (access == '#' || access == 'S') return 255;
+  if (access == 'B') return static_cast<unsigned char>(limit);
+  if (access >= '1' && access <= '9') return static_cast<unsigned char>(access);
+  return -1;
 }
 
 constexpr size_t kWordBits = 64;
@@ -84,16 +83,25 @@ class MaskTable {
     words_ = WordsFor(longest);
     admits_.assign(256 * pages_ * words_, 0);
     special_.assign(pages_ * words_, 0);
+    // An access character admits the levels up to a highest one, or none:
+    // collect the positions by that highest level, then give every level
+    // the positions whose highest level is not below it.
+    std::vector<uint64_t> up_to(256 * words_);
     for (size_t page = 0; page < pages_; ++page) {
       const std::string_view mask = masks[page];
+      std::fill(up_to.begin(), up_to.end(), 0);
       for (size_t position = 0; position < mask.size(); ++position) {
         const size_t word = position / kWordBits;
         const uint64_t bit = uint64_t{1} << (position % kWordBits);
         if (mask[position] == 'S') special_[page * words_ + word] |= bit;
-        for (int level = 0; level < 256; ++level) {
-          if (Admits(mask[position], static_cast<char>(level), limit)) {
-            admits_[(level * pages_ + page) * words_ + word] |= bit;
-          }
+        const int highest = HighestAdmitted(mask[position], limit);
+        if (highest >= 0) up_to[highest * words_ + word] |= bit;
+      }
+      std::vector<uint64_t> admitted(words_, 0);
+      for (int level = 255; level >= 0; --level) {
+        for (size_t word = 0; word < words_; ++word) {
+          admitted[word] |= up_to[level * words_ + word];
+          admits_[(level * pages_ + page) * words_ + word] = admitted[word];
         }
       }
     }

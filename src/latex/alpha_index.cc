@@ -81,14 +81,16 @@ void MakeAlphaIndex(const FileSet& files, std::string_view sorted_list,
   for (std::string_view text : kHeadText) {
     out.WriteLine(ToDataChars(std::string(text), cases));
   }
+  const SortKeyMap sort_keys(cases);
   std::string initial;
-  std::string line;
+  std::string entry_initial;
+  std::string_view line;
   while (in.ReadLine(line)) {
     const AlphaEntry entry = SplitAlphaEntry(line);
-    std::string entry_initial =
-        SortKey(std::string(entry.remainder.substr(0, 1)), cases);
+    entry_initial.clear();
+    sort_keys.Append(entry.remainder.substr(0, 1), entry_initial);
     if (entry_initial != initial) {
-      initial = std::move(entry_initial);
+      initial = entry_initial;
       WriteHeading(out, initial);
     }
     out.WriteLine(AlphaIndexLine(entry));

@@ -86,43 +86,52 @@ SpellParts SplitSpellLine(std::string_view line) {
   return parts;
 }
 
-// The part of an entry line that is the same under every school: from
-// "\hspace{0.5ex}" to the closing "\\".
-std::string EntryText(const Section& section, char level_digit,
-                      std::string_view source_line, std::string_view rest) {
-  std::string text(rest);
-  std::string suffix;
-  if (source_line.find("<K>", 4) != std::string_view::npos) {
+// The part of an entry line that is the same under every school, from
+// "\hspace{0.5ex}" to the closing "\\", formed into `line`.
+void FormEntryText(const Section& section, char level_digit,
+                   std::string_view source_line, std::string_view rest,
+                   std::string& line) {
+  std::string_view text = rest;
+  std::string without_mark;
+  const bool priest_mark = source_line.find("<K>", 4) != std::string_view::npos;
+  if (priest_mark) {
     // The mark and the character in front of it (the blank behind the name)
     // go; the entry shows the priest tag instead.
-    const size_t mark = text.find("<K>");
+    without_mark.assign(rest);
+    const size_t mark = without_mark.find("<K>");
     if (mark != std::string::npos) {
       const size_t from = mark == 0 ? 0 : mark - 1;
-      text.erase(from, mark + 3 - from);
+      without_mark.erase(from, mark + 3 - from);
     }
-    suffix = std::string(" (P") + level_digit + ")";
-  } else if (!(section.tag == 'P' && level_digit == '8')) {
-    suffix = std::string(" (") + section.tag + level_digit + ")";
+    text = without_mark;
   }
 
   std::string_view name = text;
   std::string reference;
   const size_t at = text.find('@');
-  if (at != std::string::npos) {
-    name = std::string_view(text).substr(0, at);
-    reference = MarkToLatex(std::string_view(text).substr(at + 1));
+  if (at != std::string_view::npos) {
+    name = text.substr(0, at);
+    reference = MarkToLatex(text.substr(at + 1));
   }
 
-  std::string line = "\\hspace{0.5ex}";
+  line.assign("\\hspace{0.5ex}");
   // A label reference closes one brace more than it opens: the bold group
   // that begins here.
   if (reference.find("\\pageref") != std::string::npos) line += "{\\bf ";
   line += name;
-  line += suffix;
+  if (priest_mark) {
+    line += " (P";
+    line += level_digit;
+    line += ')';
+  } else if (!(section.tag == 'P' && level_digit == '8')) {
+    line += " (";
+    line += section.tag;
+    line += level_digit;
+    line += ')';
+  }
   line += "\\dotfill ";
   line += reference;
   line += "\\\\";
-  return line;
 }
 
 // The number piece in front of a wizard or bard entry: the last two digits
@@ -166,7 +175,7 @@ void FillSchoolBlocks(const Section& section,
   for (SchoolBlock& block : blocks) block_at[block.position - 1] = &block;
 
   LineReader reader = files.OpenForReading(FileSet::kIndexSource);
-  std::string line;
+  std::string_view line;
   std::string entry_text;
   int64_t line_number = 0;
   while (reader.ReadLine(line)) {
@@ -190,10 +199,11 @@ void FillSchoolBlocks(const Section& section,
     // A flag position beyond the flag string counts as ".".
     const size_t flag_count = std::min(parts.flags.size(), n);
     for (size_t i = 0; i < flag_count; ++i) {
+      if (parts.flags[i] == '.') continue;
       SchoolBlock* block = block_at[i];
-      if (block == nullptr || parts.flags[i] == '.') continue;
+      if (block == nullptr) continue;
       if (!have_text) {
-        entry_text = EntryText(section, level_digit, line, parts.rest);
+        FormEntryText(section, level_digit, line, parts.rest, entry_text);
         have_text = true;
       }
       SpillFile& out = block->entries;
