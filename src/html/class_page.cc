@@ -113,6 +113,14 @@ class MaskTable {
   // `dashes` as FindDashes gives them for positions().
   Admission Admit(const std::vector<uint64_t>& dashes, char level,
                   size_t page) const {
+    if (words_ == 1) {  // masks of up to 64 positions, the common case
+      const uint64_t hits =
+          dashes[0] &
+          admits_[static_cast<unsigned char>(level) * pages_ + page];
+      if (hits == 0) return Admission{};
+      return Admission{true,
+                       ((special_[page] >> std::countr_zero(hits)) & 1) != 0};
+    }
     const uint64_t* admits =
         admits_.data() +
         (static_cast<unsigned char>(level) * pages_ + page) * words_;
@@ -182,62 +190,98 @@ void WriteSphereTable(const PageContext& context, std::string_view mask,
 }
 
 // The rows of one line of the plain copy, cut once for every page that
-// lists it, each up to and including its line end. On wizard pages the
-// rows carry a number cell: row 0 the plain one, row 1 the bold one, each
-// with the digits at `digits_at`, which the page sets to its own number.
-// On priest pages row 0 is the normal form and row 1 the quest form.
-struct ListedRows {
-  std::string row[2];
-  size_t digits_at[2] = {0, 0};
-};
+// lists it and formed when a page first asks for them, each up to and
+// including its line end. On wizard pages the rows carry a number cell:
+// form 0 the plain one, form 1 the bold one, each with the digits at
+// DigitsAt(form), which the page sets to its own number. On priest pages
+// form 0 is the normal row and form 1 the quest row.
+class ListedLine {
+ public:
+  ListedLine(const PageContext& context, std::string_view kind, bool priest)
+      : context_(context), kind_(kind), priest_(priest) {}
 
-void CutListedLine(const PageContext& context, std::string_view line,
-                   std::string_view kind, bool priest, ListedRows& listed) {
-  // A listed line holds a "-" at column 5 or later, so column 2 exists.
-  const char level = line[1];
-  const size_t blank = line.find(' ', kFlagStart);
-  const std::string_view entry =
-      blank == std::string_view::npos ? line : line.substr(blank + 1);
-  const size_t at = entry.find('@');
-  std::string_view name = entry.substr(0, at);
-  const std::string_view reference =
-      at == std::string_view::npos ? std::string_view() : entry.substr(at + 1);
-  name = name.substr(0, name.find('{'));
-  const std::string tag =
-      MarkToHtml(reference, context.labels, context.doc_version, context.cases);
+  // Takes the next line; `line` must stay unchanged while its rows are used.
+  void Cut(std::string_view line) {
+    // A listed line holds a "-" at column 5 or later, so column 2 exists.
+    level_ = line[1];
+    const size_t blank = line.find(' ', kFlagStart);
+    const std::string_view entry =
+        blank == std::string_view::npos ? line : line.substr(blank + 1);
+    const size_t at = entry.find('@');
+    std::string_view name = entry.substr(0, at);
+    const std::string_view reference = at == std::string_view::npos
+                                           ? std::string_view()
+                                           : entry.substr(at + 1);
+    name = name.substr(0, name.find('{'));
+    tag_ = MarkToHtml(reference, context_.labels, context_.doc_version,
+                      context_.cases);
 
-  // "<K>" marks a priest spell: the mark and the character before it go.
-  std::string_view shown_head = name;
-  std::string_view shown_tail;
-  std::string_view kind_letter = kind;
-  const size_t mark = name.find("<K>");
-  if (mark != std::string_view::npos) {
-    shown_head = name.substr(0, mark == 0 ? 0 : mark - 1);
-    shown_tail = name.substr(mark + 3);
-    kind_letter = "P";
+    // "<K>" marks a priest spell: the mark and the character before it go.
+    shown_head_ = name;
+    shown_tail_ = std::string_view();
+    kind_letter_ = kind_;
+    const size_t mark = name.find("<K>");
+    if (mark != std::string_view::npos) {
+      shown_head_ = name.substr(0, mark == 0 ? 0 : mark - 1);
+      shown_tail_ = name.substr(mark + 3);
+      kind_letter_ = "P";
+    }
+    formed_[0] = formed_[1] = false;
   }
 
-  for (int form = 0; form < 2; ++form) {
-    std::string& row = listed.row[form];
+  const std::string& Row(int form) {
+    if (!formed_[form]) Form(form);
+    return row_[form];
+  }
+  size_t DigitsAt(int form) const { return digits_at_[form]; }
+
+ private:
+  void Form(int form) {
+    std::string& row = row_[form];
     row.assign("<TR><TD>");
-    if (!priest) {
+    if (!priest_) {
       const LevelCellFrame frame = LevelCellFrameOf(form == 1);
       row += frame.open;
-      listed.digits_at[form] = row.size();
+      digits_at_[form] = row.size();
       row += "000";
       row += frame.close;
     }
-    row += shown_head;
-    row += shown_tail;
-    if (!(priest && form == 1)) {
+    row += shown_head_;
+    row += shown_tail_;
+    if (!(priest_ && form == 1)) {
       row += " (";
-      row += kind_letter;
-      row += level;
+      row += kind_letter_;
+      row += level_;
       row += ')';
     }
     row += kCellWidth;
-    row += tag;
+    row += tag_;
     row += kRowEnd;
+    formed_[form] = true;
+  }
+
+  const PageContext& context_;
+  const std::string_view kind_;
+  const bool priest_;
+  char level_ = '\0';
+  std::string tag_;
+  std::string_view shown_head_;
+  std::string_view shown_tail_;
+  std::string_view kind_letter_;
+  bool formed_[2] = {false, false};
+  std::string row_[2];
+  size_t digits_at_[2] = {0, 0};
+};
+
+// The number of a row within its group as the three digits of its number
+// cell: one more than the row before, 999 followed by 000.
+void CountRow(char digits[3]) {
+  for (int i = 2; i >= 0; --i) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
   }
 }
 
@@ -281,7 +325,7 @@ struct ClassPagePass::Page {
   bool in_group = false;
   char group_level = '\0';
   bool quest = false;  // the quest heading is written: quest rows from now
-  int64_t row_number = 0;
+  char row_digits[3] = {'0', '0', '0'};  // the number cell of the last row
   bool bold_seen = false;
 };
 
@@ -340,7 +384,7 @@ void ClassPagePass::WritePages() {
   // row has the quest form.
   std::string_view line;
   std::vector<uint64_t> dashes;
-  ListedRows listed;
+  ListedLine listed(context_, kind_, priest);
   while (plain_copy_->ReadLine(line)) {
     if (!FindDashes(line, mask_table.positions(), dashes)) continue;
     const char level = line[1];
@@ -350,7 +394,7 @@ void ClassPagePass::WritePages() {
       if (!admission.listed) continue;
       Page& page = started_[index];
       if (!cut) {
-        CutListedLine(context_, line, kind_, priest, listed);
+        listed.Cut(line);
         cut = true;
       }
       AtomicFile& out = page.file;
@@ -368,22 +412,20 @@ void ClassPagePass::WritePages() {
           out.WriteLine(std::string("<TR><TD><B>Grad ") + level +
                         "</B></TD></TR>");
         }
-        page.row_number = 0;
+        std::memcpy(page.row_digits, "000", 3);
       }
       if (priest) {
-        out.Write(listed.row[page.quest ? 1 : 0]);
+        out.Write(listed.Row(page.quest ? 1 : 0));
         continue;
       }
-      ++page.row_number;
+      CountRow(page.row_digits);
       if (admission.special) page.bold_seen = true;
       const int form = admission.special ? 1 : 0;
-      const std::string& row = listed.row[form];
-      const size_t digits_at = listed.digits_at[form];
-      char digits[3];
-      LevelCellDigits(page.row_number, digits);
+      const std::string& row = listed.Row(form);
+      const size_t digits_at = listed.DigitsAt(form);
       out.WriteFilled(row.size(), [&](char* bytes) {
         std::memcpy(bytes, row.data(), row.size());
-        std::memcpy(bytes + digits_at, digits, 3);
+        std::memcpy(bytes + digits_at, page.row_digits, 3);
       });
     }
   }
