@@ -24,7 +24,8 @@ constexpr std::string_view kWizardPrefix = "Magierzauber: ";
 constexpr std::string_view kCellWidth = "</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>";
 constexpr std::string_view kRowEnd = "</TD></TR>\r\n";
 
-// The pages of a pass are open at the same time: a modest buffer each.
+// The pages of a pass are open at the same time: a modest buffer each,
+// large enough that the file system takes the text in few pieces.
 constexpr size_t kPageBufferSize = 1 << 16;
 
 // The flag characters start in column 5.

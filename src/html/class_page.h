@@ -49,16 +49,17 @@ void MakeClassPage(const PageContext& context, std::string_view kind,
 // once (its file created, its header written, its code appended to
 // `pages`), and one pass over the plain copy writes the rows of all pages
 // started since the last pass. A pass holds at most kPagesPerPass pages, so
-// that open files and buffers stay bounded; a page whose file name equals
-// that of a page of the current pass when ASCII letters are folded first
-// has the pass finish the pages started before it, so that the later page
-// replaces the earlier one as it would page by page. The pages are
+// that open files and buffers stay bounded whatever the number of classes;
+// a page whose file name equals that of a page of the current pass when
+// ASCII letters are folded first has the pass finish the pages started
+// before it, so that the later page replaces the earlier one as it would
+// page by page. The pages are
 // committed in the order they were added. Without Finish() the pages
 // started since the last pass are dropped and their files left as they
 // were.
 class ClassPagePass {
  public:
-  static constexpr size_t kPagesPerPass = 64;
+  static constexpr size_t kPagesPerPass = 128;
 
   ClassPagePass(const PageContext& context, std::string_view kind,
                 PageList& pages);

@@ -14,8 +14,8 @@ std::string SchoolPageCode(size_t number) {
   return code;
 }
 
-void MakeSchoolIndex(const PageContext& context, std::string_view kind,
-                     PageList& pages) {
+AtomicFile WriteSchoolIndex(const PageContext& context, std::string_view kind,
+                            ClassPagePass& pass) {
   const std::vector<std::string>& names =
       kind == "P" ? context.definitions.spheres : context.definitions.schools;
   LineReader index_template =
@@ -23,19 +23,24 @@ void MakeSchoolIndex(const PageContext& context, std::string_view kind,
   AtomicFile index_page = context.files.Create(FileSet::SchoolIndexPage(kind));
   CopyTemplateHead(index_template, kind, index_page, context.console);
 
-  // The pages are written in shared passes over the plain copy.
-  ClassPagePass school_pages(context, kind, pages);
   for (size_t i = 0; i < names.size(); ++i) {
     std::string mask(names.size(), '.');
     mask[i] = '#';
     const std::string code = SchoolPageCode(i + 1);
     index_page.WriteLine("<option value=\"" + std::string(kind) + "CLS" + code +
                          ".htm\">" + names[i]);
-    school_pages.AddPage(code, mask, names[i]);
+    pass.AddPage(code, mask, names[i]);
   }
-  school_pages.Finish();
 
   CopyTemplateTail(index_template, index_page);
+  return index_page;
+}
+
+void MakeSchoolIndex(const PageContext& context, std::string_view kind,
+                     PageList& pages) {
+  ClassPagePass school_pages(context, kind, pages);
+  AtomicFile index_page = WriteSchoolIndex(context, kind, school_pages);
+  school_pages.Finish();
   index_page.Commit();
 }
 
