@@ -186,17 +186,19 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
   std::string previous_key;
   int64_t line_number = 0;
   int64_t marker_t_count = 0;
-  std::string line;
-  while (source.ReadLine(line)) {
+  std::string_view source_line;
+  std::string line;  // a line the pass takes, unescaped in place later
+  while (source.ReadLine(source_line)) {
     ++line_number;
-    if (line.size() < 2 || !IsLevelDigit(line[1])) continue;
-    const char level = line[1];
+    if (source_line.size() < 2 || !IsLevelDigit(source_line[1])) continue;
+    const char level = source_line[1];
 
     // A line of no known kind belongs to the wizard pass, which reports it.
-    const char line_kind = line.size() >= 4 ? line[3] : '\0';
+    const char line_kind = source_line.size() >= 4 ? source_line[3] : '\0';
     const bool known_kind =
         line_kind == 'M' || line_kind == 'N' || line_kind == 'P';
     if ((line_kind == 'P') != priest) continue;
+    line.assign(source_line);
 
     SpellLineCut cut;
     const SpellLineShape shape = CutSpellLine(line, cut);

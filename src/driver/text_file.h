@@ -149,6 +149,11 @@ class SpillFile {
   // Appends everything written so far, in order, to `out`.
   void CopyTo(AtomicFile& out);
 
+  // A new, empty SpillFile in the same folder, for the same file.
+  SpillFile Sibling() const {
+    return SpillFile(host_folder_, display_path_, memory_limit_);
+  }
+
  private:
   void WriteThrough(std::string_view bytes);
   void Spill();

@@ -55,17 +55,18 @@ bool FindDashes(std::string_view line, size_t length,
   dashes.assign(WordsFor(length), 0);
   if (line.size() <= kFlagStart) return false;
   const std::string_view flags = line.substr(kFlagStart, length);
-  uint64_t any = 0;
-  for (size_t word = 0; word * kWordBits < flags.size(); ++word) {
-    const size_t end = std::min(flags.size(), (word + 1) * kWordBits);
-    uint64_t bits = 0;
-    for (size_t i = word * kWordBits; i < end; ++i) {
-      bits |= static_cast<uint64_t>(flags[i] == '-') << (i % kWordBits);
-    }
-    dashes[word] = bits;
-    any |= bits;
+  bool any = false;
+  const char* const begin = flags.data();
+  const char* const end = begin + flags.size();
+  for (const char* at = begin;
+       (at = static_cast<const char*>(std::memchr(at, '-', end - at))) !=
+       nullptr;
+       ++at) {
+    const size_t position = static_cast<size_t>(at - begin);
+    dashes[position / kWordBits] |= uint64_t{1} << (position % kWordBits);
+    any = true;
   }
-  return any != 0;
+  return any;
 }
 
 // The masks of the pages of a pass, made ready for testing many lines: for
@@ -390,7 +391,8 @@ void ClassPagePass::WritePages() {
     if (!FindDashes(line, mask_table.positions(), dashes)) continue;
     const char level = line[1];
     bool cut = false;
-    for (size_t index = 0; index < started_.size(); ++index) {
+    const size_t page_count = started_.size();
+    for (size_t index = 0; index < page_count; ++index) {
       const Admission admission = mask_table.Admit(dashes, level, index);
       if (!admission.listed) continue;
       Page& page = started_[index];

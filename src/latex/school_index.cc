@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +158,11 @@ struct SchoolBlock {
   int64_t running = 0;
 };
 
+bool IsEightDots(const char* bytes) {
+  static constexpr char kDots[8] = {'.', '.', '.', '.', '.', '.', '.', '.'};
+  return std::memcmp(bytes, kDots, 8) == 0;
+}
+
 bool Selects(const Section& section, char letter) {
   return letter == section.letters[0] || letter == section.letters[1];
 }
@@ -199,6 +205,9 @@ void FillSchoolBlocks(const Section& section,
     // A flag position beyond the flag string counts as ".".
     const size_t flag_count = std::min(parts.flags.size(), n);
     for (size_t i = 0; i < flag_count; ++i) {
+      // Most flags are ".": pass over eight of them at a time.
+      while (i + 8 <= flag_count && IsEightDots(parts.flags.data() + i)) i += 8;
+      if (i >= flag_count) break;
       if (parts.flags[i] == '.') continue;
       SchoolBlock* block = block_at[i];
       if (block == nullptr) continue;
@@ -301,11 +310,11 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
   std::vector<SchoolBlock> blocks;
   // Without a school "Bannballaden" the bard section stays empty.
   if (!section->bard || bard_position != 0) {
+    const SpillFile spill = files.CreateSpill(FileSet::kSchoolIndex);
     for (size_t s = 0; s < n; ++s) {
       const size_t position = bard_position != 0 ? bard_position : order[s];
       if (kind == "M" && names[position - 1] == kBardSchool) continue;
-      blocks.push_back(
-          SchoolBlock{position, files.CreateSpill(FileSet::kSchoolIndex)});
+      blocks.push_back(SchoolBlock{position, spill.Sibling()});
       if (bard_position != 0) break;
     }
   }
