@@ -73,7 +73,8 @@ void FormAlphaIndexLine(const AlphaEntry& entry, std::string& line) {
   line += entry.name;
   line += ' ';
   line += entry.tag;
-  if (line.find_first_of("<>") != std::string::npos) {
+  if (line.find('<') != std::string::npos ||
+      line.find('>') != std::string::npos) {
     ReplaceAll(line, "<", "$<$");
     ReplaceAll(line, ">", "$>$");
   }
