@@ -112,6 +112,37 @@ class MaskTable {
   // The positions that the masks cover.
   size_t positions() const { return words_ * kWordBits; }
 
+  // The pages that admit a line, as bits of 64 pages a word, for `dashes`
+  // as FindDashes gives them for positions(). Returns whether any does.
+  bool ListingPages(const std::vector<uint64_t>& dashes, char level,
+                    std::vector<uint64_t>& listing) const {
+    listing.assign(WordsFor(pages_), 0);
+    uint64_t any = 0;
+    if (words_ == 1) {  // masks of up to 64 positions, the common case
+      const uint64_t* admits =
+          admits_.data() + static_cast<unsigned char>(level) * pages_;
+      const uint64_t line_dashes = dashes[0];
+      for (size_t first = 0; first < pages_; first += kWordBits) {
+        const size_t count = std::min(kWordBits, pages_ - first);
+        uint64_t bits = 0;
+        for (size_t page = 0; page < count; ++page) {
+          bits |= static_cast<uint64_t>((admits[first + page] & line_dashes) != 0)
+                  << page;
+        }
+        listing[first / kWordBits] = bits;
+        any |= bits;
+      }
+    } else {
+      for (size_t page = 0; page < pages_; ++page) {
+        if (Admit(dashes, level, page).listed) {
+          listing[page / kWordBits] |= uint64_t{1} << (page % kWordBits);
+          any = 1;
+        }
+      }
+    }
+    return any != 0;
+  }
+
   // `dashes` as FindDashes gives them for positions().
   Admission Admit(const std::vector<uint64_t>& dashes, char level,
                   size_t page) const {
@@ -191,13 +222,69 @@ void WriteSphereTable(const PageContext& context, std::string_view mask,
   page.WriteLine("</TABLE>");
 }
 
+// The number of a row within its group as the three digits of its number
+// cell: one more than the row before, 999 followed by 000.
+void CountRow(char digits[3]) {
+  for (int i = 2; i >= 0; --i) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+}
+
+// Page file names are equal on a host that ignores letter case when their
+// codes are equal with ASCII letters folded.
+std::string FoldedCode(std::string_view code) {
+  std::string folded(code);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  }
+  return folded;
+}
+
+}  // namespace
+
+Admission AdmitLine(std::string_view line, std::string_view mask, char limit) {
+  const char level = line.size() > 1 ? line[1] : '\0';
+  const MaskTable table({mask}, limit);
+  std::vector<uint64_t> dashes;
+  FindDashes(line, table.positions(), dashes);
+  return table.Admit(dashes, level, 0);
+}
+
+bool UsableClassCode(std::string_view code) {
+  if (code.empty()) return false;
+  for (char c : code) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// One page of a pass and the state of its rows.
+struct ClassPagePass::Page {
+  AtomicFile file;
+  std::string folded_code;
+  std::string mask;
+  bool class_page = false;  // the header named a class: sphere table
+  bool in_group = false;
+  char group_level = '\0';
+  bool quest = false;  // the quest heading is written: quest rows from now
+  char row_digits[3] = {'0', '0', '0'};  // the number cell of the last row
+  bool bold_seen = false;
+};
+
 // The rows of one line of the plain copy, cut once for every page that
 // lists it and formed when a page first asks for them, each up to and
 // including its line end. On wizard pages the rows carry a number cell:
 // form 0 the plain one, form 1 the bold one, each with the digits at
 // DigitsAt(form), which the page sets to its own number. On priest pages
 // form 0 is the normal row and form 1 the quest row.
-class ListedLine {
+class ClassPagePass::ListedLine {
  public:
   ListedLine(const PageContext& context, std::string_view kind, bool priest)
       : context_(context), kind_(kind), priest_(priest) {}
@@ -275,62 +362,6 @@ class ListedLine {
   size_t digits_at_[2] = {0, 0};
 };
 
-// The number of a row within its group as the three digits of its number
-// cell: one more than the row before, 999 followed by 000.
-void CountRow(char digits[3]) {
-  for (int i = 2; i >= 0; --i) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      return;
-    }
-    digits[i] = '0';
-  }
-}
-
-// Page file names are equal on a host that ignores letter case when their
-// codes are equal with ASCII letters folded.
-std::string FoldedCode(std::string_view code) {
-  std::string folded(code);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-  }
-  return folded;
-}
-
-}  // namespace
-
-Admission AdmitLine(std::string_view line, std::string_view mask, char limit) {
-  const char level = line.size() > 1 ? line[1] : '\0';
-  const MaskTable table({mask}, limit);
-  std::vector<uint64_t> dashes;
-  FindDashes(line, table.positions(), dashes);
-  return table.Admit(dashes, level, 0);
-}
-
-bool UsableClassCode(std::string_view code) {
-  if (code.empty()) return false;
-  for (char c : code) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// One page of a pass and the state of its rows.
-struct ClassPagePass::Page {
-  AtomicFile file;
-  std::string folded_code;
-  std::string mask;
-  bool class_page = false;  // the header named a class: sphere table
-  bool in_group = false;
-  char group_level = '\0';
-  bool quest = false;  // the quest heading is written: quest rows from now
-  char row_digits[3] = {'0', '0', '0'};  // the number cell of the last row
-  bool bold_seen = false;
-};
-
 ClassPagePass::ClassPagePass(const PageContext& context, std::string_view kind,
                              PageList& pages)
     : context_(context), kind_(kind), pages_(pages) {}
@@ -374,6 +405,41 @@ void ClassPagePass::AddPage(std::string_view code, std::string_view mask,
 
 void ClassPagePass::Finish() { WritePages(); }
 
+void ClassPagePass::WriteRow(Page& page, char level, bool special,
+                             ListedLine& listed) {
+  const bool priest = kind_ == "P";
+  AtomicFile& out = page.file;
+  if (!page.in_group || level != page.group_level) {
+    page.in_group = true;
+    page.group_level = level;
+    if (static_cast<unsigned char>(level) > '1') out.WriteLine("</TABLE>");
+    out.WriteLine("<TABLE WIDTH=520>");
+    out.WriteLine("<TR><TD>&nbsp;</TD></TR>");
+    out.WriteLine(std::string("<A NAME=\"GRAD") + level + "\">");
+    if (priest && level == '8') {
+      out.WriteLine("<TR><TD><B>Auftragszauber</B></TD></TR>");
+      page.quest = true;
+    } else {
+      out.WriteLine(std::string("<TR><TD><B>Grad ") + level +
+                    "</B></TD></TR>");
+    }
+    std::memcpy(page.row_digits, "000", 3);
+  }
+  if (priest) {
+    out.Write(listed.Row(page.quest ? 1 : 0));
+    return;
+  }
+  CountRow(page.row_digits);
+  if (special) page.bold_seen = true;
+  const int form = special ? 1 : 0;
+  const std::string& row = listed.Row(form);
+  const size_t digits_at = listed.DigitsAt(form);
+  out.WriteFilled(row.size(), [&](char* bytes) {
+    std::memcpy(bytes, row.data(), row.size());
+    std::memcpy(bytes + digits_at, page.row_digits, 3);
+  });
+}
+
 void ClassPagePass::WritePages() {
   if (started_.empty()) return;
   const bool priest = kind_ == "P";
@@ -386,50 +452,19 @@ void ClassPagePass::WritePages() {
   // row has the quest form.
   std::string_view line;
   std::vector<uint64_t> dashes;
+  std::vector<uint64_t> listing;
   ListedLine listed(context_, kind_, priest);
   while (plain_copy_->ReadLine(line)) {
     if (!FindDashes(line, mask_table.positions(), dashes)) continue;
     const char level = line[1];
-    bool cut = false;
-    const size_t page_count = started_.size();
-    for (size_t index = 0; index < page_count; ++index) {
-      const Admission admission = mask_table.Admit(dashes, level, index);
-      if (!admission.listed) continue;
-      Page& page = started_[index];
-      if (!cut) {
-        listed.Cut(line);
-        cut = true;
+    if (!mask_table.ListingPages(dashes, level, listing)) continue;
+    listed.Cut(line);
+    for (size_t word = 0; word < listing.size(); ++word) {
+      for (uint64_t bits = listing[word]; bits != 0; bits &= bits - 1) {
+        const size_t index = word * kWordBits + std::countr_zero(bits);
+        WriteRow(started_[index], level,
+                 mask_table.Admit(dashes, level, index).special, listed);
       }
-      AtomicFile& out = page.file;
-      if (!page.in_group || level != page.group_level) {
-        page.in_group = true;
-        page.group_level = level;
-        if (static_cast<unsigned char>(level) > '1') out.WriteLine("</TABLE>");
-        out.WriteLine("<TABLE WIDTH=520>");
-        out.WriteLine("<TR><TD>&nbsp;</TD></TR>");
-        out.WriteLine(std::string("<A NAME=\"GRAD") + level + "\">");
-        if (priest && level == '8') {
-          out.WriteLine("<TR><TD><B>Auftragszauber</B></TD></TR>");
-          page.quest = true;
-        } else {
-          out.WriteLine(std::string("<TR><TD><B>Grad ") + level +
-                        "</B></TD></TR>");
-        }
-        std::memcpy(page.row_digits, "000", 3);
-      }
-      if (priest) {
-        out.Write(listed.Row(page.quest ? 1 : 0));
-        continue;
-      }
-      CountRow(page.row_digits);
-      if (admission.special) page.bold_seen = true;
-      const int form = admission.special ? 1 : 0;
-      const std::string& row = listed.Row(form);
-      const size_t digits_at = listed.DigitsAt(form);
-      out.WriteFilled(row.size(), [&](char* bytes) {
-        std::memcpy(bytes, row.data(), row.size());
-        std::memcpy(bytes + digits_at, page.row_digits, 3);
-      });
     }
   }
   plain_copy_.reset();

@@ -76,7 +76,10 @@ class ClassPagePass {
 
  private:
   struct Page;
+  class ListedLine;
   void WritePages();
+  // The row of the line `listed` on `page`, after the lines of its group.
+  void WriteRow(Page& page, char level, bool special, ListedLine& listed);
 
   const PageContext& context_;
   const std::string kind_;
