@@ -145,6 +145,19 @@ class SpillFile {
     Write(line);
     Write("\r\n");
   }
+  // Writes `size` bytes that `fill(char* bytes)` puts in place, like
+  // AtomicFile::WriteFilled.
+  template <typename Fill>
+  void WriteFilled(size_t size, Fill&& fill) {
+    if (buffer_ != nullptr && size <= memory_limit_ - used_) {
+      fill(buffer_.get() + used_);
+      used_ += size;
+      return;
+    }
+    std::string bytes(size, '\0');
+    fill(bytes.data());
+    WriteThrough(bytes);
+  }
 
   // Appends everything written so far, in order, to `out`.
   void CopyTo(AtomicFile& out);

@@ -87,8 +87,32 @@ SpellParts SplitSpellLine(std::string_view line) {
   return parts;
 }
 
-// The part of an entry line that is the same under every school, from
-// "\hspace{0.5ex}" to the closing "\\", formed into `line`.
+// The number piece in front of a wizard or bard entry opens with this;
+// its two digits follow.
+constexpr std::string_view kNumberOpen = "{\\tt \\tiny ";
+constexpr size_t kRunningDigitsAt = kNumberOpen.size();
+
+// An entry line with its CR LF as FormEntryText forms it, written with the
+// running number `running` of its school's level group in place of its
+// digits "00"; a priest entry has none.
+void WriteEntryLine(const Section& section, const std::string& entry,
+                    int64_t running, SpillFile& out) {
+  if (section.tag == 'P') {
+    out.Write(entry);
+    return;
+  }
+  // The last two digits of (running number + 1000).
+  const int64_t last_two = (running + 1000) % 100;
+  out.WriteFilled(entry.size(), [&](char* bytes) {
+    std::memcpy(bytes, entry.data(), entry.size());
+    bytes[kRunningDigitsAt] = static_cast<char>('0' + last_two / 10);
+    bytes[kRunningDigitsAt + 1] = static_cast<char>('0' + last_two % 10);
+  });
+}
+
+// The entry line of a spell line, the same under every school but for the
+// running number: "{\tt \tiny 00}" in front in sections "M" and "N", then
+// from "\hspace{0.5ex}" to the closing "\\" and the line end.
 void FormEntryText(const Section& section, char level_digit,
                    std::string_view source_line, std::string_view rest,
                    std::string& line) {
@@ -115,7 +139,12 @@ void FormEntryText(const Section& section, char level_digit,
     reference = MarkToLatex(text.substr(at + 1));
   }
 
-  line.assign("\\hspace{0.5ex}");
+  line.clear();
+  if (section.tag != 'P') {
+    line += kNumberOpen;
+    line += "00}";
+  }
+  line += "\\hspace{0.5ex}";
   // A label reference closes one brace more than it opens: the bold group
   // that begins here.
   if (reference.find("\\pageref") != std::string::npos) line += "{\\bf ";
@@ -132,18 +161,7 @@ void FormEntryText(const Section& section, char level_digit,
   }
   line += "\\dotfill ";
   line += reference;
-  line += "\\\\";
-}
-
-// The number piece in front of a wizard or bard entry: the last two digits
-// of (running number + 1000).
-void WriteRunningNumber(SpillFile& out, int64_t running) {
-  const int64_t last_two = (running + 1000) % 100;
-  const char digits[2] = {static_cast<char>('0' + last_two / 10),
-                          static_cast<char>('0' + last_two % 10)};
-  out.Write("{\\tt \\tiny ");
-  out.Write(std::string_view(digits, 2));
-  out.Write("}");
+  line += "\\\\\r\n";
 }
 
 // One school of a section: its entries are set aside in file order while
@@ -234,8 +252,7 @@ void FillSchoolBlocks(const Section& section,
         out.WriteLine("  \\noindent");
       }
       ++block->running;
-      if (section.tag != 'P') WriteRunningNumber(out, block->running);
-      out.WriteLine(entry_text);
+      WriteEntryLine(section, entry_text, block->running, out);
     }
   }
 }
