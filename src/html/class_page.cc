@@ -381,7 +381,7 @@ void ClassPagePass::AddPage(std::string_view code, std::string_view mask,
         priest ? FileSet::kPlainCopyPriest : FileSet::kPlainCopyWizard));
   }
   Page page{context_.files.Create(FileSet::ClassPage(kind_, code),
-                                  kPageBufferSize),
+                                  kPageBufferSize, html_listing_),
             std::move(folded_code), std::string(mask)};
 
   // The header, with the first "&TITLE." of each line filled in. Only a
@@ -489,6 +489,8 @@ void ClassPagePass::WritePages() {
     out.Commit();
   }
   started_.clear();
+  // The folder holds the pages now.
+  html_listing_.Clear();
 }
 
 void MakeClassPage(const PageContext& context, std::string_view kind,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/file_set.h"
 #include "driver/text_file.h"
 #include "html/page_context.h"
 
@@ -86,6 +87,9 @@ class ClassPagePass {
   PageList& pages_;
   std::optional<LineReader> plain_copy_;
   std::vector<Page> started_;
+  // html/ as it was when the pages of the pass began: they do not name one
+  // another, and the files of the pages before are committed.
+  FileSet::Listing html_listing_;
 };
 
 }  // namespace folianto
