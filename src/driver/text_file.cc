@@ -239,11 +239,13 @@ SpillFile::SpillFile(SpillFile&& other) noexcept
 }
 
 void SpillFile::OpenFile() {
+#ifdef O_TMPFILE
   const char* folder = host_folder_.empty() ? "." : host_folder_.c_str();
   do {
     fd_ = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ >= 0) return;
+#endif
   // File systems without unnamed files: a file of its own name, removed at
   // once, so that it vanishes with the process whatever happens.
   const std::string prefix =
