@@ -62,6 +62,8 @@ class ClassPagePass {
  public:
   static constexpr size_t kPagesPerPass = 128;
 
+  // Keeps a copy of `context`; what it refers to and `pages` must outlive
+  // the pass.
   ClassPagePass(const PageContext& context, std::string_view kind,
                 PageList& pages);
   ~ClassPagePass();
@@ -82,7 +84,7 @@ class ClassPagePass {
   // The row of the line `listed` on `page`, after the lines of its group.
   void WriteRow(Page& page, char level, bool special, ListedLine& listed);
 
-  const PageContext& context_;
+  const PageContext context_;  // references and views: a cheap copy
   const std::string kind_;
   PageList& pages_;
   std::optional<LineReader> plain_copy_;
