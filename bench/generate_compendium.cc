@@ -97,8 +97,8 @@ int main(int argc, char** argv) {
   const int classes = argc > 5 ? std::atoi(argv[5]) : 30;
   for (const char* folder : {"", "/input", "/temp", "/html"}) {
     if (::mkdir((root + folder).c_str(), 0777) != 0 && errno != EEXIST) {
-      std::cerr << "cannot create " << root << folder << ": " << std::strerror(errno)
-                << "\n";
+      std::cerr << "cannot create " << root << folder << ": "
+                << std::strerror(errno) << "\n";
       return 1;
     }
   }

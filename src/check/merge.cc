@@ -1,8 +1,8 @@
 #include "check/merge.h"
 
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/file_set.h"

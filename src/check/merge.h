@@ -43,9 +43,9 @@ void StripKeys(const FileSet& files, std::string_view input,
 // The merge chain: folds the unrouted wizard and priest files, the wizard
 // levels 1 to 9 and the priest levels 1 to 8, in this order, one by one into
 // temp/merge01.zvk to temp/merge18.zvk, and strips the keys of the last one
-// into the sorted list temp/sorted.zvk, all in one MergeChain. Lines with equal name keys keep the
-// order in which their work files enter the chain. Every work file must
-// exist; the checker passes create all of them.
+// into the sorted list temp/sorted.zvk, all in one MergeChain. Lines with equal
+// name keys keep the order in which their work files enter the chain. Every
+// work file must exist; the checker passes create all of them.
 void RunMergeChain(const FileSet& files);
 
 }  // namespace folianto

@@ -123,24 +123,24 @@ std::string FileSet::DisplayPath(std::string_view location) const {
   return Join(root_, location);
 }
 
-FileSet::Resolved FileSet::Resolve(std::string_view location,
-                                   bool must_exist, Listing* listing) const {
+FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
+                                   Listing* listing) const {
   // Walk the components; `host` is the host path found so far, `shown` the
   // same path below the root as messages show it.
   std::string host = root_.empty() ? "." : root_;
   std::string shown;
   std::string_view rest = location;
   const size_t last_slash = location.rfind('/');
-  const std::string_view folder_location =
-      last_slash == std::string_view::npos ? std::string_view()
-                                           : location.substr(0, last_slash);
+  const std::string_view folder_location = last_slash == std::string_view::npos
+                                               ? std::string_view()
+                                               : location.substr(0, last_slash);
   const bool listed = listing != nullptr && listing->valid_ &&
                       listing->folder_location_ == folder_location;
   if (listed) {
     host = listing->host_;
     shown = listing->shown_;
-    rest = location.substr(last_slash == std::string_view::npos ? 0
-                                                                : last_slash + 1);
+    rest = location.substr(
+        last_slash == std::string_view::npos ? 0 : last_slash + 1);
   }
   for (;;) {
     const size_t slash = rest.find('/');
@@ -227,9 +227,10 @@ SpillFile FileSet::CreateSpill(std::string_view location,
                                size_t memory_limit) const {
   Resolved resolved = Resolve(location, /*must_exist=*/false);
   const size_t slash = resolved.host_path.rfind('/');
-  std::string folder = slash == std::string::npos
-                           ? std::string(".")
-                           : resolved.host_path.substr(0, slash == 0 ? 1 : slash);
+  std::string folder =
+      slash == std::string::npos
+          ? std::string(".")
+          : resolved.host_path.substr(0, slash == 0 ? 1 : slash);
   return SpillFile(std::move(folder), std::move(resolved.display_path),
                    memory_limit);
 }

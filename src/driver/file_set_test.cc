@@ -95,9 +95,12 @@ TEST(FileSetTest, CreateWithAListingAsWithout) {
   FileSet::Listing listing;
   AtomicFile first = files.Create(FileSet::ClassPage("M", "AB"), 64, listing);
   AtomicFile second = files.Create(FileSet::ClassPage("M", "CD"), 64, listing);
-  EXPECT_EQ(FaultOf([&] { files.Create(FileSet::ClassPage("M", "XY"), 64, listing); }),
-            "Folianto: Datei " + root.path() + "/HTML/MCLSXY.htm ist mehrdeutig: " +
-                root.path() + "/HTML/MCLSxy.htm, " + root.path() + "/HTML/mclsXY.htm");
+  EXPECT_EQ(FaultOf([&] {
+              files.Create(FileSet::ClassPage("M", "XY"), 64, listing);
+            }),
+            "Folianto: Datei " + root.path() +
+                "/HTML/MCLSXY.htm ist mehrdeutig: " + root.path() +
+                "/HTML/MCLSxy.htm, " + root.path() + "/HTML/mclsXY.htm");
   AtomicFile merge = files.Create(FileSet::MergeFile(1), 64, listing);
   first.WriteLine("new");
   first.Commit();

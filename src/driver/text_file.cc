@@ -129,8 +129,7 @@ bool LineReader::ReadLine(std::string_view& line) {
 }
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
-                       std::vector<std::string> stale_paths,
-                       size_t buffer_size)
+                       std::vector<std::string> stale_paths, size_t buffer_size)
     : target_path_(std::move(target_host_path)),
       display_path_(std::move(display_path)),
       stale_paths_(std::move(stale_paths)),

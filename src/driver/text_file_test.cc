@@ -145,7 +145,8 @@ TEST(AtomicFileTest, AnyBufferSizeKeepsTheBytesInOrder) {
         const std::string piece(static_cast<size_t>(i % 11), 'a' + i % 26);
         file.Write(piece);
         file.WriteLine(std::to_string(i));
-        const std::string filled = "<" + std::string(static_cast<size_t>(i % 13), '#') + ">";
+        const std::string filled =
+            "<" + std::string(static_cast<size_t>(i % 13), '#') + ">";
         file.WriteFilled(filled.size(), [&](char* bytes) {
           std::memcpy(bytes, filled.data(), filled.size());
         });
@@ -217,7 +218,9 @@ TEST(SpillFileTest, FolderThatCannotTakeTheSpillIsAFileFaultOfItsTarget) {
     spill.Write("more than fits");
     FAIL() << "no fault";
   } catch (const FileFault& fault) {
-    EXPECT_EQ(std::string(fault.what()).rfind("Folianto: Datei B-29.tex kann nicht ", 0), 0u)
+    EXPECT_EQ(std::string(fault.what())
+                  .rfind("Folianto: Datei B-29.tex kann nicht ", 0),
+              0u)
         << fault.what();
   }
 }

@@ -80,7 +80,8 @@ class MaskTable {
  public:
   MaskTable(const std::vector<std::string_view>& masks, char limit) {
     size_t longest = 0;
-    for (std::string_view mask : masks) longest = std::max(longest, mask.size());
+    for (std::string_view mask : masks)
+      longest = std::max(longest, mask.size());
     pages_ = masks.size();
     words_ = WordsFor(longest);
     admits_.assign(256 * pages_ * words_, 0);
@@ -126,8 +127,9 @@ class MaskTable {
         const size_t count = std::min(kWordBits, pages_ - first);
         uint64_t bits = 0;
         for (size_t page = 0; page < count; ++page) {
-          bits |= static_cast<uint64_t>((admits[first + page] & line_dashes) != 0)
-                  << page;
+          bits |=
+              static_cast<uint64_t>((admits[first + page] & line_dashes) != 0)
+              << page;
         }
         listing[first / kWordBits] = bits;
         any |= bits;
@@ -161,8 +163,8 @@ class MaskTable {
       const uint64_t hits = dashes[word] & admits[word];
       if (hits != 0) {
         const int first = std::countr_zero(hits);
-        return Admission{
-            true, ((special_[page * words_ + word] >> first) & 1) != 0};
+        return Admission{true,
+                         ((special_[page * words_ + word] >> first) & 1) != 0};
       }
     }
     return Admission{};
@@ -420,8 +422,7 @@ void ClassPagePass::WriteRow(Page& page, char level, bool special,
       out.WriteLine("<TR><TD><B>Auftragszauber</B></TD></TR>");
       page.quest = true;
     } else {
-      out.WriteLine(std::string("<TR><TD><B>Grad ") + level +
-                    "</B></TD></TR>");
+      out.WriteLine(std::string("<TR><TD><B>Grad ") + level + "</B></TD></TR>");
     }
     std::memcpy(page.row_digits, "000", 3);
   }

@@ -422,8 +422,8 @@ TEST(ClassPagePassTest, PagesOfSharedPassesAreThePagesOneByOne) {
     std::string name = "Zauber" + std::to_string(i);
     if (i % 11 == 0) name += " <K>";
     if (i % 13 == 0) name += "{\\index{x}}";
-    const std::string reference = i % 4 == 0 ? "t" + std::to_string(i % 3)
-                                             : std::to_string(200 + i);
+    const std::string reference =
+        i % 4 == 0 ? "t" + std::to_string(i % 3) : std::to_string(200 + i);
     plain.push_back(std::string(" ") + level + " M" + flags + " " + name + "@" +
                     reference);
   }
@@ -463,7 +463,8 @@ TEST(ClassPagePassTest, PagesOfSharedPassesAreThePagesOneByOne) {
       MakeClassPage(one_by_one.Context(), kind, code, mask, "Titel", pages);
     }
     EXPECT_EQ(shared_pages, pages);
-    EXPECT_TRUE(testing::SameTree(one_by_one.dir / "html", shared.dir / "html"));
+    EXPECT_TRUE(
+        testing::SameTree(one_by_one.dir / "html", shared.dir / "html"));
     EXPECT_TRUE(shared.Exists("html/" + kind + "CLSAb.htm"));
     EXPECT_FALSE(shared.Exists("html/" + kind + "CLSab.htm"));
     EXPECT_TRUE(shared.Exists("html/" + kind + "CLSXY.htm"));
@@ -484,8 +485,9 @@ TEST(ClassPagePassTest, WithoutFinishNoPageIsWritten) {
     pass.AddPage("MA", "#", "");
     pass.AddPage("MB", "#", "");
   }
-  EXPECT_EQ(testing::ReadTree(root.dir / "html"),
-            (std::map<std::string, std::string>{{"MCLSMA.htm", CrLf({"alt"})}}));
+  EXPECT_EQ(
+      testing::ReadTree(root.dir / "html"),
+      (std::map<std::string, std::string>{{"MCLSMA.htm", CrLf({"alt"})}}));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include "driver/console.h"
 #include "driver/file_set.h"
 #include "driver/text_file.h"
-#include "html/class_page.h"
 #include "html/class_index.h"
+#include "html/class_page.h"
 #include "html/page_context.h"
 #include "html/school_index_page.h"
 

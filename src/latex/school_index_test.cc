@@ -315,18 +315,17 @@ TEST(WorkOnFileTest, LargeSchoolsComeOutWholeAndInOrder) {
                     (in_alpha ? "-" : ".") + " " + name + "@7");
     auto entry = [&](int running) {
       const std::string number = std::to_string(running % 100 + 100);
-      return "{\\tt \\tiny " + number.substr(1) + "}\\hspace{0.5ex}" +
-             name + " (M1)\\dotfill 7\\\\";
+      return "{\\tt \\tiny " + number.substr(1) + "}\\hspace{0.5ex}" + name +
+             " (M1)\\dotfill 7\\\\";
     };
     if (in_alpha) alpha.push_back(entry(++alpha_running));
     if (in_zeta) zeta.push_back(entry(++zeta_running));
   }
   auto block = [](const std::string& school,
                   const std::vector<std::string>& entries) {
-    std::vector<std::string> text = {"\\subsection{" + school + "}",
-                                     "\\index{Magierschulen!" + school + "}",
-                                     "\\index{" + school + "}", " ",
-                                     "  \\noindent"};
+    std::vector<std::string> text = {
+        "\\subsection{" + school + "}", "\\index{Magierschulen!" + school + "}",
+        "\\index{" + school + "}", " ", "  \\noindent"};
     text.insert(text.end(), entries.begin(), entries.end());
     return text;
   };
@@ -341,9 +340,9 @@ TEST(WorkOnFileTest, LargeSchoolsComeOutWholeAndInOrder) {
              console);
   out.Commit();
 
-  const std::vector<std::string> expected = Joined(
-      Joined(SectionHead("Magierzauber"), block("Alpha", alpha)),
-      block("Zeta", zeta));
+  const std::vector<std::string> expected =
+      Joined(Joined(SectionHead("Magierzauber"), block("Alpha", alpha)),
+             block("Zeta", zeta));
   EXPECT_TRUE(testing::SameText("B-29.tex", testing::CrLf(expected),
                                 testing::ReadFile(root / "B-29.tex")));
   EXPECT_EQ(console_text.str(), " 2 Zauberschulen\n");

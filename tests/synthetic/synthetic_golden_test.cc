@@ -16,7 +16,8 @@ namespace folianto {
 namespace {
 
 TEST(SyntheticGoldenTest, WholeRun) {
-  const std::string fixture = testing::SourceDir() + "/tests/fixtures/synthetic";
+  const std::string fixture =
+      testing::SourceDir() + "/tests/fixtures/synthetic";
   testing::ScopedTempDir dir;
   const std::string root = dir / "compendium";
   testing::CopyTree(fixture + "/root", root);
