@@ -8,9 +8,11 @@
 // arguments always give the same bytes.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -94,7 +96,11 @@ int main(int argc, char** argv) {
   const int spheres = argc > 4 ? std::atoi(argv[4]) : 40;
   const int classes = argc > 5 ? std::atoi(argv[5]) : 30;
   for (const char* folder : {"", "/input", "/temp", "/html"}) {
-    ::mkdir((root + folder).c_str(), 0777);
+    if (::mkdir((root + folder).c_str(), 0777) != 0 && errno != EEXIST) {
+      std::cerr << "cannot create " << root << folder << ": "
+                << std::strerror(errno) << "\n";
+      return 1;
+    }
   }
   Random random{12345};
   const int bard_school = schools / 2;

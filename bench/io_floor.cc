@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   }
   const fs::path root = argv[1];
   const fs::path scratch = argv[2];
+  // The copies are new files, as the outputs of a run on a fresh root are.
+  fs::remove_all(scratch);
   fs::create_directories(scratch);
   std::vector<char> buffer(kChunk);
   double read_seconds = 0;

@@ -127,15 +127,25 @@ SpellLineShape CutSpellLine(std::string_view line, SpellLineCut& cut) {
   return SpellLineShape::kWellFormed;
 }
 
-std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
-                          char pass_kind, const CaseTable& cases) {
-  std::string keyed = SortKey(
-      std::string(line.substr(cut.blank + 1, cut.at - cut.blank - 1)), cases);
+namespace {
+
+void FormKeyedLine(std::string_view line, const SpellLineCut& cut,
+                   char pass_kind, const SortKeyMap& keys, std::string& keyed) {
+  keyed.clear();
+  keys.Append(line.substr(cut.blank + 1, cut.at - cut.blank - 1), keyed);
   keyed += "@(";
   keyed += pass_kind;
   keyed += line[1];
   keyed += ')';
   keyed += line.substr(cut.blank);
+}
+
+}  // namespace
+
+std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
+                          char pass_kind, const CaseTable& cases) {
+  std::string keyed;
+  FormKeyedLine(line, cut, pass_kind, SortKeyMap(cases), keyed);
   return keyed;
 }
 
@@ -170,20 +180,25 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
                                             : FileSet::kWizardUnrouted);
 
   Pass pass(console);
+  const SortKeyMap sort_keys(cases);
+  std::string keyed;
+  std::string key;
   std::string previous_key;
   int64_t line_number = 0;
   int64_t marker_t_count = 0;
-  std::string line;
-  while (source.ReadLine(line)) {
+  std::string_view source_line;
+  std::string line;  // a line the pass takes, unescaped in place later
+  while (source.ReadLine(source_line)) {
     ++line_number;
-    if (line.size() < 2 || !IsLevelDigit(line[1])) continue;
-    const char level = line[1];
+    if (source_line.size() < 2 || !IsLevelDigit(source_line[1])) continue;
+    const char level = source_line[1];
 
     // A line of no known kind belongs to the wizard pass, which reports it.
-    const char line_kind = line.size() >= 4 ? line[3] : '\0';
+    const char line_kind = source_line.size() >= 4 ? source_line[3] : '\0';
     const bool known_kind =
         line_kind == 'M' || line_kind == 'N' || line_kind == 'P';
     if ((line_kind == 'P') != priest) continue;
+    line.assign(source_line);
 
     SpellLineCut cut;
     const SpellLineShape shape = CutSpellLine(line, cut);
@@ -198,14 +213,14 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
 
     if (line.size() > cut.at + 1 && line[cut.at + 1] == 't') ++marker_t_count;
 
-    const std::string keyed = MakeKeyedLine(line, cut, pass_kind, cases);
-    std::string key(1, level);
+    FormKeyedLine(line, cut, pass_kind, sort_keys, keyed);
+    key.assign(1, level);
     key.append(keyed, 0, keyed.find('@'));
     if (key < previous_key) {
       pass.ReportOrderFault(previous_key, key);
       break;
     }
-    previous_key = std::move(key);
+    previous_key.swap(key);
 
     const int level_number = level - '0';
     AtomicFile& work_file =

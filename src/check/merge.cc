@@ -1,6 +1,9 @@
 #include "check/merge.h"
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "driver/file_set.h"
 #include "driver/text_file.h"
@@ -11,61 +14,115 @@ std::string_view MergeKey(std::string_view keyed_line) {
   return keyed_line.substr(0, keyed_line.find('@'));
 }
 
+namespace {
+
+// The cut of StripKeys: the text behind the first "@", or the whole line.
+std::string_view StrippedLine(std::string_view line) {
+  const size_t at = line.find('@');
+  return at == std::string_view::npos ? line : line.substr(at + 1);
+}
+
+// An input of a merge chain with its pending line, which views the reader's
+// buffer until the next read.
+struct MergeInput {
+  explicit MergeInput(LineReader opened) : reader(std::move(opened)) {}
+
+  LineReader reader;
+  std::string_view line;
+  std::string_view key;
+  bool pending = false;
+
+  void Next() {
+    pending = reader.ReadLine(line);
+    key = MergeKey(line);
+  }
+};
+
+}  // namespace
+
+void MergeChain(const FileSet& files, const std::vector<std::string>& inputs,
+                const std::vector<std::string>& outputs,
+                std::string_view stripped) {
+  // The files are created and opened in the order of a chain of separate
+  // merges: each output, then the inputs it merges for the first time.
+  const size_t steps = outputs.size();
+  std::vector<AtomicFile> out;
+  std::vector<MergeInput> in;
+  out.reserve(steps);
+  in.reserve(steps + 1);
+  for (size_t step = 0; step < steps; ++step) {
+    out.push_back(files.Create(outputs[step]));
+    if (step == 0) in.emplace_back(files.OpenForReading(inputs[0]));
+    in.emplace_back(files.OpenForReading(inputs[step + 1]));
+  }
+  std::optional<AtomicFile> stripped_out;
+  if (!stripped.empty()) stripped_out.emplace(files.Create(stripped));
+  for (MergeInput& input : in) input.Next();
+
+  // Step k merges what step k - 1 writes (for the first step, input 0) with
+  // input k + 1. from[k] is the input whose pending line step k writes
+  // next, or -1 when the step has written everything. A line that step k
+  // writes from input i has come through every step from the one that
+  // merges input i first, and after it is written those steps choose anew.
+  std::vector<int> from(steps, -1);
+  auto choose = [&](size_t step) {
+    const int left = step == 0 ? (in[0].pending ? 0 : -1) : from[step - 1];
+    const int right = in[step + 1].pending ? static_cast<int>(step) + 1 : -1;
+    if (left < 0 || right < 0) {
+      from[step] = left < 0 ? right : left;
+    } else {
+      // On equal keys the left side, the earlier files, comes first.
+      from[step] = in[right].key < in[left].key ? right : left;
+    }
+  };
+  for (size_t step = 0; step < steps; ++step) choose(step);
+  while (steps > 0 && from[steps - 1] >= 0) {
+    const size_t origin = static_cast<size_t>(from[steps - 1]);
+    const size_t first_step = origin == 0 ? 0 : origin - 1;
+    const std::string_view line = in[origin].line;
+    for (size_t step = first_step; step < steps; ++step) {
+      out[step].WriteLine(line);
+    }
+    if (stripped_out.has_value()) stripped_out->WriteLine(StrippedLine(line));
+    in[origin].Next();
+    for (size_t step = first_step; step < steps; ++step) choose(step);
+  }
+  for (AtomicFile& file : out) file.Commit();
+  if (stripped_out.has_value()) stripped_out->Commit();
+}
+
 void MergeFiles(const FileSet& files, std::string_view first,
                 std::string_view second, std::string_view output) {
-  AtomicFile out = files.Create(output);
-  LineReader first_in = files.OpenForReading(first);
-  LineReader second_in = files.OpenForReading(second);
-  std::string first_line;
-  std::string second_line;
-  bool first_pending = first_in.ReadLine(first_line);
-  bool second_pending = second_in.ReadLine(second_line);
-  while (first_pending || second_pending) {
-    const bool take_second =
-        !first_pending ||
-        (second_pending && MergeKey(second_line) < MergeKey(first_line));
-    if (take_second) {
-      out.WriteLine(second_line);
-      second_pending = second_in.ReadLine(second_line);
-    } else {
-      out.WriteLine(first_line);
-      first_pending = first_in.ReadLine(first_line);
-    }
-  }
-  out.Commit();
+  MergeChain(files, {std::string(first), std::string(second)},
+             {std::string(output)}, "");
 }
 
 void StripKeys(const FileSet& files, std::string_view input,
                std::string_view output) {
   AtomicFile out = files.Create(output);
   LineReader in = files.OpenForReading(input);
-  std::string line;
-  while (in.ReadLine(line)) {
-    const size_t at = line.find('@');
-    out.WriteLine(at == std::string::npos
-                      ? std::string_view(line)
-                      : std::string_view(line).substr(at + 1));
-  }
+  std::string_view line;
+  while (in.ReadLine(line)) out.WriteLine(StrippedLine(line));
   out.Commit();
 }
 
 void RunMergeChain(const FileSet& files) {
   constexpr int kWizardLevels = 9;
   constexpr int kPriestLevels = 8;
-  // Step 1 joins the two unrouted files; every later step adds one work
-  // file to the result of the step before.
-  int step = 1;
-  MergeFiles(files, FileSet::kWizardUnrouted, FileSet::kPriestUnrouted,
-             FileSet::MergeFile(step));
-  for (int level = 1; level <= kWizardLevels; ++level, ++step) {
-    MergeFiles(files, FileSet::MergeFile(step), FileSet::WizardLevelFile(level),
-               FileSet::MergeFile(step + 1));
+  // The two unrouted files first, then every work file in turn.
+  std::vector<std::string> inputs = {std::string(FileSet::kWizardUnrouted),
+                                     std::string(FileSet::kPriestUnrouted)};
+  for (int level = 1; level <= kWizardLevels; ++level) {
+    inputs.push_back(FileSet::WizardLevelFile(level));
   }
-  for (int level = 1; level <= kPriestLevels; ++level, ++step) {
-    MergeFiles(files, FileSet::MergeFile(step), FileSet::PriestLevelFile(level),
-               FileSet::MergeFile(step + 1));
+  for (int level = 1; level <= kPriestLevels; ++level) {
+    inputs.push_back(FileSet::PriestLevelFile(level));
   }
-  StripKeys(files, FileSet::MergeFile(step), FileSet::kSortedList);
+  std::vector<std::string> outputs;
+  for (size_t step = 1; step < inputs.size(); ++step) {
+    outputs.push_back(FileSet::MergeFile(static_cast<int>(step)));
+  }
+  MergeChain(files, inputs, outputs, FileSet::kSortedList);
 }
 
 }  // namespace folianto

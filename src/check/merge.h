@@ -4,7 +4,9 @@
 #ifndef FOLIANTO_CHECK_MERGE_H_
 #define FOLIANTO_CHECK_MERGE_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace folianto {
 
@@ -21,6 +23,18 @@ std::string_view MergeKey(std::string_view keyed_line);
 void MergeFiles(const FileSet& files, std::string_view first,
                 std::string_view second, std::string_view output);
 
+// A chain of two-way merges in one pass over its inputs: the first two
+// inputs merge into the first output, which merges with the third input
+// into the second output, and so on; `outputs` has one file less than
+// `inputs`. Every output holds exactly what MergeFiles would write from the
+// output before it and the next input, whatever the order of the inputs,
+// but no output is read back. When `stripped` is not empty, the last
+// output is also written there with StripKeys' cut. Only the pending line
+// of each input is held in memory.
+void MergeChain(const FileSet& files, const std::vector<std::string>& inputs,
+                const std::vector<std::string>& outputs,
+                std::string_view stripped);
+
 // Writes every line of `input` to the new file `output` without the text up
 // to and including its first "@"; a line without "@" is written whole.
 void StripKeys(const FileSet& files, std::string_view input,
@@ -28,10 +42,10 @@ void StripKeys(const FileSet& files, std::string_view input,
 
 // The merge chain: folds the unrouted wizard and priest files, the wizard
 // levels 1 to 9 and the priest levels 1 to 8, in this order, one by one into
-// temp/merge01.zvk to temp/merge18.zvk, then strips the keys of the last one
-// into the sorted list temp/sorted.zvk. Lines with equal name keys keep the
-// order in which their work files enter the chain. Every work file must
-// exist; the checker passes create all of them.
+// temp/merge01.zvk to temp/merge18.zvk, and strips the keys of the last one
+// into the sorted list temp/sorted.zvk, all in one MergeChain. Lines with equal
+// name keys keep the order in which their work files enter the chain. Every
+// work file must exist; the checker passes create all of them.
 void RunMergeChain(const FileSet& files);
 
 }  // namespace folianto

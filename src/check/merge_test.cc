@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "driver/file_set.h"
 #include "tests/support/test_files.h"
 
@@ -52,6 +57,69 @@ TEST(MergeFilesTest, MergesByKeyAndKeepsTheFirstInputFirstOnTies) {
     MergeFiles(files, "temp/a.zvk", "temp/b.zvk", "temp/out.zvk");
     EXPECT_TRUE(testing::SameText("output", CrLf(c.output),
                                   testing::ReadFile(root / "temp/out.zvk")));
+  }
+}
+
+// The chain in one pass writes every output as the merges one after the
+// other would, also for inputs that are not in key order, with ties
+// between and within inputs, empty inputs and inputs longer than a buffer.
+TEST(MergeChainTest, EveryOutputAsTheMergesOneAfterTheOther) {
+  struct Case {
+    std::string name;
+    std::vector<std::vector<std::string>> inputs;
+  };
+  // Lines with keys from a small alphabet, so that ties are common; every
+  // line names its input and place, so that a line out of place shows.
+  auto lines = [](int input, int count, bool sorted, uint32_t seed) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      keys.push_back(std::string(1, static_cast<char>('A' + (seed >> 16) % 5)) +
+                     std::string(1, static_cast<char>('A' + (seed >> 20) % 3)));
+    }
+    if (sorted) std::sort(keys.begin(), keys.end());
+    std::vector<std::string> result;
+    for (int i = 0; i < count; ++i) {
+      result.push_back(keys[i] + "@(M1) line " + std::to_string(i) + " of " +
+                       std::to_string(input) + "@" + std::string(40, 'x'));
+    }
+    return result;
+  };
+  const Case cases[] = {
+      {"sorted, with ties",
+       {lines(0, 30, true, 1), lines(1, 20, true, 2), lines(2, 25, true, 3),
+        lines(3, 1, true, 4)}},
+      {"not in key order",
+       {lines(0, 30, false, 5), lines(1, 20, true, 6), lines(2, 25, false, 7),
+        lines(3, 10, false, 8)}},
+      {"empty inputs",
+       {{}, lines(1, 5, true, 9), {}, {}, lines(4, 3, true, 10)}},
+      {"all empty", {{}, {}, {}}},
+      {"longer than a buffer",
+       {lines(0, 3000, true, 11), lines(1, 2000, false, 12),
+        lines(2, 2500, true, 13)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScopedTempDir one_pass;
+    testing::ScopedTempDir one_by_one;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    for (size_t i = 0; i < c.inputs.size(); ++i) {
+      inputs.push_back("temp/in" + std::to_string(i) + ".zvk");
+      if (i > 0) outputs.push_back("temp/out" + std::to_string(i) + ".zvk");
+      testing::WriteFile(one_pass / inputs[i], CrLf(c.inputs[i]));
+      testing::WriteFile(one_by_one / inputs[i], CrLf(c.inputs[i]));
+    }
+    MergeChain(FileSet(one_pass.path()), inputs, outputs, "temp/stripped.zvk");
+
+    const FileSet files(one_by_one.path());
+    for (size_t step = 0; step < outputs.size(); ++step) {
+      MergeFiles(files, step == 0 ? inputs[0] : outputs[step - 1],
+                 inputs[step + 1], outputs[step]);
+    }
+    StripKeys(files, outputs.back(), "temp/stripped.zvk");
+    EXPECT_TRUE(testing::SameTree(one_by_one.path(), one_pass.path()));
   }
 }
 

@@ -40,10 +40,12 @@ std::string Join(const std::string& folder, std::string_view name) {
 }
 
 // The entries of `folder` whose names equal `name` when ASCII letters are
-// folded, sorted. Throws FileFault when the folder cannot be read.
+// folded (every entry when `all` is set), sorted. Throws FileFault when the
+// folder cannot be read.
 std::vector<std::string> MatchingEntries(const std::string& host_folder,
                                          const std::string& display_folder,
-                                         std::string_view name) {
+                                         std::string_view name,
+                                         bool all = false) {
   DIR* dir = ::opendir(host_folder.empty() ? "." : host_folder.c_str());
   if (dir == nullptr) {
     throw MakeFileFaultFromErrno(kFolder, display_folder, kCannotOpen, errno);
@@ -51,10 +53,19 @@ std::vector<std::string> MatchingEntries(const std::string& host_folder,
   std::vector<std::string> matches;
   while (dirent* entry = ::readdir(dir)) {
     std::string_view entry_name = entry->d_name;
-    if (EqualFolded(entry_name, name)) matches.emplace_back(entry_name);
+    if (all || EqualFolded(entry_name, name)) matches.emplace_back(entry_name);
   }
   ::closedir(dir);
   std::sort(matches.begin(), matches.end());
+  return matches;
+}
+
+std::vector<std::string> MatchesIn(const std::vector<std::string>& entries,
+                                   std::string_view name) {
+  std::vector<std::string> matches;
+  for (const std::string& entry : entries) {
+    if (EqualFolded(entry, name)) matches.push_back(entry);
+  }
   return matches;
 }
 
@@ -112,19 +123,43 @@ std::string FileSet::DisplayPath(std::string_view location) const {
   return Join(root_, location);
 }
 
-FileSet::Resolved FileSet::Resolve(std::string_view location,
-                                   bool must_exist) const {
+FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
+                                   Listing* listing) const {
   // Walk the components; `host` is the host path found so far, `shown` the
   // same path below the root as messages show it.
   std::string host = root_.empty() ? "." : root_;
   std::string shown;
   std::string_view rest = location;
+  const size_t last_slash = location.rfind('/');
+  const std::string_view folder_location = last_slash == std::string_view::npos
+                                               ? std::string_view()
+                                               : location.substr(0, last_slash);
+  const bool listed = listing != nullptr && listing->valid_ &&
+                      listing->folder_location_ == folder_location;
+  if (listed) {
+    host = listing->host_;
+    shown = listing->shown_;
+    rest = location.substr(
+        last_slash == std::string_view::npos ? 0 : last_slash + 1);
+  }
   for (;;) {
     const size_t slash = rest.find('/');
     const std::string_view name = rest.substr(0, slash);
     const bool last = slash == std::string_view::npos;
-    std::vector<std::string> matches =
-        MatchingEntries(host, DisplayPath(shown), name);
+    std::vector<std::string> matches;
+    if (listed) {
+      matches = MatchesIn(listing->entries_, name);
+    } else if (last && listing != nullptr) {
+      listing->entries_ =
+          MatchingEntries(host, DisplayPath(shown), name, /*all=*/true);
+      listing->folder_location_ = std::string(folder_location);
+      listing->host_ = host;
+      listing->shown_ = shown;
+      listing->valid_ = true;
+      matches = MatchesIn(listing->entries_, name);
+    } else {
+      matches = MatchingEntries(host, DisplayPath(shown), name);
+    }
     const std::string wanted_display = DisplayPath(Join(shown, name));
     if (!last) {
       if (matches.size() > 1) {
@@ -172,11 +207,32 @@ LineReader FileSet::OpenForReading(std::string_view location) const {
                     std::move(resolved.display_path));
 }
 
-AtomicFile FileSet::Create(std::string_view location) const {
+AtomicFile FileSet::Create(std::string_view location,
+                           size_t buffer_size) const {
   Resolved resolved = Resolve(location, /*must_exist=*/false);
   return AtomicFile(std::move(resolved.host_path),
                     std::move(resolved.display_path),
-                    std::move(resolved.stale_paths));
+                    std::move(resolved.stale_paths), buffer_size);
+}
+
+AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
+                           Listing& listing) const {
+  Resolved resolved = Resolve(location, /*must_exist=*/false, &listing);
+  return AtomicFile(std::move(resolved.host_path),
+                    std::move(resolved.display_path),
+                    std::move(resolved.stale_paths), buffer_size);
+}
+
+SpillFile FileSet::CreateSpill(std::string_view location,
+                               size_t memory_limit) const {
+  Resolved resolved = Resolve(location, /*must_exist=*/false);
+  const size_t slash = resolved.host_path.rfind('/');
+  std::string folder =
+      slash == std::string::npos
+          ? std::string(".")
+          : resolved.host_path.substr(0, slash == 0 ? 1 : slash);
+  return SpillFile(std::move(folder), std::move(resolved.display_path),
+                   memory_limit);
 }
 
 }  // namespace folianto

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/text_file.h"
 
@@ -65,15 +66,49 @@ class FileSet {
 
   // Starts a new file at `location`, which is created with the spelling
   // given; an existing entry of another letter case is replaced by it.
-  // Throws FileFault when the folder is missing or ambiguous.
-  AtomicFile Create(std::string_view location) const;
+  // Throws FileFault when the folder is missing or ambiguous. Writers
+  // that keep many files open at once give a smaller `buffer_size`.
+  AtomicFile Create(std::string_view location,
+                    size_t buffer_size = AtomicFile::kDefaultBufferSize) const;
+
+  // The entries of one folder, taken once for many files that are created
+  // in it one after the other. Create with a listing does not see what
+  // changed in the folder since the listing was taken, so a writer passes
+  // one only while it creates files that do not name one another (under
+  // ASCII folding), and clears it when files it created are committed.
+  class Listing {
+   public:
+    void Clear() { valid_ = false; }
+
+   private:
+    friend class FileSet;
+    bool valid_ = false;
+    std::string folder_location_;  // the location of the folder
+    std::string host_;             // its host path
+    std::string shown_;            // the same as messages show it
+    std::vector<std::string> entries_;
+  };
+
+  // Create, with the folder's entries taken from `listing` when it holds
+  // those of the location's folder, and put there otherwise.
+  AtomicFile Create(std::string_view location, size_t buffer_size,
+                    Listing& listing) const;
+
+  // Starts a SpillFile for text that is later copied into the file at
+  // `location`; it lies in the folder of that location, and its faults
+  // name that file. Throws FileFault when the folder is missing or
+  // ambiguous.
+  SpillFile CreateSpill(
+      std::string_view location,
+      size_t memory_limit = SpillFile::kDefaultMemoryLimit) const;
 
   // How a location is named in messages: the host path below the root.
   std::string DisplayPath(std::string_view location) const;
 
  private:
   struct Resolved;
-  Resolved Resolve(std::string_view location, bool must_exist) const;
+  Resolved Resolve(std::string_view location, bool must_exist,
+                   Listing* listing = nullptr) const;
 
   std::string root_;
 };

@@ -82,6 +82,38 @@ TEST(FileSetTest, MissingAndAmbiguousNamesAreFileFaults) {
                 "/temp");
 }
 
+// Create with a listing gives what Create gives without: the program's
+// spelling, an old spelling removed on commit, ambiguous names a fault;
+// a location in another folder takes that folder's entries instead.
+TEST(FileSetTest, CreateWithAListingAsWithout) {
+  testing::ScopedTempDir root;
+  testing::WriteFile(root / "HTML/mclsab.HTM", "old\r\n");
+  testing::WriteFile(root / "HTML/MCLSxy.htm", "");
+  testing::WriteFile(root / "HTML/mclsXY.htm", "");
+  testing::WriteFile(root / "temp/MERGE01.zvk", "old\r\n");
+  FileSet files(root.path());
+  FileSet::Listing listing;
+  AtomicFile first = files.Create(FileSet::ClassPage("M", "AB"), 64, listing);
+  AtomicFile second = files.Create(FileSet::ClassPage("M", "CD"), 64, listing);
+  EXPECT_EQ(FaultOf([&] {
+              files.Create(FileSet::ClassPage("M", "XY"), 64, listing);
+            }),
+            "Folianto: Datei " + root.path() +
+                "/HTML/MCLSXY.htm ist mehrdeutig: " + root.path() +
+                "/HTML/MCLSxy.htm, " + root.path() + "/HTML/mclsXY.htm");
+  AtomicFile merge = files.Create(FileSet::MergeFile(1), 64, listing);
+  first.WriteLine("new");
+  first.Commit();
+  second.Commit();
+  merge.Commit();
+  const auto tree = testing::ReadTree(root.path());
+  EXPECT_EQ(tree.count("HTML/mclsab.HTM"), 0u);
+  EXPECT_EQ(tree.at("HTML/MCLSAB.htm"), "new\r\n");
+  EXPECT_EQ(tree.count("HTML/MCLSCD.htm"), 1u);
+  EXPECT_EQ(tree.count("temp/MERGE01.zvk"), 0u);
+  EXPECT_EQ(tree.at("temp/merge01.zvk"), "");
+}
+
 TEST(FileSetTest, TheCurrentFolderIsShownWithoutPrefix) {
   FileSet files(".");
   EXPECT_EQ(files.DisplayPath("input/b-29.zvk"), "input/b-29.zvk");

@@ -15,7 +15,7 @@ namespace folianto {
 
 namespace {
 
-constexpr size_t kBufferSize = 1 << 16;
+constexpr size_t kBufferSize = 1 << 16;  // of LineReader
 
 // The program's texts of the file faults, in code page 437.
 constexpr std::string_view kFile = "Datei";
@@ -26,6 +26,17 @@ constexpr std::string_view kCannotWrite = "kann nicht geschrieben werden";
 constexpr std::string_view kCannotReplace = "kann nicht ersetzt werden";
 
 std::atomic<unsigned> temp_counter{0};
+
+// Writes all of `bytes`; false with errno set when a write fails.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -50,7 +61,8 @@ LineReader::LineReader(LineReader&& other) noexcept
       buffer_(std::move(other.buffer_)),
       begin_(other.begin_),
       end_(other.end_),
-      at_end_(other.at_end_) {
+      at_end_(other.at_end_),
+      gathered_(std::move(other.gathered_)) {
   other.fd_ = -1;
 }
 
@@ -96,12 +108,34 @@ bool LineReader::ReadLine(std::string& line) {
   return true;
 }
 
+bool LineReader::ReadLine(std::string_view& line) {
+  const char* start = buffer_.get() + begin_;
+  const size_t available = end_ - begin_;
+  const void* lf =
+      available == 0 ? nullptr : std::memchr(start, '\n', available);
+  if (lf == nullptr) {
+    // The line runs over the end of the buffer, or the file ends.
+    if (!ReadLine(gathered_)) {
+      line = std::string_view();
+      return false;
+    }
+    line = gathered_;
+    return true;
+  }
+  size_t length = static_cast<const char*>(lf) - start;
+  begin_ += length + 1;
+  if (length > 0 && start[length - 1] == '\r') --length;
+  line = std::string_view(start, length);
+  return true;
+}
+
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
-                       std::vector<std::string> stale_paths)
+                       std::vector<std::string> stale_paths, size_t buffer_size)
     : target_path_(std::move(target_host_path)),
       display_path_(std::move(display_path)),
       stale_paths_(std::move(stale_paths)),
-      buffer_(new char[kBufferSize]) {
+      buffer_(new char[std::max<size_t>(buffer_size, 1)]),
+      buffer_size_(std::max<size_t>(buffer_size, 1)) {
   // The temporary file lies in the target's folder, so that the rename
   // stays within one file system.
   const size_t slash = target_path_.rfind('/');
@@ -129,6 +163,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       display_path_(std::move(other.display_path_)),
       stale_paths_(std::move(other.stale_paths_)),
       buffer_(std::move(other.buffer_)),
+      buffer_size_(other.buffer_size_),
       used_(other.used_),
       committed_(other.committed_) {
   other.fd_ = -1;
@@ -144,33 +179,22 @@ void AtomicFile::Discard() noexcept {
 }
 
 void AtomicFile::Flush() {
-  size_t done = 0;
-  while (done < used_) {
-    ssize_t n = ::write(fd_, buffer_.get() + done, used_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      Discard();
-      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
-    }
-    done += static_cast<size_t>(n);
+  if (!WriteAll(fd_, std::string_view(buffer_.get(), used_))) {
+    const int error = errno;
+    Discard();
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
   }
   used_ = 0;
 }
 
-void AtomicFile::Write(std::string_view bytes) {
+void AtomicFile::WriteThrough(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (used_ == kBufferSize) Flush();
-    const size_t n = std::min(bytes.size(), kBufferSize - used_);
+    if (used_ == buffer_size_) Flush();
+    const size_t n = std::min(bytes.size(), buffer_size_ - used_);
     std::memcpy(buffer_.get() + used_, bytes.data(), n);
     used_ += n;
     bytes.remove_prefix(n);
   }
-}
-
-void AtomicFile::WriteLine(std::string_view line) {
-  Write(line);
-  Write("\r\n");
 }
 
 void AtomicFile::Commit() {
@@ -203,6 +227,89 @@ void AtomicFile::Commit() {
   // Entries that named the same file under another letter case are gone
   // after the run.
   for (const std::string& stale : stale_paths_) ::unlink(stale.c_str());
+}
+
+SpillFile::SpillFile(std::string host_folder, std::string display_path,
+                     size_t memory_limit)
+    : host_folder_(std::move(host_folder)),
+      display_path_(std::move(display_path)),
+      memory_limit_(std::max<size_t>(memory_limit, 1)) {}
+
+SpillFile::~SpillFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+SpillFile::SpillFile(SpillFile&& other) noexcept
+    : fd_(other.fd_),
+      host_folder_(std::move(other.host_folder_)),
+      display_path_(std::move(other.display_path_)),
+      buffer_(std::move(other.buffer_)),
+      memory_limit_(other.memory_limit_),
+      used_(other.used_) {
+  other.fd_ = -1;
+  other.used_ = 0;
+}
+
+void SpillFile::OpenFile() {
+#ifdef O_TMPFILE
+  const char* folder = host_folder_.empty() ? "." : host_folder_.c_str();
+  do {
+    fd_ = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ >= 0) return;
+#endif
+  // File systems without unnamed files: a file of its own name, removed at
+  // once, so that it vanishes with the process whatever happens.
+  const std::string prefix =
+      (host_folder_.empty() ? std::string() : host_folder_ + "/") + ".spill.";
+  for (;;) {
+    const std::string path = prefix + std::to_string(::getpid()) + "-" +
+                             std::to_string(temp_counter++) + ".tmp";
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+      ::unlink(path.c_str());
+      return;
+    }
+    if (errno == EEXIST || errno == EINTR) continue;
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate, errno);
+  }
+}
+
+void SpillFile::Spill() {
+  if (used_ == 0) return;
+  if (fd_ < 0) OpenFile();
+  if (!WriteAll(fd_, std::string_view(buffer_.get(), used_))) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, errno);
+  }
+  used_ = 0;
+}
+
+void SpillFile::WriteThrough(std::string_view bytes) {
+  if (buffer_ == nullptr) buffer_.reset(new char[memory_limit_]);
+  while (!bytes.empty()) {
+    if (used_ == memory_limit_) Spill();
+    const size_t n = std::min(bytes.size(), memory_limit_ - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+  }
+}
+
+void SpillFile::CopyTo(AtomicFile& out) {
+  if (fd_ >= 0) {
+    char chunk[1 << 14];
+    for (off_t offset = 0;;) {
+      const ssize_t n = ::pread(fd_, chunk, sizeof chunk, offset);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, errno);
+      }
+      if (n == 0) break;
+      out.Write(std::string_view(chunk, static_cast<size_t>(n)));
+      offset += n;
+    }
+  }
+  if (used_ > 0) out.Write(std::string_view(buffer_.get(), used_));
 }
 
 }  // namespace folianto

@@ -2,6 +2,7 @@
 #ifndef FOLIANTO_DRIVER_TEXT_FILE_H_
 #define FOLIANTO_DRIVER_TEXT_FILE_H_
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ class LineReader {
   // read error.
   bool ReadLine(std::string& line);
 
+  // The same, but `line` views the reader's own storage and holds only
+  // until the next read; no copy is made of a line that lies in the buffer.
+  bool ReadLine(std::string_view& line);
+
   const std::string& display_path() const { return display_path_; }
 
  private:
@@ -39,6 +44,7 @@ class LineReader {
   size_t begin_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;
+  std::string gathered_;  // a line that runs over the end of the buffer
 };
 
 // An output file written under a temporary name beside its target and
@@ -47,23 +53,55 @@ class LineReader {
 // file and the target stays as it was. Every failure throws FileFault.
 class AtomicFile {
  public:
+  static constexpr size_t kDefaultBufferSize = 1 << 16;
+
   // `stale_paths` are entries that name the same file under another letter
-  // case; Commit() removes them after the rename.
+  // case; Commit() removes them after the rename. `buffer_size` bytes are
+  // gathered before each write to the file; writers that keep many files
+  // open at once take a smaller buffer.
   AtomicFile(std::string target_host_path, std::string display_path,
-             std::vector<std::string> stale_paths = {});
+             std::vector<std::string> stale_paths = {},
+             size_t buffer_size = kDefaultBufferSize);
   ~AtomicFile();
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
   AtomicFile(const AtomicFile&) = delete;
 
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) {
+    if (bytes.size() <= buffer_size_ - used_) {
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      WriteThrough(bytes);
+    }
+  }
   // Writes `line` followed by CR LF.
-  void WriteLine(std::string_view line);
+  void WriteLine(std::string_view line) {
+    Write(line);
+    Write("\r\n");
+  }
+  // Writes `size` bytes that `fill(char* bytes)` puts in place, straight
+  // into the buffer where they fit, for writers that form many small pieces.
+  template <typename Fill>
+  void WriteFilled(size_t size, Fill&& fill) {
+    if (size > buffer_size_ - used_) {
+      Flush();
+      if (size > buffer_size_) {
+        std::string bytes(size, '\0');
+        fill(bytes.data());
+        WriteThrough(bytes);
+        return;
+      }
+    }
+    fill(buffer_.get() + used_);
+    used_ += size;
+  }
   void Commit();
 
   const std::string& display_path() const { return display_path_; }
 
  private:
+  void WriteThrough(std::string_view bytes);
   void Flush();
   void Discard() noexcept;
 
@@ -73,8 +111,73 @@ class AtomicFile {
   std::string display_path_;
   std::vector<std::string> stale_paths_;
   std::unique_ptr<char[]> buffer_;
+  size_t buffer_size_;
   size_t used_ = 0;
   bool committed_ = false;
+};
+
+// Text set aside while a file is being written and copied into it later in
+// one piece: up to `memory_limit` bytes stay in memory, the rest goes to an
+// anonymous file in `host_folder` that vanishes when it is closed, so memory
+// stays bounded however much is set aside. Faults name `display_path`, the
+// file that the text is meant for, and throw FileFault.
+class SpillFile {
+ public:
+  static constexpr size_t kDefaultMemoryLimit = 1 << 14;
+
+  SpillFile(std::string host_folder, std::string display_path,
+            size_t memory_limit = kDefaultMemoryLimit);
+  ~SpillFile();
+  SpillFile(SpillFile&& other) noexcept;
+  SpillFile& operator=(SpillFile&&) = delete;
+  SpillFile(const SpillFile&) = delete;
+
+  void Write(std::string_view bytes) {
+    if (bytes.size() <= memory_limit_ - used_ && buffer_ != nullptr) {
+      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+    } else {
+      WriteThrough(bytes);
+    }
+  }
+  // Writes `line` followed by CR LF.
+  void WriteLine(std::string_view line) {
+    Write(line);
+    Write("\r\n");
+  }
+  // Writes `size` bytes that `fill(char* bytes)` puts in place, like
+  // AtomicFile::WriteFilled.
+  template <typename Fill>
+  void WriteFilled(size_t size, Fill&& fill) {
+    if (buffer_ != nullptr && size <= memory_limit_ - used_) {
+      fill(buffer_.get() + used_);
+      used_ += size;
+      return;
+    }
+    std::string bytes(size, '\0');
+    fill(bytes.data());
+    WriteThrough(bytes);
+  }
+
+  // Appends everything written so far, in order, to `out`.
+  void CopyTo(AtomicFile& out);
+
+  // A new, empty SpillFile in the same folder, for the same file.
+  SpillFile Sibling() const {
+    return SpillFile(host_folder_, display_path_, memory_limit_);
+  }
+
+ private:
+  void WriteThrough(std::string_view bytes);
+  void Spill();
+  void OpenFile();
+
+  int fd_ = -1;
+  std::string host_folder_;
+  std::string display_path_;
+  std::unique_ptr<char[]> buffer_;  // allocated by the first write
+  size_t memory_limit_;
+  size_t used_ = 0;
 };
 
 }  // namespace folianto

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/file_fault.h"
@@ -11,11 +14,19 @@
 namespace folianto {
 namespace {
 
+// The lines of a file as ReadLine gives them into a string; the views of
+// the other ReadLine must give the same lines.
 std::vector<std::string> ReadLines(const std::string& path) {
   LineReader reader(path, "test");
   std::vector<std::string> lines;
   std::string line;
   while (reader.ReadLine(line)) lines.push_back(line);
+
+  LineReader view_reader(path, "test");
+  std::vector<std::string> viewed;
+  std::string_view view;
+  while (view_reader.ReadLine(view)) viewed.emplace_back(view);
+  EXPECT_EQ(viewed, lines) << "views of " << path;
   return lines;
 }
 
@@ -59,6 +70,28 @@ TEST(LineReaderTest, LinesLongerThanTheBuffer) {
   EXPECT_EQ(lines[2], "z");
 }
 
+// A view holds until the next read, also where lines run over the end of
+// the buffer: each one is checked before the next is read.
+TEST(LineReaderTest, ViewsOfLinesAcrossTheBuffer) {
+  testing::ScopedTempDir dir;
+  std::vector<std::string> lines;
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) {
+    lines.push_back(std::to_string(i) + std::string(i % 97, 'v'));
+    bytes += lines.back() + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  testing::WriteFile(dir / "f", bytes);
+  LineReader reader(dir / "f", "f");
+  std::string_view view;
+  size_t count = 0;
+  while (reader.ReadLine(view)) {
+    ASSERT_LT(count, lines.size());
+    EXPECT_EQ(view, lines[count]) << "line " << count;
+    ++count;
+  }
+  EXPECT_EQ(count, lines.size());
+}
+
 TEST(LineReaderTest, MissingFileIsAFileFault) {
   try {
     LineReader reader("/nonexistent/folianto/x.zvk", "input/x.zvk");
@@ -96,6 +129,33 @@ TEST(AtomicFileTest, WithoutCommitTheTargetStaysAndNoTemporaryIsLeft) {
     AtomicFile file(dir / "new.tex", "new.tex");
   }
   EXPECT_FALSE(testing::FileExists(dir / "new.tex"));
+}
+
+// Whatever the buffer size, pieces smaller and larger than the buffer and
+// pieces filled in place reach the file whole and in order.
+TEST(AtomicFileTest, AnyBufferSizeKeepsTheBytesInOrder) {
+  for (size_t buffer_size : {size_t{1}, size_t{3}, size_t{7}, size_t{64},
+                             AtomicFile::kDefaultBufferSize}) {
+    SCOPED_TRACE("buffer size " + std::to_string(buffer_size));
+    testing::ScopedTempDir dir;
+    std::string expected;
+    {
+      AtomicFile file(dir / "out.htm", "out.htm", {}, buffer_size);
+      for (int i = 0; i < 200; ++i) {
+        const std::string piece(static_cast<size_t>(i % 11), 'a' + i % 26);
+        file.Write(piece);
+        file.WriteLine(std::to_string(i));
+        const std::string filled =
+            "<" + std::string(static_cast<size_t>(i % 13), '#') + ">";
+        file.WriteFilled(filled.size(), [&](char* bytes) {
+          std::memcpy(bytes, filled.data(), filled.size());
+        });
+        expected += piece + std::to_string(i) + "\r\n" + filled;
+      }
+      file.Commit();
+    }
+    EXPECT_EQ(testing::ReadFile(dir / "out.htm"), expected);
+  }
 }
 
 TEST(AtomicFileTest, StaleSpellingIsRemovedOnCommit) {
@@ -139,6 +199,51 @@ TEST(AtomicFileTest, FolderThatCannotTakeTheFileIsAFileFault) {
   testing::MakeDirs(dir / "ro");
   ::chmod((dir / "ro").c_str(), 0555);
   EXPECT_THROW(AtomicFile(dir / "ro/x", "ro/x"), FileFault);
+}
+
+// Text set aside and copied out again comes back whole and in order,
+// whether it stayed in memory or went to the unnamed file, and the folder
+// holds no file of the spill at any time.
+TEST(SpillFileTest, CopiesBackWhatWasWritten) {
+  for (size_t limit : {size_t{1}, size_t{5}, size_t{100}, size_t{100000}}) {
+    SCOPED_TRACE("memory limit " + std::to_string(limit));
+    testing::ScopedTempDir dir;
+    std::string expected;
+    SpillFile spill(dir.path(), "B-29.tex", limit);
+    SpillFile sibling = spill.Sibling();
+    for (int i = 0; i < 500; ++i) {
+      const std::string line = "entry " + std::to_string(i) +
+                               std::string(static_cast<size_t>(i % 37), '.');
+      spill.WriteLine(line);
+      sibling.Write("s");
+      expected += line + "\r\n";
+    }
+    EXPECT_TRUE(testing::ReadTree(dir.path()).empty());
+    {
+      AtomicFile out(dir / "B-29.tex", "B-29.tex");
+      out.Write("head\r\n");
+      spill.CopyTo(out);
+      sibling.CopyTo(out);
+      out.Commit();
+    }
+    EXPECT_EQ(testing::ReadFile(dir / "B-29.tex"),
+              "head\r\n" + expected + std::string(500, 's'));
+    EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u);
+  }
+}
+
+TEST(SpillFileTest, FolderThatCannotTakeTheSpillIsAFileFaultOfItsTarget) {
+  SpillFile spill("/nonexistent/folianto", "B-29.tex", 4);
+  spill.Write("fits");  // still in memory
+  try {
+    spill.Write("more than fits");
+    FAIL() << "no fault";
+  } catch (const FileFault& fault) {
+    EXPECT_EQ(std::string(fault.what())
+                  .rfind("Folianto: Datei B-29.tex kann nicht ", 0),
+              0u)
+        << fault.what();
+  }
 }
 
 }  // namespace

@@ -102,8 +102,9 @@ void SortPageList(PageList& pages) {
   }
 }
 
-void MakeClassIndex(const PageContext& context, std::string_view kind,
-                    char delimiter, PageList& pages) {
+AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
+                           char delimiter, ClassPagePass& pass,
+                           PageList& pages) {
   const bool priest = kind == "P";
   const std::string_view def_location =
       priest ? FileSet::kPriestClassDefs : FileSet::kWizardClassDefs;
@@ -129,10 +130,10 @@ void MakeClassIndex(const PageContext& context, std::string_view kind,
       continue;
     }
     if (!parsed.page.has_value()) continue;
-    MakeClassPage(context, kind, parsed.page->code, parsed.page->mask, "",
-                  pages);
+    pass.AddPage(parsed.page->code, parsed.page->mask, "");
   }
 
+  // Every class page has its code in the list once it is added.
   SortPageList(pages);
   for (const std::string& code : pages) {
     const std::string* name = FindClassName(context.classes, code);
@@ -141,6 +142,15 @@ void MakeClassIndex(const PageContext& context, std::string_view kind,
                          code + ")");
   }
   CopyTemplateTail(index_template, index_page);
+  return index_page;
+}
+
+void MakeClassIndex(const PageContext& context, std::string_view kind,
+                    char delimiter, PageList& pages) {
+  ClassPagePass class_pages(context, kind, pages);
+  AtomicFile index_page =
+      WriteClassIndex(context, kind, delimiter, class_pages, pages);
+  class_pages.Finish();
   index_page.Commit();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "driver/text_file.h"
+#include "html/class_page.h"
 #include "html/page_context.h"
 
 namespace folianto {
@@ -56,6 +57,15 @@ void CopyTemplateTail(LineReader& index_template, AtomicFile& page);
 // over.
 void MakeClassIndex(const PageContext& context, std::string_view kind,
                     char delimiter, PageList& pages);
+
+// MakeClassIndex with the class pages added to `pass` (a pass of the kind
+// that appends to `pages`), which writes them when it is finished. Returns
+// the index page complete but not committed: the caller commits it once the
+// pass is finished, so that the class pages can share their passes over the
+// plain copy with the school pages of the kind.
+AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
+                           char delimiter, ClassPagePass& pass,
+                           PageList& pages);
 
 // Sorts `pages` bytewise with the index page's exchange sort, which leaves
 // equal codes where they are.

@@ -1,6 +1,11 @@
 #include "html/class_page.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "driver/file_set.h"
 #include "html/source_tags.h"
@@ -17,10 +22,160 @@ constexpr std::string_view kPriestPrefix =
     "fte: ";
 constexpr std::string_view kWizardPrefix = "Magierzauber: ";
 constexpr std::string_view kCellWidth = "</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>";
+constexpr std::string_view kRowEnd = "</TD></TR>\r\n";
 
-bool NotAbove(char level, char limit) {
-  return static_cast<unsigned char>(level) <= static_cast<unsigned char>(limit);
+// The pages of a pass are open at the same time: a modest buffer each,
+// large enough that the file system takes the text in few pieces.
+constexpr size_t kPageBufferSize = 1 << 16;
+
+// The flag characters start in column 5.
+constexpr size_t kFlagStart = 4;
+
+// The highest level character (as a byte value) that the access character
+// of a mask position admits where a line holds "-", or -1 for none: "#"
+// and "S" admit every level, "B" up to the limit of the page's kind, a
+// digit up to itself.
+int HighestAdmitted(char access, char limit) {
+  if (access == '#' || access == 'S') return 255;
+  if (access == 'B') return static_cast<unsigned char>(limit);
+  if (access >= '1' && access <= '9') return static_cast<unsigned char>(access);
+  return -1;
 }
+
+constexpr size_t kWordBits = 64;
+
+size_t WordsFor(size_t positions) {
+  return (positions + kWordBits - 1) / kWordBits;
+}
+
+// The mask positions (from 0) below `length` at which `line` holds "-", as
+// a set of bits, 64 positions a word. Returns whether there is any.
+bool FindDashes(std::string_view line, size_t length,
+                std::vector<uint64_t>& dashes) {
+  dashes.assign(WordsFor(length), 0);
+  if (line.size() <= kFlagStart) return false;
+  const std::string_view flags = line.substr(kFlagStart, length);
+  bool any = false;
+  const char* const begin = flags.data();
+  const char* const end = begin + flags.size();
+  for (const char* at = begin;
+       (at = static_cast<const char*>(std::memchr(at, '-', end - at))) !=
+       nullptr;
+       ++at) {
+    const size_t position = static_cast<size_t>(at - begin);
+    dashes[position / kWordBits] |= uint64_t{1} << (position % kWordBits);
+    any = true;
+  }
+  return any;
+}
+
+// The masks of the pages of a pass, made ready for testing many lines: for
+// every level character and every page, the mask positions that admit a
+// line of that level where it holds "-", and every page's "S" positions, as
+// sets of bits, 64 positions a word. The first position at which a line is
+// admitted is the lowest bit that its "-" positions share with the admitting
+// positions of its level. The words of one level lie side by side for all
+// pages, since every page tests every line.
+class MaskTable {
+ public:
+  MaskTable(const std::vector<std::string_view>& masks, char limit) {
+    size_t longest = 0;
+    for (std::string_view mask : masks)
+      longest = std::max(longest, mask.size());
+    pages_ = masks.size();
+    words_ = WordsFor(longest);
+    admits_.assign(256 * pages_ * words_, 0);
+    special_.assign(pages_ * words_, 0);
+    // An access character admits the levels up to a highest one, or none:
+    // collect the positions by that highest level, then give every level
+    // the positions whose highest level is not below it.
+    std::vector<uint64_t> up_to(256 * words_);
+    for (size_t page = 0; page < pages_; ++page) {
+      const std::string_view mask = masks[page];
+      std::fill(up_to.begin(), up_to.end(), 0);
+      for (size_t position = 0; position < mask.size(); ++position) {
+        const size_t word = position / kWordBits;
+        const uint64_t bit = uint64_t{1} << (position % kWordBits);
+        if (mask[position] == 'S') special_[page * words_ + word] |= bit;
+        const int highest = HighestAdmitted(mask[position], limit);
+        if (highest >= 0) up_to[highest * words_ + word] |= bit;
+      }
+      std::vector<uint64_t> admitted(words_, 0);
+      for (int level = 255; level >= 0; --level) {
+        for (size_t word = 0; word < words_; ++word) {
+          admitted[word] |= up_to[level * words_ + word];
+          admits_[(level * pages_ + page) * words_ + word] = admitted[word];
+        }
+      }
+    }
+  }
+
+  // The positions that the masks cover.
+  size_t positions() const { return words_ * kWordBits; }
+
+  // The pages that admit a line, as bits of 64 pages a word, for `dashes`
+  // as FindDashes gives them for positions(). Returns whether any does.
+  bool ListingPages(const std::vector<uint64_t>& dashes, char level,
+                    std::vector<uint64_t>& listing) const {
+    listing.assign(WordsFor(pages_), 0);
+    uint64_t any = 0;
+    if (words_ == 1) {  // masks of up to 64 positions, the common case
+      const uint64_t* admits =
+          admits_.data() + static_cast<unsigned char>(level) * pages_;
+      const uint64_t line_dashes = dashes[0];
+      for (size_t first = 0; first < pages_; first += kWordBits) {
+        const size_t count = std::min(kWordBits, pages_ - first);
+        uint64_t bits = 0;
+        for (size_t page = 0; page < count; ++page) {
+          bits |=
+              static_cast<uint64_t>((admits[first + page] & line_dashes) != 0)
+              << page;
+        }
+        listing[first / kWordBits] = bits;
+        any |= bits;
+      }
+    } else {
+      for (size_t page = 0; page < pages_; ++page) {
+        if (Admit(dashes, level, page).listed) {
+          listing[page / kWordBits] |= uint64_t{1} << (page % kWordBits);
+          any = 1;
+        }
+      }
+    }
+    return any != 0;
+  }
+
+  // `dashes` as FindDashes gives them for positions().
+  Admission Admit(const std::vector<uint64_t>& dashes, char level,
+                  size_t page) const {
+    if (words_ == 1) {  // masks of up to 64 positions, the common case
+      const uint64_t hits =
+          dashes[0] &
+          admits_[static_cast<unsigned char>(level) * pages_ + page];
+      if (hits == 0) return Admission{};
+      return Admission{true,
+                       ((special_[page] >> std::countr_zero(hits)) & 1) != 0};
+    }
+    const uint64_t* admits =
+        admits_.data() +
+        (static_cast<unsigned char>(level) * pages_ + page) * words_;
+    for (size_t word = 0; word < words_; ++word) {
+      const uint64_t hits = dashes[word] & admits[word];
+      if (hits != 0) {
+        const int first = std::countr_zero(hits);
+        return Admission{true,
+                         ((special_[page * words_ + word] >> first) & 1) != 0};
+      }
+    }
+    return Admission{};
+  }
+
+ private:
+  size_t pages_ = 0;
+  size_t words_ = 0;
+  std::vector<uint64_t> admits_;   // [(level * pages_ + page) * words_ + word]
+  std::vector<uint64_t> special_;  // [page * words_ + word]
+};
 
 // `line` with the first occurrence of `placeholder` replaced.
 std::string FillFirst(const std::string& line, size_t at,
@@ -34,8 +189,15 @@ std::string TitleText(const PageContext& context, std::string_view code,
                       std::string_view title) {
   if (!code.empty() && code[0] == '-') return std::string(title);
   const std::string* name = FindClassName(context.classes, code);
-  if (name == nullptr) return "\"" + std::string(code) + "\"";
-  return *name + " (" + std::string(code) + ")";
+  // Built by appending: g++ 12 warns falsely about "text" + std::string
+  // at -O3 (its bug 105651).
+  std::string text;
+  if (name == nullptr) {
+    text.append("\"").append(code).append("\"");
+  } else {
+    text.append(*name).append(" (").append(code).append(")");
+  }
+  return text;
 }
 
 std::string AccessText(char access) {
@@ -62,21 +224,36 @@ void WriteSphereTable(const PageContext& context, std::string_view mask,
   page.WriteLine("</TABLE>");
 }
 
+// The number of a row within its group as the three digits of its number
+// cell: one more than the row before, 999 followed by 000.
+void CountRow(char digits[3]) {
+  for (int i = 2; i >= 0; --i) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return;
+    }
+    digits[i] = '0';
+  }
+}
+
+// Page file names are equal on a host that ignores letter case when their
+// codes are equal with ASCII letters folded.
+std::string FoldedCode(std::string_view code) {
+  std::string folded(code);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  }
+  return folded;
+}
+
 }  // namespace
 
 Admission AdmitLine(std::string_view line, std::string_view mask, char limit) {
   const char level = line.size() > 1 ? line[1] : '\0';
-  for (size_t position = 1; position <= mask.size(); ++position) {
-    const size_t index = 3 + position;  // column 4 + position
-    if (index >= line.size() || line[index] != '-') continue;
-    const char access = mask[position - 1];
-    const bool admits =
-        access == '#' || access == 'S' ||
-        (access == 'B' && NotAbove(level, limit)) ||
-        (access >= '1' && access <= '9' && NotAbove(level, access));
-    if (admits) return Admission{true, access == 'S'};
-  }
-  return Admission{};
+  const MaskTable table({mask}, limit);
+  std::vector<uint64_t> dashes;
+  FindDashes(line, table.positions(), dashes);
+  return table.Admit(dashes, level, 0);
 }
 
 bool UsableClassCode(std::string_view code) {
@@ -90,120 +267,239 @@ bool UsableClassCode(std::string_view code) {
   return true;
 }
 
-void MakeClassPage(const PageContext& context, std::string_view kind,
-                   std::string_view code, std::string_view mask,
-                   std::string_view title, PageList& pages) {
-  const bool priest = kind == "P";
-  const char limit = priest ? '3' : '4';
-  LineReader plain_copy = context.files.OpenForReading(
-      priest ? FileSet::kPlainCopyPriest : FileSet::kPlainCopyWizard);
-  AtomicFile page = context.files.Create(FileSet::ClassPage(kind, code));
-
-  // The header, with the first "&TITLE." of each line filled in. Only a
-  // class page whose header names it gets the sphere table.
-  const std::string prefix =
-      priest ? ToDataChars(std::string(kPriestPrefix), context.cases)
-             : std::string(kWizardPrefix);
-  bool class_page = false;
-  for (const std::string& line : context.templates.header) {
-    const size_t at = line.find(kTitlePlaceholder);
-    if (at == std::string::npos) {
-      page.WriteLine(line);
-      continue;
-    }
-    if (code.empty() || code[0] != '-') class_page = true;
-    page.WriteLine(FillFirst(line, at, kTitlePlaceholder,
-                             prefix + TitleText(context, code, title)));
-  }
-
-  pages.emplace_back(code);
-
-  // The rows, one level group after the other in the order of the plain
-  // copy. Once the quest heading of a priest page is written, every later
-  // row has the quest form.
+// One page of a pass and the state of its rows.
+struct ClassPagePass::Page {
+  AtomicFile file;
+  std::string folded_code;
+  std::string mask;
+  bool class_page = false;  // the header named a class: sphere table
   bool in_group = false;
   char group_level = '\0';
-  bool quest = false;
-  int64_t row_number = 0;
+  bool quest = false;  // the quest heading is written: quest rows from now
+  char row_digits[3] = {'0', '0', '0'};  // the number cell of the last row
   bool bold_seen = false;
-  std::string line;
-  while (plain_copy.ReadLine(line)) {
-    const Admission admission = AdmitLine(line, mask, limit);
-    if (!admission.listed) continue;
+};
+
+// The rows of one line of the plain copy, cut once for every page that
+// lists it and formed when a page first asks for them, each up to and
+// including its line end. On wizard pages the rows carry a number cell:
+// form 0 the plain one, form 1 the bold one, each with the digits at
+// DigitsAt(form), which the page sets to its own number. On priest pages
+// form 0 is the normal row and form 1 the quest row.
+class ClassPagePass::ListedLine {
+ public:
+  ListedLine(const PageContext& context, std::string_view kind, bool priest)
+      : context_(context), kind_(kind), priest_(priest) {}
+
+  // Takes the next line; `line` must stay unchanged while its rows are used.
+  void Cut(std::string_view line) {
     // A listed line holds a "-" at column 5 or later, so column 2 exists.
-    const char level = line[1];
-    const std::string_view whole = line;
-    const size_t blank = whole.find(' ', 4);
+    level_ = line[1];
+    const size_t blank = line.find(' ', kFlagStart);
     const std::string_view entry =
-        blank == std::string_view::npos ? whole : whole.substr(blank + 1);
+        blank == std::string_view::npos ? line : line.substr(blank + 1);
     const size_t at = entry.find('@');
     std::string_view name = entry.substr(0, at);
     const std::string_view reference = at == std::string_view::npos
                                            ? std::string_view()
                                            : entry.substr(at + 1);
     name = name.substr(0, name.find('{'));
-    const std::string tag = MarkToHtml(reference, context.labels,
-                                       context.doc_version, context.cases);
-
-    if (!in_group || level != group_level) {
-      in_group = true;
-      group_level = level;
-      if (static_cast<unsigned char>(level) > '1') page.WriteLine("</TABLE>");
-      page.WriteLine("<TABLE WIDTH=520>");
-      page.WriteLine("<TR><TD>&nbsp;</TD></TR>");
-      page.WriteLine(std::string("<A NAME=\"GRAD") + level + "\">");
-      if (priest && level == '8') {
-        page.WriteLine("<TR><TD><B>Auftragszauber</B></TD></TR>");
-        quest = true;
-      } else {
-        page.WriteLine(std::string("<TR><TD><B>Grad ") + level +
-                       "</B></TD></TR>");
-      }
-      row_number = 0;
-    }
+    tag_ = MarkToHtml(reference, context_.labels, context_.doc_version,
+                      context_.cases);
 
     // "<K>" marks a priest spell: the mark and the character before it go.
-    std::string shown;
-    std::string kind_letter(kind);
+    shown_head_ = name;
+    shown_tail_ = std::string_view();
+    kind_letter_ = kind_;
     const size_t mark = name.find("<K>");
-    if (mark == std::string_view::npos) {
-      shown = std::string(name);
-    } else {
-      shown = std::string(name.substr(0, mark == 0 ? 0 : mark - 1)) +
-              std::string(name.substr(mark + 3));
-      kind_letter = "P";
+    if (mark != std::string_view::npos) {
+      shown_head_ = name.substr(0, mark == 0 ? 0 : mark - 1);
+      shown_tail_ = name.substr(mark + 3);
+      kind_letter_ = "P";
     }
-    if (!priest) {
-      ++row_number;
-      if (admission.special) bold_seen = true;
-      shown = LevelCell(row_number, admission.special) + shown;
-    }
-    if (quest) {
-      page.WriteLine("<TR><TD>" + shown + std::string(kCellWidth) + tag +
-                     "</TD></TR>");
-    } else {
-      page.WriteLine("<TR><TD>" + shown + " (" + kind_letter + level + ")" +
-                     std::string(kCellWidth) + tag + "</TD></TR>");
-    }
+    formed_[0] = formed_[1] = false;
   }
-  page.WriteLine("</TABLE>");
 
-  if (bold_seen) {
-    page.WriteLine("<HR WIDTH=20% ALIGN=LEFT><BR>");
-    page.WriteLine(
-        "&nbsp;&nbsp;&nbsp;<B>Fett</B> gedruckte Zauberziffern geben die "
-        "Zuordnung zu seiner spezialisierten Schule an.");
+  const std::string& Row(int form) {
+    if (!formed_[form]) Form(form);
+    return row_[form];
   }
-  if (priest && class_page) WriteSphereTable(context, mask, page);
+  size_t DigitsAt(int form) const { return digits_at_[form]; }
 
-  for (const std::string& footer_line : context.templates.footer) {
-    const size_t at = footer_line.find(kDatePlaceholder);
-    page.WriteLine(
-        at == std::string::npos
-            ? footer_line
-            : FillFirst(footer_line, at, kDatePlaceholder, context.date));
+ private:
+  void Form(int form) {
+    std::string& row = row_[form];
+    row.assign("<TR><TD>");
+    if (!priest_) {
+      const LevelCellFrame frame = LevelCellFrameOf(form == 1);
+      row += frame.open;
+      digits_at_[form] = row.size();
+      row += "000";
+      row += frame.close;
+    }
+    row += shown_head_;
+    row += shown_tail_;
+    if (!(priest_ && form == 1)) {
+      row += " (";
+      row += kind_letter_;
+      row += level_;
+      row += ')';
+    }
+    row += kCellWidth;
+    row += tag_;
+    row += kRowEnd;
+    formed_[form] = true;
   }
-  page.Commit();
+
+  const PageContext& context_;
+  const std::string_view kind_;
+  const bool priest_;
+  char level_ = '\0';
+  std::string tag_;
+  std::string_view shown_head_;
+  std::string_view shown_tail_;
+  std::string_view kind_letter_;
+  bool formed_[2] = {false, false};
+  std::string row_[2];
+  size_t digits_at_[2] = {0, 0};
+};
+
+ClassPagePass::ClassPagePass(const PageContext& context, std::string_view kind,
+                             PageList& pages)
+    : context_(context), kind_(kind), pages_(pages) {}
+
+ClassPagePass::~ClassPagePass() = default;
+
+void ClassPagePass::AddPage(std::string_view code, std::string_view mask,
+                            std::string_view title) {
+  std::string folded_code = FoldedCode(code);
+  bool replaces = false;
+  for (const Page& page : started_) replaces |= page.folded_code == folded_code;
+  if (replaces || started_.size() >= kPagesPerPass) WritePages();
+
+  const bool priest = kind_ == "P";
+  if (!plain_copy_.has_value()) {
+    plain_copy_.emplace(context_.files.OpenForReading(
+        priest ? FileSet::kPlainCopyPriest : FileSet::kPlainCopyWizard));
+  }
+  Page page{context_.files.Create(FileSet::ClassPage(kind_, code),
+                                  kPageBufferSize, html_listing_),
+            std::move(folded_code), std::string(mask)};
+
+  // The header, with the first "&TITLE." of each line filled in. Only a
+  // class page whose header names it gets the sphere table.
+  const std::string prefix =
+      priest ? ToDataChars(std::string(kPriestPrefix), context_.cases)
+             : std::string(kWizardPrefix);
+  for (const std::string& line : context_.templates.header) {
+    const size_t at = line.find(kTitlePlaceholder);
+    if (at == std::string::npos) {
+      page.file.WriteLine(line);
+      continue;
+    }
+    if (code.empty() || code[0] != '-') page.class_page = true;
+    page.file.WriteLine(FillFirst(line, at, kTitlePlaceholder,
+                                  prefix + TitleText(context_, code, title)));
+  }
+  pages_.emplace_back(code);
+  started_.push_back(std::move(page));
+}
+
+void ClassPagePass::Finish() { WritePages(); }
+
+void ClassPagePass::WriteRow(Page& page, char level, bool special,
+                             ListedLine& listed) {
+  const bool priest = kind_ == "P";
+  AtomicFile& out = page.file;
+  if (!page.in_group || level != page.group_level) {
+    page.in_group = true;
+    page.group_level = level;
+    if (static_cast<unsigned char>(level) > '1') out.WriteLine("</TABLE>");
+    out.WriteLine("<TABLE WIDTH=520>");
+    out.WriteLine("<TR><TD>&nbsp;</TD></TR>");
+    out.WriteLine(std::string("<A NAME=\"GRAD") + level + "\">");
+    if (priest && level == '8') {
+      out.WriteLine("<TR><TD><B>Auftragszauber</B></TD></TR>");
+      page.quest = true;
+    } else {
+      out.WriteLine(std::string("<TR><TD><B>Grad ") + level + "</B></TD></TR>");
+    }
+    std::memcpy(page.row_digits, "000", 3);
+  }
+  if (priest) {
+    out.Write(listed.Row(page.quest ? 1 : 0));
+    return;
+  }
+  CountRow(page.row_digits);
+  if (special) page.bold_seen = true;
+  const int form = special ? 1 : 0;
+  const std::string& row = listed.Row(form);
+  const size_t digits_at = listed.DigitsAt(form);
+  out.WriteFilled(row.size(), [&](char* bytes) {
+    std::memcpy(bytes, row.data(), row.size());
+    std::memcpy(bytes + digits_at, page.row_digits, 3);
+  });
+}
+
+void ClassPagePass::WritePages() {
+  if (started_.empty()) return;
+  const bool priest = kind_ == "P";
+  std::vector<std::string_view> masks;
+  for (const Page& page : started_) masks.push_back(page.mask);
+  const MaskTable mask_table(masks, priest ? '3' : '4');
+
+  // The rows, one level group after the other in the order of the plain
+  // copy. Once the quest heading of a priest page is written, every later
+  // row has the quest form.
+  std::string_view line;
+  std::vector<uint64_t> dashes;
+  std::vector<uint64_t> listing;
+  ListedLine listed(context_, kind_, priest);
+  while (plain_copy_->ReadLine(line)) {
+    if (!FindDashes(line, mask_table.positions(), dashes)) continue;
+    const char level = line[1];
+    if (!mask_table.ListingPages(dashes, level, listing)) continue;
+    listed.Cut(line);
+    for (size_t word = 0; word < listing.size(); ++word) {
+      for (uint64_t bits = listing[word]; bits != 0; bits &= bits - 1) {
+        const size_t index = word * kWordBits + std::countr_zero(bits);
+        WriteRow(started_[index], level,
+                 mask_table.Admit(dashes, level, index).special, listed);
+      }
+    }
+  }
+  plain_copy_.reset();
+
+  for (Page& page : started_) {
+    AtomicFile& out = page.file;
+    out.WriteLine("</TABLE>");
+    if (page.bold_seen) {
+      out.WriteLine("<HR WIDTH=20% ALIGN=LEFT><BR>");
+      out.WriteLine(
+          "&nbsp;&nbsp;&nbsp;<B>Fett</B> gedruckte Zauberziffern geben die "
+          "Zuordnung zu seiner spezialisierten Schule an.");
+    }
+    if (priest && page.class_page) WriteSphereTable(context_, page.mask, out);
+    for (const std::string& footer_line : context_.templates.footer) {
+      const size_t at = footer_line.find(kDatePlaceholder);
+      out.WriteLine(
+          at == std::string::npos
+              ? footer_line
+              : FillFirst(footer_line, at, kDatePlaceholder, context_.date));
+    }
+    out.Commit();
+  }
+  started_.clear();
+  // The folder holds the pages now.
+  html_listing_.Clear();
+}
+
+void MakeClassPage(const PageContext& context, std::string_view kind,
+                   std::string_view code, std::string_view mask,
+                   std::string_view title, PageList& pages) {
+  ClassPagePass pass(context, kind, pages);
+  pass.AddPage(code, mask, title);
+  pass.Finish();
 }
 
 }  // namespace folianto

@@ -3,8 +3,14 @@
 #ifndef FOLIANTO_HTML_CLASS_PAGE_H_
 #define FOLIANTO_HTML_CLASS_PAGE_H_
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "driver/file_set.h"
+#include "driver/text_file.h"
 #include "html/page_context.h"
 
 namespace folianto {
@@ -38,6 +44,55 @@ bool UsableClassCode(std::string_view code);
 void MakeClassPage(const PageContext& context, std::string_view kind,
                    std::string_view code, std::string_view mask,
                    std::string_view title, PageList& pages);
+
+// Writes many pages of one kind, each exactly as MakeClassPage writes it,
+// from shared passes over the plain copy: every page added is started at
+// once (its file created, its header written, its code appended to
+// `pages`), and one pass over the plain copy writes the rows of all pages
+// started since the last pass. A pass holds at most kPagesPerPass pages, so
+// that open files and buffers stay bounded whatever the number of classes;
+// a page whose file name equals that of a page of the current pass when
+// ASCII letters are folded first has the pass finish the pages started
+// before it, so that the later page replaces the earlier one as it would
+// page by page. The pages are
+// committed in the order they were added. Without Finish() the pages
+// started since the last pass are dropped and their files left as they
+// were.
+class ClassPagePass {
+ public:
+  static constexpr size_t kPagesPerPass = 128;
+
+  // Keeps a copy of `context`; what it refers to and `pages` must outlive
+  // the pass.
+  ClassPagePass(const PageContext& context, std::string_view kind,
+                PageList& pages);
+  ~ClassPagePass();
+  ClassPagePass(const ClassPagePass&) = delete;
+  ClassPagePass& operator=(const ClassPagePass&) = delete;
+
+  // Starts the page of `code`, with the arguments of MakeClassPage.
+  void AddPage(std::string_view code, std::string_view mask,
+               std::string_view title);
+
+  // Writes and commits every page started.
+  void Finish();
+
+ private:
+  struct Page;
+  class ListedLine;
+  void WritePages();
+  // The row of the line `listed` on `page`, after the lines of its group.
+  void WriteRow(Page& page, char level, bool special, ListedLine& listed);
+
+  const PageContext context_;  // references and views: a cheap copy
+  const std::string kind_;
+  PageList& pages_;
+  std::optional<LineReader> plain_copy_;
+  std::vector<Page> started_;
+  // html/ as it was when the pages of the pass began: they do not name one
+  // another, and the files of the pages before are committed.
+  FileSet::Listing html_listing_;
+};
 
 }  // namespace folianto
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/support/page_root.h"
 
 namespace folianto {
@@ -82,6 +88,13 @@ TEST(AdmitLineTest, MaskRules) {
       // Levels compare as unsigned bytes.
       {" \xB2 M- Name@1", "B", '4', false, false},
       {" \xB2 M- Name@1", "#", '4', true, false},
+      // Positions beyond the 64th count like the others.
+      {" 2 M" + std::string(64, '.') + "-- Name@1", std::string(64, '#') + ".S",
+       '4', true, true},
+      {" 2 M" + std::string(64, '.') + "-- Name@1", std::string(65, '.') + "1",
+       '4', false, false},
+      {" 2 M-" + std::string(70, '.') + " Name@1", "." + std::string(69, '#'),
+       '4', false, false},
   };
   for (const Case& c : cases) {
     const Admission admission = AdmitLine(c.line, c.mask, c.limit);
@@ -386,6 +399,95 @@ TEST(MakeClassPageTest, GroupsStartWhereTheLevelChanges) {
           "Stand: 09.03.2024",
       }),
       root.Read("html/MCLSMA.htm")));
+}
+
+// Many pages of a kind written in shared passes are the pages written one
+// by one: more pages than a pass holds, masks longer than 64 positions and
+// longer than the flags, bold cells, quest spells, and codes that name the
+// same file twice, also under another letter case and across the end of a
+// pass (the later page is the one that remains, under its spelling).
+TEST(ClassPagePassTest, PagesOfSharedPassesAreThePagesOneByOne) {
+  uint32_t seed = 7;
+  auto next = [&seed](uint32_t below) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % below;
+  };
+  constexpr size_t kFlags = 70;
+  std::vector<std::string> plain;
+  for (int i = 0; i < 80; ++i) {
+    std::string flags(kFlags, '.');
+    for (int dash = 0; dash < 3; ++dash) flags[next(kFlags)] = '-';
+    if (i % 9 == 0) flags[66] = '-';
+    const char level = static_cast<char>('1' + i / 9);
+    std::string name = "Zauber" + std::to_string(i);
+    if (i % 11 == 0) name += " <K>";
+    if (i % 13 == 0) name += "{\\index{x}}";
+    const std::string reference =
+        i % 4 == 0 ? "t" + std::to_string(i % 3) : std::to_string(200 + i);
+    plain.push_back(std::string(" ") + level + " M" + flags + " " + name + "@" +
+                    reference);
+  }
+  std::vector<std::pair<std::string, std::string>> specs;  // code, mask
+  for (size_t i = 0; i < 2 * ClassPagePass::kPagesPerPass + 5; ++i) {
+    std::string code = "K" + std::to_string(i);
+    if (i % 17 == 3) code = "-" + std::to_string(100 + i);
+    if (i == 10 || i == 40) code = "Ab";
+    if (i == 21) code = "ab";
+    if (i == 50) code = "xY";
+    if (i == ClassPagePass::kPagesPerPass - 1) code = "Xy";
+    if (i == ClassPagePass::kPagesPerPass) code = "XY";
+    std::string mask;
+    const size_t length = 1 + next(kFlags + 6);
+    for (size_t p = 0; p < length; ++p) mask += "#SB1357..x"[next(10)];
+    specs.emplace_back(code, mask);
+  }
+
+  for (const std::string kind : {"M", "P"}) {
+    SCOPED_TRACE("kind " + kind);
+    PageRoot shared;
+    PageRoot one_by_one;
+    for (PageRoot* root : {&shared, &one_by_one}) {
+      root->classes = {{"Ab", "Erste"}, {"XY", "Zweite"}};
+      root->labels.Set(1, 345);
+      root->definitions.spheres = {"Sonne", "Mond"};
+      root->Write(kind == "P" ? "temp/full_c.zvk" : "temp/full_m.zvk", plain);
+    }
+    PageList shared_pages;
+    {
+      ClassPagePass pass(shared.Context(), kind, shared_pages);
+      for (const auto& [code, mask] : specs) pass.AddPage(code, mask, "Titel");
+      pass.Finish();
+    }
+    PageList pages;
+    for (const auto& [code, mask] : specs) {
+      MakeClassPage(one_by_one.Context(), kind, code, mask, "Titel", pages);
+    }
+    EXPECT_EQ(shared_pages, pages);
+    EXPECT_TRUE(
+        testing::SameTree(one_by_one.dir / "html", shared.dir / "html"));
+    EXPECT_TRUE(shared.Exists("html/" + kind + "CLSAb.htm"));
+    EXPECT_FALSE(shared.Exists("html/" + kind + "CLSab.htm"));
+    EXPECT_TRUE(shared.Exists("html/" + kind + "CLSXY.htm"));
+    EXPECT_FALSE(shared.Exists("html/" + kind + "CLSXy.htm"));
+    EXPECT_FALSE(shared.Exists("html/" + kind + "CLSxY.htm"));
+  }
+}
+
+// Without Finish() the pages of the pass are dropped: no page and no
+// temporary file, and a page that was there stays as it was.
+TEST(ClassPagePassTest, WithoutFinishNoPageIsWritten) {
+  PageRoot root;
+  root.Write("temp/full_m.zvk", {" 1 M- Feuerball@45"});
+  root.Write("html/MCLSMA.htm", {"alt"});
+  PageList pages;
+  {
+    ClassPagePass pass(root.Context(), "M", pages);
+    pass.AddPage("MA", "#", "");
+    pass.AddPage("MB", "#", "");
+  }
+  EXPECT_EQ(
+      testing::ReadTree(root.dir / "html"),
+      (std::map<std::string, std::string>{{"MCLSMA.htm", CrLf({"alt"})}}));
 }
 
 }  // namespace

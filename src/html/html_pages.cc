@@ -2,11 +2,33 @@
 
 #include "driver/console.h"
 #include "driver/file_set.h"
+#include "driver/text_file.h"
 #include "html/class_index.h"
+#include "html/class_page.h"
 #include "html/page_context.h"
 #include "html/school_index_page.h"
 
 namespace folianto {
+
+namespace {
+
+// The class pages and the school or sphere pages of one kind, written in
+// shared passes over the plain copy, and their two index pages, committed
+// after the pages they link to.
+void MakeKindPages(const PageContext& context, std::string_view kind,
+                   char delimiter) {
+  // The class pages and the school pages of one kind share one page list.
+  PageList pages;
+  ClassPagePass pass(context, kind, pages);
+  AtomicFile class_index =
+      WriteClassIndex(context, kind, delimiter, pass, pages);
+  AtomicFile school_index = WriteSchoolIndex(context, kind, pass);
+  pass.Finish();
+  class_index.Commit();
+  school_index.Commit();
+}
+
+}  // namespace
 
 void MakeHtmlPages(const FileSet& files, Console& console,
                    const HtmlInputs& inputs) {
@@ -15,18 +37,13 @@ void MakeHtmlPages(const FileSet& files, Console& console,
                             inputs.classes, inputs.labels, inputs.definitions,
                             templates,      inputs.date,   inputs.doc_version};
 
-  // The class pages and the school pages of one kind share one page list.
   console.PrintLine("Bilde HTML-Seiten f\x81r Magierzauber.");
-  PageList wizard_pages;
-  MakeClassIndex(context, "M", '(', wizard_pages);
-  MakeSchoolIndex(context, "M", wizard_pages);
+  MakeKindPages(context, "M", '(');
 
   console.PrintLine(
       "Bilde HTML-Seiten f\x81r Priesterkr\x84"
       "fte.");
-  PageList priest_pages;
-  MakeClassIndex(context, "P", '[', priest_pages);
-  MakeSchoolIndex(context, "P", priest_pages);
+  MakeKindPages(context, "P", '[');
 }
 
 }  // namespace folianto

@@ -14,8 +14,8 @@ std::string SchoolPageCode(size_t number) {
   return code;
 }
 
-void MakeSchoolIndex(const PageContext& context, std::string_view kind,
-                     PageList& pages) {
+AtomicFile WriteSchoolIndex(const PageContext& context, std::string_view kind,
+                            ClassPagePass& pass) {
   const std::vector<std::string>& names =
       kind == "P" ? context.definitions.spheres : context.definitions.schools;
   LineReader index_template =
@@ -29,10 +29,18 @@ void MakeSchoolIndex(const PageContext& context, std::string_view kind,
     const std::string code = SchoolPageCode(i + 1);
     index_page.WriteLine("<option value=\"" + std::string(kind) + "CLS" + code +
                          ".htm\">" + names[i]);
-    MakeClassPage(context, kind, code, mask, names[i], pages);
+    pass.AddPage(code, mask, names[i]);
   }
 
   CopyTemplateTail(index_template, index_page);
+  return index_page;
+}
+
+void MakeSchoolIndex(const PageContext& context, std::string_view kind,
+                     PageList& pages) {
+  ClassPagePass school_pages(context, kind, pages);
+  AtomicFile index_page = WriteSchoolIndex(context, kind, school_pages);
+  school_pages.Finish();
   index_page.Commit();
 }
 

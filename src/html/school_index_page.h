@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/text_file.h"
+#include "html/class_page.h"
 #include "html/page_context.h"
 
 namespace folianto {
@@ -23,6 +25,12 @@ std::string SchoolPageCode(size_t number);
 // codes are appended to `pages`, which is not reset.
 void MakeSchoolIndex(const PageContext& context, std::string_view kind,
                      PageList& pages);
+
+// MakeSchoolIndex with the pages added to `pass`, a pass of the kind, which
+// writes them when it is finished. Returns the index page complete but not
+// committed: the caller commits it once the pass is finished.
+AtomicFile WriteSchoolIndex(const PageContext& context, std::string_view kind,
+                            ClassPagePass& pass);
 
 }  // namespace folianto
 

@@ -57,12 +57,29 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
   }
 }
 
+LevelCellFrame LevelCellFrameOf(bool bold) {
+  if (bold) return {"<FONT SIZE=-2><U><B>", "</B></U></FONT>&nbsp;"};
+  return {"<FONT SIZE=-2>", "</FONT>&nbsp;"};
+}
+
+void LevelCellDigits(int64_t number, char digits[3]) {
+  // The last three digits without sign, "00" in front of shorter numbers.
+  const uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number)
+                                        : static_cast<uint64_t>(number);
+  const uint64_t last_three = magnitude % 1000;
+  digits[0] = static_cast<char>('0' + last_three / 100);
+  digits[1] = static_cast<char>('0' + last_three / 10 % 10);
+  digits[2] = static_cast<char>('0' + last_three % 10);
+}
+
 std::string LevelCell(int64_t number, bool bold) {
-  const std::string digits = "00" + NumberText(number).substr(1);
-  const std::string last_three = digits.substr(digits.size() - 3);
-  if (bold)
-    return "<FONT SIZE=-2><U><B>" + last_three + "</B></U></FONT>&nbsp;";
-  return "<FONT SIZE=-2>" + last_three + "</FONT>&nbsp;";
+  const LevelCellFrame frame = LevelCellFrameOf(bold);
+  char digits[3];
+  LevelCellDigits(number, digits);
+  std::string cell(frame.open);
+  cell.append(digits, 3);
+  cell += frame.close;
+  return cell;
 }
 
 }  // namespace folianto

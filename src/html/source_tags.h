@@ -33,6 +33,18 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
 // after "00", in a small font, bold and underlined when `bold` is set.
 std::string LevelCell(int64_t number, bool bold);
 
+// The number cell is the three digits between a fixed opening and closing
+// text: writers that form one cell per row keep the frame and change only
+// the digits.
+struct LevelCellFrame {
+  std::string_view open;
+  std::string_view close;
+};
+LevelCellFrame LevelCellFrameOf(bool bold);
+
+// The three digits of the number cell of `number`.
+void LevelCellDigits(int64_t number, char digits[3]);
+
 }  // namespace folianto
 
 #endif  // FOLIANTO_HTML_SOURCE_TAGS_H_

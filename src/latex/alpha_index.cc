@@ -62,15 +62,33 @@ AlphaEntry SplitAlphaEntry(std::string_view tagged_line) {
   return entry;
 }
 
-std::string AlphaIndexLine(const AlphaEntry& entry) {
+namespace {
+
+// AlphaIndexLine formed into `line`, for the loop over every entry.
+void FormAlphaIndexLine(const AlphaEntry& entry, std::string& line) {
   // Without "@" the reference is empty, and so is the page column.
   const std::string reference = MarkToLatex(entry.reference);
-  std::string text = std::string(entry.name) + " " + std::string(entry.tag);
-  if (reference.find("\\pageref") != std::string::npos)
-    text.insert(0, "{\\bf ");
-  ReplaceAll(text, "<", "$<$");
-  ReplaceAll(text, ">", "$>$");
-  return text + "{\\hspace*{1ex}}{\\dotfill}" + reference + "\\\\";
+  line.clear();
+  if (reference.find("\\pageref") != std::string::npos) line += "{\\bf ";
+  line += entry.name;
+  line += ' ';
+  line += entry.tag;
+  if (line.find('<') != std::string::npos ||
+      line.find('>') != std::string::npos) {
+    ReplaceAll(line, "<", "$<$");
+    ReplaceAll(line, ">", "$>$");
+  }
+  line += "{\\hspace*{1ex}}{\\dotfill}";
+  line += reference;
+  line += "\\\\";
+}
+
+}  // namespace
+
+std::string AlphaIndexLine(const AlphaEntry& entry) {
+  std::string line;
+  FormAlphaIndexLine(entry, line);
+  return line;
 }
 
 void MakeAlphaIndex(const FileSet& files, std::string_view sorted_list,
@@ -81,17 +99,21 @@ void MakeAlphaIndex(const FileSet& files, std::string_view sorted_list,
   for (std::string_view text : kHeadText) {
     out.WriteLine(ToDataChars(std::string(text), cases));
   }
+  const SortKeyMap sort_keys(cases);
   std::string initial;
-  std::string line;
+  std::string entry_initial;
+  std::string index_line;
+  std::string_view line;
   while (in.ReadLine(line)) {
     const AlphaEntry entry = SplitAlphaEntry(line);
-    std::string entry_initial =
-        SortKey(std::string(entry.remainder.substr(0, 1)), cases);
+    entry_initial.clear();
+    sort_keys.Append(entry.remainder.substr(0, 1), entry_initial);
     if (entry_initial != initial) {
-      initial = std::move(entry_initial);
+      initial = entry_initial;
       WriteHeading(out, initial);
     }
-    out.WriteLine(AlphaIndexLine(entry));
+    FormAlphaIndexLine(entry, index_line);
+    out.WriteLine(index_line);
   }
   for (std::string_view line : kTail) out.WriteLine(line);
   out.Commit();

@@ -1,6 +1,8 @@
 #include "latex/school_index.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,120 +87,174 @@ SpellParts SplitSpellLine(std::string_view line) {
   return parts;
 }
 
-// The entry line of one spell under one school. `running` is its number in
-// the level group.
-std::string EntryLine(const Section& section, char level_digit, int64_t running,
-                      std::string_view source_line, std::string_view rest) {
-  std::string text(rest);
-  std::string suffix;
-  if (source_line.find("<K>", 4) != std::string_view::npos) {
+// The number piece in front of a wizard or bard entry opens with this;
+// its two digits follow.
+constexpr std::string_view kNumberOpen = "{\\tt \\tiny ";
+constexpr size_t kRunningDigitsAt = kNumberOpen.size();
+
+// An entry line with its CR LF as FormEntryText forms it, written with the
+// running number `running` of its school's level group in place of its
+// digits "00"; a priest entry has none.
+void WriteEntryLine(const Section& section, const std::string& entry,
+                    int64_t running, SpillFile& out) {
+  if (section.tag == 'P') {
+    out.Write(entry);
+    return;
+  }
+  // The last two digits of (running number + 1000).
+  const int64_t last_two = (running + 1000) % 100;
+  out.WriteFilled(entry.size(), [&](char* bytes) {
+    std::memcpy(bytes, entry.data(), entry.size());
+    bytes[kRunningDigitsAt] = static_cast<char>('0' + last_two / 10);
+    bytes[kRunningDigitsAt + 1] = static_cast<char>('0' + last_two % 10);
+  });
+}
+
+// The entry line of a spell line, the same under every school but for the
+// running number: "{\tt \tiny 00}" in front in sections "M" and "N", then
+// from "\hspace{0.5ex}" to the closing "\\" and the line end.
+void FormEntryText(const Section& section, char level_digit,
+                   std::string_view source_line, std::string_view rest,
+                   std::string& line) {
+  std::string_view text = rest;
+  std::string without_mark;
+  const bool priest_mark = source_line.find("<K>", 4) != std::string_view::npos;
+  if (priest_mark) {
     // The mark and the character in front of it (the blank behind the name)
     // go; the entry shows the priest tag instead.
-    const size_t mark = text.find("<K>");
+    without_mark.assign(rest);
+    const size_t mark = without_mark.find("<K>");
     if (mark != std::string::npos) {
       const size_t from = mark == 0 ? 0 : mark - 1;
-      text.erase(from, mark + 3 - from);
+      without_mark.erase(from, mark + 3 - from);
     }
-    suffix = std::string(" (P") + level_digit + ")";
-  } else if (!(section.tag == 'P' && level_digit == '8')) {
-    suffix = std::string(" (") + section.tag + level_digit + ")";
+    text = without_mark;
   }
 
-  std::string name;
+  std::string_view name = text;
   std::string reference;
   const size_t at = text.find('@');
-  if (at == std::string::npos) {
-    name = text;
-  } else {
+  if (at != std::string_view::npos) {
     name = text.substr(0, at);
-    reference = MarkToLatex(std::string_view(text).substr(at + 1));
+    reference = MarkToLatex(text.substr(at + 1));
   }
 
-  std::string line;
+  line.clear();
   if (section.tag != 'P') {
-    const std::string number = std::to_string(running + 1000);
-    line += "{\\tt \\tiny ";
-    line += number.substr(number.size() - 2);
-    line += '}';
+    line += kNumberOpen;
+    line += "00}";
   }
   line += "\\hspace{0.5ex}";
   // A label reference closes one brace more than it opens: the bold group
   // that begins here.
   if (reference.find("\\pageref") != std::string::npos) line += "{\\bf ";
   line += name;
-  line += suffix;
+  if (priest_mark) {
+    line += " (P";
+    line += level_digit;
+    line += ')';
+  } else if (!(section.tag == 'P' && level_digit == '8')) {
+    line += " (";
+    line += section.tag;
+    line += level_digit;
+    line += ')';
+  }
   line += "\\dotfill ";
   line += reference;
-  line += "\\\\";
-  return line;
+  line += "\\\\\r\n";
 }
 
-// The state of one section across its passes.
-struct SectionState {
-  const Section& section;
-  const std::vector<std::string>& names;  // by position, from 0
-  std::vector<bool> seen;
-  int64_t schools_written = 0;
+// One school of a section: its entries are set aside in file order while
+// the section's one pass runs, and copied into B-29.tex in school order
+// afterwards. Each school opens its own level groups, so nothing but the
+// order of the blocks ties the schools together.
+struct SchoolBlock {
+  size_t position;  // in the name list, from 1
+  SpillFile entries;
+  bool seen = false;
   int64_t current_level = 0;
   int64_t running = 0;
-  bool flags_checked = false;  // the first pass reported the flag faults
 };
+
+bool IsEightDots(const char* bytes) {
+  static constexpr char kDots[8] = {'.', '.', '.', '.', '.', '.', '.', '.'};
+  return std::memcmp(bytes, kDots, 8) == 0;
+}
 
 bool Selects(const Section& section, char letter) {
   return letter == section.letters[0] || letter == section.letters[1];
 }
 
-// One pass over the index source for the school at `position` (from 1).
-void WriteSchool(SectionState& state, size_t position, const FileSet& files,
-                 AtomicFile& out, Console& console) {
-  const size_t n = state.names.size();
-  const std::string& school = state.names[position - 1];
+// The one pass over the index source for the schools of `blocks`: every
+// selected spell line goes into the block of each of those schools whose
+// flag position it carries. A line whose flag string does not fit the name
+// list is reported as it is met.
+void FillSchoolBlocks(const Section& section,
+                      const std::vector<std::string>& names,
+                      std::vector<SchoolBlock>& blocks, const FileSet& files,
+                      Console& console) {
+  const size_t n = names.size();
+  // The block of each position, or none (a position the section skips).
+  std::vector<SchoolBlock*> block_at(n, nullptr);
+  for (SchoolBlock& block : blocks) block_at[block.position - 1] = &block;
+
   LineReader reader = files.OpenForReading(FileSet::kIndexSource);
-  std::string line;
+  std::string_view line;
+  std::string entry_text;
   int64_t line_number = 0;
-  bool first_entry = true;
   while (reader.ReadLine(line)) {
     ++line_number;
     // Only spell lines count: a definition line such as " : Nek ..." has a
     // kind letter in column 4 too.
     if (line.size() < 4 || !IsLevelDigit(line[1]) ||
-        !Selects(state.section, line[3])) {
+        !Selects(section, line[3])) {
       continue;
     }
     const SpellParts parts = SplitSpellLine(line);
-    if (!state.flags_checked && (parts.flags.size() != n || !parts.blank)) {
+    if (parts.flags.size() != n || !parts.blank) {
       console.ReportFault(
           "     ?Flagfehler in B-29.zvk (Z." + LineNumberField(line_number) +
               "): Flagfeld hat nicht " + std::to_string(n) + " Zeichen: ",
           line);
     }
-    const char flag =
-        position <= parts.flags.size() ? parts.flags[position - 1] : '.';
-    if (flag == '.') continue;
-
-    if (!state.seen[position - 1]) {
-      state.seen[position - 1] = true;
-      ++state.schools_written;
-      out.WriteLine("\\subsection{" + school + "}");
-      out.WriteLine("\\index{" + std::string(state.section.head_word) + "!" +
-                    school + "}");
-      out.WriteLine("\\index{" + school + "}");
-    }
     const char level_digit = line[1];
     const int64_t level = level_digit - '0';
-    // Each school opens its own level group, so its numbers start at 01.
-    if (first_entry || level != state.current_level) {
-      state.current_level = level;
-      state.running = 0;
-      out.WriteLine(" ");
-      out.WriteLine("  \\noindent");
+    bool have_text = false;
+    // A flag position beyond the flag string counts as ".".
+    const size_t flag_count = std::min(parts.flags.size(), n);
+    for (size_t i = 0; i < flag_count; ++i) {
+      // Most flags are ".": pass over eight of them at a time.
+      while (i + 8 <= flag_count && IsEightDots(parts.flags.data() + i)) i += 8;
+      if (i >= flag_count) break;
+      if (parts.flags[i] == '.') continue;
+      SchoolBlock* block = block_at[i];
+      if (block == nullptr) continue;
+      if (!have_text) {
+        FormEntryText(section, level_digit, line, parts.rest, entry_text);
+        have_text = true;
+      }
+      SpillFile& out = block->entries;
+      if (!block->seen) {
+        block->seen = true;
+        const std::string& school = names[i];
+        out.WriteLine("\\subsection{" + school + "}");
+        out.WriteLine("\\index{" + std::string(section.head_word) + "!" +
+                      school + "}");
+        out.WriteLine("\\index{" + school + "}");
+        block->current_level = level;
+        block->running = 0;
+        out.WriteLine(" ");
+        out.WriteLine("  \\noindent");
+      } else if (level != block->current_level) {
+        block->current_level = level;
+        block->running = 0;
+        out.WriteLine(" ");
+        out.WriteLine("  \\noindent");
+      }
+      ++block->running;
+      WriteEntryLine(section, entry_text, block->running, out);
     }
-    first_entry = false;
-    ++state.running;
-    out.WriteLine(
-        EntryLine(state.section, level_digit, state.running, line, parts.rest));
   }
-  state.flags_checked = true;
 }
 
 }  // namespace
@@ -267,18 +323,30 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
   out.WriteLine("\\section{" + ToDataChars(std::string(section->title), cases) +
                 "}");
 
-  SectionState state{*section, names, std::vector<bool>(n, false)};
+  // The schools the section visits, in sorted order.
+  std::vector<SchoolBlock> blocks;
   // Without a school "Bannballaden" the bard section stays empty.
   if (!section->bard || bard_position != 0) {
+    const SpillFile spill = files.CreateSpill(FileSet::kSchoolIndex);
     for (size_t s = 0; s < n; ++s) {
       const size_t position = bard_position != 0 ? bard_position : order[s];
       if (kind == "M" && names[position - 1] == kBardSchool) continue;
-      WriteSchool(state, position, files, out, console);
+      blocks.push_back(SchoolBlock{position, spill.Sibling()});
       if (bard_position != 0) break;
     }
   }
 
-  console.PrintLine(NumberText(state.schools_written) + " " +
+  int64_t schools_written = 0;
+  if (!blocks.empty()) {
+    FillSchoolBlocks(*section, names, blocks, files, console);
+    for (SchoolBlock& block : blocks) {
+      if (!block.seen) continue;
+      ++schools_written;
+      block.entries.CopyTo(out);
+    }
+  }
+
+  console.PrintLine(NumberText(schools_written) + " " +
                     std::string(section->report));
 }
 

@@ -28,13 +28,15 @@ void WriteSchoolIndexTail(AtomicFile& out);
 // "N" (the bard section: bard spells and the wizard spells that carry the
 // flag of the school "Bannballaden") or "P" (priest spells by sphere).
 //
-// Schools are visited in bytewise order of their names, with the exchange
+// Schools are listed in bytewise order of their names, with the exchange
 // sort as the index has always used it (equal names keep the order that it
-// gives); each visited school costs one pass over the index source, so only
-// the line being handled is held in memory. A selected spell line whose
-// flag string is not exactly as long as the name list is reported once per
-// section, counted as a data fault, and listed with its flag string ended
-// by its first blank.
+// gives). The section costs one pass over the index source: each school's
+// entries are set aside in a SpillFile beside B-29.tex while the pass runs
+// and copied into `out` in school order afterwards, so memory does not grow
+// with the index source. A section that lists no school makes no pass. A
+// selected spell line whose flag string is not exactly as long as the name
+// list is reported once per section, counted as a data fault, and listed
+// with its flag string ended by its first blank.
 //
 // Any other kind prints " ?FEHLER in dem Aufruf von WorkOnFile-Prozedur!",
 // writes nothing and throws RunAbort.

@@ -295,6 +295,64 @@ TEST(WorkOnFileTest, RunningNumbers) {
   EXPECT_EQ(numbers[104], "02 Z2");
 }
 
+// Schools whose entries outgrow what a block keeps in memory: the blocks
+// go to unnamed files and still come out whole, each school in sorted
+// order with its entries in file order, and no file is left behind.
+TEST(WorkOnFileTest, LargeSchoolsComeOutWholeAndInOrder) {
+  // Position 1 "Zeta" sorts after position 2 "Alpha"; the lines alternate
+  // between the two, and every fifth one belongs to both.
+  std::vector<std::string> lines;
+  std::vector<std::string> alpha;
+  std::vector<std::string> zeta;
+  const std::string padding(60, 'x');
+  int alpha_running = 0;
+  int zeta_running = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "Zauber" + std::to_string(i) + padding;
+    const bool in_zeta = i % 2 == 0 || i % 5 == 0;
+    const bool in_alpha = i % 2 == 1 || i % 5 == 0;
+    lines.push_back(std::string(" 1 M") + (in_zeta ? "-" : ".") +
+                    (in_alpha ? "-" : ".") + " " + name + "@7");
+    auto entry = [&](int running) {
+      const std::string number = std::to_string(running % 100 + 100);
+      return "{\\tt \\tiny " + number.substr(1) + "}\\hspace{0.5ex}" + name +
+             " (M1)\\dotfill 7\\\\";
+    };
+    if (in_alpha) alpha.push_back(entry(++alpha_running));
+    if (in_zeta) zeta.push_back(entry(++zeta_running));
+  }
+  auto block = [](const std::string& school,
+                  const std::vector<std::string>& entries) {
+    std::vector<std::string> text = {
+        "\\subsection{" + school + "}", "\\index{Magierschulen!" + school + "}",
+        "\\index{" + school + "}", " ", "  \\noindent"};
+    text.insert(text.end(), entries.begin(), entries.end());
+    return text;
+  };
+
+  testing::ScopedTempDir root;
+  testing::WriteFile(root / "input/b-29.zvk", testing::CrLf(lines));
+  const FileSet files(root.path());
+  std::ostringstream console_text;
+  Console console(console_text, ConsoleMode::kPlain);
+  AtomicFile out = files.Create(FileSet::kSchoolIndex);
+  WorkOnFile("M", files, Definitions{{"Zeta", "Alpha"}, {}}, kLatin1, out,
+             console);
+  out.Commit();
+
+  const std::vector<std::string> expected =
+      Joined(Joined(SectionHead("Magierzauber"), block("Alpha", alpha)),
+             block("Zeta", zeta));
+  EXPECT_TRUE(testing::SameText("B-29.tex", testing::CrLf(expected),
+                                testing::ReadFile(root / "B-29.tex")));
+  EXPECT_EQ(console_text.str(), " 2 Zauberschulen\n");
+  std::vector<std::string> left;
+  for (const auto& [name, bytes] : testing::ReadTree(root.path())) {
+    left.push_back(name);
+  }
+  EXPECT_EQ(left, (std::vector<std::string>{"B-29.tex", "input/b-29.zvk"}));
+}
+
 // A school's first entry opens a level group even when the school before
 // ended on the same level.
 TEST(WorkOnFileTest, EachSchoolOpensItsOwnLevelGroup) {

@@ -2,29 +2,43 @@
 
 namespace folianto {
 
+namespace {
+
+// The pieces joined in one allocation: the conversion runs for every entry
+// of both indexes.
+std::string Joined(std::string_view a, std::string_view b,
+                   std::string_view c = {}, std::string_view d = {}) {
+  std::string text;
+  text.reserve(a.size() + b.size() + c.size() + d.size());
+  text.append(a).append(b).append(c).append(d);
+  return text;
+}
+
+}  // namespace
+
 std::string MarkToLatex(std::string_view reference) {
   if (reference.empty()) return std::string();
-  const std::string rest(reference.substr(1));
+  const std::string_view rest = reference.substr(1);
   switch (reference[0]) {
     case 'a':
-      return "{$^\\amalg$}" + rest;
+      return Joined("{$^\\amalg$}", rest);
     case 'b':
-      return "{$^\\flat$}" + rest;
+      return Joined("{$^\\flat$}", rest);
     case 'm':
-      return "{$^\\circ$}" + rest;
+      return Joined("{$^\\circ$}", rest);
     case 'r':
-      return "{$^\\dagger$}" + rest;
+      return Joined("{$^\\dagger$}", rest);
     case 't':
-      return "\\pageref{ZS" + rest + "}}";
+      return Joined("\\pageref{ZS", rest, "}}");
     case 'v':
-      return "{$^\\wedge$}{\\it " + rest + "}";
+      return Joined("{$^\\wedge$}{\\it ", rest, "}");
     case '(': {
       // The head runs through the first ")"; without one it is empty and
       // the whole reference is the tail.
       size_t close = reference.find(')');
       size_t head_length = close == std::string_view::npos ? 0 : close + 1;
-      return "{\\tt \\tiny " + std::string(reference.substr(0, head_length)) +
-             "}\\hspace{0.5ex}" + std::string(reference.substr(head_length));
+      return Joined("{\\tt \\tiny ", reference.substr(0, head_length),
+                    "}\\hspace{0.5ex}", reference.substr(head_length));
     }
     default:
       return std::string(reference);

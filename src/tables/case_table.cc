@@ -58,6 +58,12 @@ std::string SortKey(std::string text, const CaseTable& table) {
   return text;
 }
 
+SortKeyMap::SortKeyMap(const CaseTable& table) {
+  for (int byte = 0; byte < 256; ++byte) {
+    map_[byte] = SortKey(std::string(1, static_cast<char>(byte)), table)[0];
+  }
+}
+
 std::string ToDataChars(std::string text, const CaseTable& table) {
   for (size_t k = 0; k < 7; ++k) {
     ReplaceChar(text, std::string_view(&kConsoleSpecials[k], 1),

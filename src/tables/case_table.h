@@ -46,6 +46,26 @@ std::string& ReplaceChar(std::string& text, std::string_view c,
 // letters a to z upper-cased.
 std::string SortKey(std::string text, const CaseTable& table);
 
+// SortKey as a map of every byte, for callers that form many keys with one
+// case table. Each pass of SortKey changes single bytes, so the map gives
+// the same keys byte for byte.
+class SortKeyMap {
+ public:
+  explicit SortKeyMap(const CaseTable& table);
+
+  // Appends the sort key of `text` to `key`.
+  void Append(std::string_view text, std::string& key) const {
+    const size_t begin = key.size();
+    key.resize(begin + text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      key[begin + i] = map_[static_cast<unsigned char>(text[i])];
+    }
+  }
+
+ private:
+  std::array<char, 256> map_;
+};
+
 // `text` with each code page 437 special character replaced by the data
 // files' form of it (the table's from-characters).
 std::string ToDataChars(std::string text, const CaseTable& table);

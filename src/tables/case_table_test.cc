@@ -67,6 +67,31 @@ TEST(SortKeyTest, EmptyFieldsChangeNothing) {
   EXPECT_EQ(ToDataChars("\x84\x94\x81", table), "\xE4\xF6\x81");
 }
 
+// The byte map gives SortKey's keys for every byte, also for tables whose
+// passes feed each other, that map a byte onto a lower-case letter, or
+// that have empty fields.
+TEST(SortKeyMapTest, SameKeysAsSortKey) {
+  const CaseTable tables[] = {
+      kLatin1,
+      CaseTableFromLines("\xE4\xF6\xFC\xDF\xC4\xD6\xDC", "\xF6\xFCsxAOU"),
+      CaseTableFromLines("ab\xFC", "bcz"),
+      CaseTableFromLines("\x84\x94", ""),
+      CaseTable{},
+  };
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte += static_cast<char>(byte);
+  const std::string texts[] = {"", "Feuerball", "\xC4tzende S\xE4ure",
+                               "abc\xFC\xFCz", every_byte};
+  for (const CaseTable& table : tables) {
+    const SortKeyMap map(table);
+    for (const std::string& text : texts) {
+      std::string key = "prefix:";
+      map.Append(text, key);
+      EXPECT_EQ(key, "prefix:" + SortKey(text, table)) << text;
+    }
+  }
+}
+
 TEST(ToDataCharsTest, ConsoleSpecialsBecomeDataCharacters) {
   EXPECT_EQ(ToDataChars("umfa\xE1t s\x84mtliche \x8E\x99\x9A\x94\x81", kLatin1),
             "umfa\xDFt s\xE4mtliche \xC4\xD6\xDC\xF6\xFC");

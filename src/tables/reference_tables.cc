@@ -116,7 +116,7 @@ std::string DefinitionName(std::string_view line) {
 Definitions LoadDefinitions(const FileSet& files) {
   LineReader reader = files.OpenForReading(FileSet::kIndexSource);
   Definitions definitions;
-  std::string line;
+  std::string_view line;
   while (reader.ReadLine(line)) {
     if (line.size() < 2) continue;
     if (line[1] == ':') {

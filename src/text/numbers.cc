@@ -1,7 +1,9 @@
 #include "text/numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace folianto {
@@ -14,6 +16,14 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 double ReadNumber(std::string_view text) {
+  // The common case, a page number of plain digits, read directly: up to 15
+  // digits are exact in a double, as from_chars would give them.
+  if (!text.empty() && text.size() <= 15 &&
+      std::all_of(text.begin(), text.end(), IsDigit)) {
+    int64_t value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    return static_cast<double>(value);
+  }
   // Collect the characters of the number without the skipped ones, then let
   // from_chars (locale independent) convert them.
   size_t i = 0;

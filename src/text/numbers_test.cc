@@ -20,6 +20,10 @@ TEST(ReadNumberTest, LongestBeginningThatFormsANumber) {
       // Blanks, tabs and line feeds are skipped wherever they stand.
       {"  42", 42},     {"2 1 2", 212},   {"- 5", -5},      {"\t1\n2", 12},
       {"3 . 5", 3.5},   {"x12", 0},       {"\r12", 0},      {"A123", 0},
+      // Plain digits of any length, up to 15 and beyond.
+      {"0", 0},         {"999999999999999", 999999999999999.0},
+      {"1234567890123456", 1234567890123456.0},
+      {"12345678901234567890", 12345678901234567890.0},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(ReadNumber(c.text), c.value) << "text: \"" << c.text << "\"";

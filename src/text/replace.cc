@@ -15,6 +15,11 @@ std::string& ReplaceAll(std::string& text, std::string_view find,
 }
 
 std::string& UnLatex(std::string& text) {
+  // Every escape begins with a double quote or a backslash.
+  if (text.find('"') == std::string::npos &&
+      text.find('\\') == std::string::npos) {
+    return text;
+  }
   ReplaceAll(text, "\"`", "\"");
   ReplaceAll(text, "\"'", "\"");
   ReplaceAll(text, "\\%", "%");
