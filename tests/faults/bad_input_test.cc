@@ -983,12 +983,14 @@ std::vector<FileFaultCase> FileFaultCases() {
                    "{root}/input/B-29.zvk, "
                    "{root}/input/b-29.zvk",
                    {""}});
+  // The merge chain opens all its outputs before its one pass, so none of
+  // the merge files is completed either.
   cases.push_back({"work file under two spellings",
                    {Write("temp/Sorted.zvk", ""), Write("temp/sorted.zvk", "")},
                    "Folianto: Datei {root}/temp/sorted.zvk ist mehrdeutig: "
                    "{root}/temp/Sorted.zvk, "
                    "{root}/temp/sorted.zvk",
-                   {"temp/sorted.zvk", "B-", "html/"}});
+                   {"temp/sorted.zvk", "temp/merge", "B-", "html/"}});
   // A folder where an output goes cannot be replaced by the file.
   cases.push_back({"folder in place of the sorted list",
                    {Folder("temp/sorted.zvk")},
