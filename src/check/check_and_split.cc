@@ -154,12 +154,6 @@ bool IsPageFault(std::string_view reference) {
   return ReadNumber(reference) < kLowestPriestPage;
 }
 
-std::string LineNumberField(int64_t line_number) {
-  std::string field = std::to_string(line_number);
-  if (field.size() < 5) field.insert(0, 5 - field.size(), ' ');
-  return field;
-}
-
 int CheckAndSplit(std::string_view kind, const FileSet& files,
                   const CaseTable& cases, AtomicFile& plain_copy,
                   AtomicFile& error_log, Console& console) {

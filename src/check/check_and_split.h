@@ -48,10 +48,6 @@ std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
 // An empty reference or one that does not begin with a number has value 0.
 bool IsPageFault(std::string_view reference);
 
-// A line number as the fault reports show it: right-aligned in five
-// characters, or as wide as its digits when it has more than four.
-std::string LineNumberField(int64_t line_number);
-
 // One pass of the check for `kind` "M" (wizard spells, bard lines "N"
 // included) or "P" (priest spells). Reads the index source and writes the
 // pass's level files (temp/mage1..9 and temp/mage_u, or temp/clerc1..8 and

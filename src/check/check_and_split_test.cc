@@ -116,15 +116,6 @@ TEST(IsPageFaultTest, PlainPagesBelow212) {
   }
 }
 
-TEST(LineNumberFieldTest, FiveCharactersOrWider) {
-  EXPECT_EQ(LineNumberField(1), "    1");
-  EXPECT_EQ(LineNumberField(9999), " 9999");
-  EXPECT_EQ(LineNumberField(12345), "12345");
-  EXPECT_EQ(LineNumberField(40000), "40000");
-  EXPECT_EQ(LineNumberField(123456), "123456");
-  EXPECT_EQ(LineNumberField(5000000000), "5000000000");
-}
-
 // Runs both passes over `index_source` as the run does: the plain copies and
 // the error log are shared by both passes and committed afterwards.
 struct ChecksResult {

@@ -1,11 +1,11 @@
 #include "html/class_index.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "driver/console.h"
 #include "driver/file_set.h"
 #include "html/class_page.h"
+#include "text/numbers.h"
 
 namespace folianto {
 
@@ -20,14 +20,6 @@ bool IsPlaceholderLine(std::string_view line) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
   }
   return upper.find(kPlaceholder) != std::string::npos;
-}
-
-// The line number as the fault reports show it: right-aligned in five
-// characters, wider when it needs more.
-std::string LineNumberField(int64_t number) {
-  char field[32];
-  std::snprintf(field, sizeof field, "%5lld", static_cast<long long>(number));
-  return field;
 }
 
 std::string FaultText(ClassLineFault fault, char delimiter) {

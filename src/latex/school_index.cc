@@ -52,14 +52,6 @@ constexpr Section kPriestSection = {.title = "Priesterzyklen",
 
 bool IsLevelDigit(char c) { return c >= '1' && c <= '9'; }
 
-// The line number of a fault report: right-aligned in five characters, or
-// as wide as it needs beyond that.
-std::string LineNumberField(int64_t line_number) {
-  std::string digits = std::to_string(line_number);
-  if (digits.size() < 5) digits.insert(0, 5 - digits.size(), ' ');
-  return digits;
-}
-
 // The flag string and the entry text of a spell line. In a well-formed line
 // the flag string has exactly one character per name and is followed by one
 // blank, so the entry text begins at column n + 6; in any line the flag

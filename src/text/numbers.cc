@@ -88,4 +88,10 @@ std::string NumberText(int64_t value) {
 
 std::string NumberItem(int64_t value) { return NumberText(value) + " "; }
 
+std::string LineNumberField(int64_t line_number) {
+  std::string field = std::to_string(line_number);
+  if (field.size() < 5) field.insert(0, 5 - field.size(), ' ');
+  return field;
+}
+
 }  // namespace folianto

@@ -28,6 +28,10 @@ std::string NumberText(int64_t value);
 // A number printed as a console item: NumberText and one trailing blank.
 std::string NumberItem(int64_t value);
 
+// A line number as the fault reports show it: right-aligned in five
+// characters, or as wide as its digits when it has more than four.
+std::string LineNumberField(int64_t line_number);
+
 }  // namespace folianto
 
 #endif  // FOLIANTO_TEXT_NUMBERS_H_

@@ -58,5 +58,14 @@ TEST(NumberTextTest, LeadingBlankUnlessNegative) {
   EXPECT_EQ(NumberText(40000), " 40000");
 }
 
+TEST(LineNumberFieldTest, FiveCharactersOrWider) {
+  EXPECT_EQ(LineNumberField(1), "    1");
+  EXPECT_EQ(LineNumberField(9999), " 9999");
+  EXPECT_EQ(LineNumberField(12345), "12345");
+  EXPECT_EQ(LineNumberField(40000), "40000");
+  EXPECT_EQ(LineNumberField(123456), "123456");
+  EXPECT_EQ(LineNumberField(5000000000), "5000000000");
+}
+
 }  // namespace
 }  // namespace folianto
