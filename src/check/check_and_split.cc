@@ -7,6 +7,7 @@
 #include "driver/text_file.h"
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
+#include "text/characters.h"
 #include "text/numbers.h"
 #include "text/replace.h"
 
@@ -28,8 +29,6 @@ constexpr double kLowestPriestPage = 212;
 
 constexpr int kWizardLevels = 9;  // levels 1 to 9 have a file each
 constexpr int kPriestLevels = 8;  // level 9 goes to the unrouted file
-
-bool IsLevelDigit(char c) { return c >= '1' && c <= '9'; }
 
 std::string_view ShapeText(SpellLineShape shape) {
   switch (shape) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/file_fault.h"
+#include "text/characters.h"
 
 namespace folianto {
 
@@ -18,14 +19,10 @@ constexpr std::string_view kFolder = "Verzeichnis";
 constexpr std::string_view kCannotOpen = "kann nicht ge\x94" "ffnet werden";
 constexpr std::string_view kAmbiguous = "ist mehrdeutig";
 
-char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c;
-}
-
 bool EqualFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include "driver/console.h"
 #include "driver/file_set.h"
 #include "html/class_page.h"
+#include "text/characters.h"
 #include "text/numbers.h"
 
 namespace folianto {
@@ -16,10 +17,7 @@ constexpr std::string_view kPlaceholder = "&DSNAME.";
 
 bool IsPlaceholderLine(std::string_view line) {
   std::string upper(line);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-  }
-  return upper.find(kPlaceholder) != std::string::npos;
+  return AsciiUpperCase(upper).find(kPlaceholder) != std::string::npos;
 }
 
 std::string FaultText(ClassLineFault fault, char delimiter) {

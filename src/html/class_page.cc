@@ -9,6 +9,7 @@
 
 #include "driver/file_set.h"
 #include "html/source_tags.h"
+#include "text/characters.h"
 
 namespace folianto {
 
@@ -240,9 +241,7 @@ void CountRow(char digits[3]) {
 // codes are equal with ASCII letters folded.
 std::string FoldedCode(std::string_view code) {
   std::string folded(code);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-  }
+  for (char& c : folded) c = AsciiLower(c);
   return folded;
 }
 

@@ -13,6 +13,7 @@
 #include "driver/text_file.h"
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
+#include "text/characters.h"
 #include "text/numbers.h"
 
 namespace folianto {
@@ -49,8 +50,6 @@ constexpr Section kPriestSection = {.title = "Priesterzyklen",
                                     .tag = 'P',
                                     .letters = {'P', 'P'},
                                     .bard = false};
-
-bool IsLevelDigit(char c) { return c >= '1' && c <= '9'; }
 
 // The flag string and the entry text of a spell line. In a well-formed line
 // the flag string has exactly one character per name and is followed by one

@@ -2,6 +2,7 @@
 
 #include "driver/console.h"
 #include "driver/file_set.h"
+#include "text/characters.h"
 
 namespace folianto {
 
@@ -52,10 +53,7 @@ std::string& ReplaceChar(std::string& text, std::string_view c,
 
 std::string SortKey(std::string text, const CaseTable& table) {
   for (size_t k = 0; k < 7; ++k) ReplaceChar(text, table.from[k], table.to[k]);
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 0x20);
-  }
-  return text;
+  return AsciiUpperCase(text);
 }
 
 SortKeyMap::SortKeyMap(const CaseTable& table) {
