@@ -5,8 +5,8 @@
 #include <map>
 #include <sstream>
 
-#include "driver/console.h"
-#include "driver/file_set.h"
+#include "io/console.h"
+#include "io/file_set.h"
 #include "tables/case_table.h"
 #include "tests/support/test_files.h"
 
@@ -135,7 +135,7 @@ ChecksResult RunChecks(const std::string& index_source,
   const CaseTable cases = Latin1Cases();
   std::ostringstream out;
   Console console(out, mode);
-  console.SetDataCharacters(cases);
+  console.SetDataCharacters(ConsoleCharacters(cases));
   ChecksResult result;
   {
     AtomicFile plain_priest = files.Create(FileSet::kPlainCopyPriest);

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/file_set.h"
-#include "driver/text_file.h"
+#include "io/file_set.h"
+#include "io/text_file.h"
 
 namespace folianto {
 

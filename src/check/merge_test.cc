@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_set.h"
+#include "io/file_set.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {

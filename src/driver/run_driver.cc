@@ -2,8 +2,8 @@
 
 #include "check/check_and_split.h"
 #include "check/merge.h"
-#include "driver/console.h"
-#include "driver/file_set.h"
+#include "io/console.h"
+#include "io/file_set.h"
 #include "html/html_pages.h"
 #include "latex/alpha_index.h"
 #include "latex/school_index.h"
@@ -27,7 +27,7 @@ void RunDriver(const FileSet& files, Console& console,
   const ClassTable classes = LoadClassTable(files);
   const LabelPages labels = LoadLabelPages(files);
   const CaseTable cases = LoadCaseTable(files, console);
-  console.SetDataCharacters(cases);
+  console.SetDataCharacters(ConsoleCharacters(cases));
 
   // Steps 5 to 8: the three files shared by the checks, the wizard and the
   // priest check, the combined fault line, closing the shared files.

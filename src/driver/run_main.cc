@@ -7,9 +7,9 @@
 #include <iostream>
 
 #include "driver/command_line.h"
-#include "driver/console.h"
-#include "driver/file_fault.h"
-#include "driver/file_set.h"
+#include "io/console.h"
+#include "io/file_fault.h"
+#include "io/file_set.h"
 #include "driver/run_date.h"
 #include "driver/run_driver.h"
 

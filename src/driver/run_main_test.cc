@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "driver/console.h"
-#include "driver/file_fault.h"
+#include "io/console.h"
+#include "io/file_fault.h"
 
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"

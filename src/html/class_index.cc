@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "driver/console.h"
-#include "driver/file_set.h"
+#include "io/console.h"
+#include "io/file_set.h"
 #include "html/class_page.h"
 #include "text/characters.h"
 #include "text/numbers.h"

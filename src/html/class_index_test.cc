@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/file_fault.h"
+#include "io/file_fault.h"
 #include "tests/support/page_root.h"
 
 namespace folianto {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/file_set.h"
-#include "driver/text_file.h"
+#include "io/file_set.h"
+#include "io/text_file.h"
 #include "html/page_context.h"
 
 namespace folianto {

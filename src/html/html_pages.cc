@@ -1,8 +1,8 @@
 #include "html/html_pages.h"
 
-#include "driver/console.h"
-#include "driver/file_set.h"
-#include "driver/text_file.h"
+#include "io/console.h"
+#include "io/file_set.h"
+#include "io/text_file.h"
 #include "html/class_index.h"
 #include "html/class_page.h"
 #include "html/page_context.h"

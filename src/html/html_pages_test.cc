@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "driver/console.h"
-#include "driver/file_set.h"
-#include "driver/run_date.h"
+#include "io/console.h"
+#include "io/file_set.h"
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"
 
@@ -31,9 +30,9 @@ TEST(MakeHtmlPagesTest, FixtureCompendium) {
   const ClassTable classes = LoadClassTable(files);
   const LabelPages labels = LoadLabelPages(files);
   const CaseTable cases = LoadCaseTable(files, console);
-  console.SetDataCharacters(cases);
+  console.SetDataCharacters(ConsoleCharacters(cases));
   const Definitions definitions = LoadDefinitions(files);
-  const std::string date = DateFromEpoch(testing::kTestEpoch).value();
+  const std::string date = "09.03.2024";  // the date of testing::kTestEpoch
   MakeHtmlPages(files, console,
                 HtmlInputs{cases, classes, labels, definitions, date, "5.7"});
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "driver/file_set.h"
+#include "io/file_set.h"
 #include "html/class_index.h"
 #include "html/class_page.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/text_file.h"
+#include "io/text_file.h"
 #include "html/class_page.h"
 #include "html/page_context.h"
 

@@ -1,7 +1,7 @@
 #include "latex/alpha_index.h"
 
-#include "driver/file_set.h"
-#include "driver/text_file.h"
+#include "io/file_set.h"
+#include "io/text_file.h"
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
 #include "text/replace.h"

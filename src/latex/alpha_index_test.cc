@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/file_set.h"
+#include "io/file_set.h"
 #include "tables/case_table.h"
 #include "tests/support/test_files.h"
 

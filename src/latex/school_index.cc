@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/file_fault.h"
-#include "driver/file_set.h"
-#include "driver/text_file.h"
+#include "io/console.h"
+#include "io/file_fault.h"
+#include "io/file_set.h"
+#include "io/text_file.h"
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
 #include "text/characters.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/file_fault.h"
-#include "driver/file_set.h"
+#include "io/console.h"
+#include "io/file_fault.h"
+#include "io/file_set.h"
 #include "tables/case_table.h"
 #include "tests/support/test_files.h"
 
@@ -52,7 +52,7 @@ SectionOutput RunSections(const std::vector<std::string>& kinds,
   const FileSet files(root.path());
   std::ostringstream console_text;
   Console console(console_text, ConsoleMode::kPlain);
-  console.SetDataCharacters(cases);
+  console.SetDataCharacters(ConsoleCharacters(cases));
   AtomicFile out = files.Create(FileSet::kSchoolIndex);
   for (const std::string& kind : kinds) {
     WorkOnFile(kind, files, definitions, cases, out, console);
@@ -93,7 +93,7 @@ TEST(SchoolIndexFileTest, FixtureCompendium) {
   std::ostringstream console_text;
   Console console(console_text, ConsoleMode::kPlain);
   const CaseTable cases = LoadCaseTable(files, console);
-  console.SetDataCharacters(cases);
+  console.SetDataCharacters(ConsoleCharacters(cases));
 
   const Definitions definitions = MakeSchoolIndexFile(files, cases, console);
 

@@ -1,7 +1,7 @@
 #include "tables/case_table.h"
 
-#include "driver/console.h"
-#include "driver/file_set.h"
+#include "io/console.h"
+#include "io/file_set.h"
 #include "text/characters.h"
 
 namespace folianto {
@@ -13,6 +13,10 @@ CaseTable CaseTableFromLines(std::string_view first, std::string_view second) {
     if (k < second.size()) table.to[k] = std::string(1, second[k]);
   }
   return table;
+}
+
+DataCharacters ConsoleCharacters(const CaseTable& table) {
+  return DataCharacters{table.from};
 }
 
 CaseTable LoadCaseTable(const FileSet& files, Console& console) {

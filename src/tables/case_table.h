@@ -11,6 +11,7 @@ namespace folianto {
 
 class Console;
 class FileSet;
+struct DataCharacters;
 
 // Entries 1 to 7 (here 0 to 6) stand for ä ö ü ß Ä Ö Ü, in that order.
 // Each field holds one byte, or is empty when the case file's line was too
@@ -19,6 +20,9 @@ struct CaseTable {
   std::array<std::string, 7> from;  // the character as the data files hold it
   std::array<std::string, 7> to;    // its replacement in a sort key
 };
+
+// What the console needs of the table to show data bytes.
+DataCharacters ConsoleCharacters(const CaseTable& table);
 
 // The program's own texts hold the special characters as code page 437
 // bytes: ä 0x84, ö 0x94, ü 0x81, ß 0xE1, Ä 0x8E, Ö 0x99, Ü 0x9A.

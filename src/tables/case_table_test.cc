@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "driver/console.h"
-#include "driver/file_set.h"
+#include "io/console.h"
+#include "io/file_set.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {

@@ -1,6 +1,6 @@
 #include "tables/reference_tables.h"
 
-#include "driver/file_set.h"
+#include "io/file_set.h"
 #include "text/numbers.h"
 
 namespace folianto {

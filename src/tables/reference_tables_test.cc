@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/file_fault.h"
-#include "driver/file_set.h"
+#include "io/file_fault.h"
+#include "io/file_set.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {

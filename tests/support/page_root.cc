@@ -9,7 +9,7 @@ PageRoot::PageRoot()
   MakeDirs(dir / "input");
   MakeDirs(dir / "temp");
   MakeDirs(dir / "html");
-  console.SetDataCharacters(cases);
+  console.SetDataCharacters(ConsoleCharacters(cases));
   templates.header = {"<TITLE>&TITLE.</TITLE>"};
   templates.footer = {"Stand: &DATE."};
 }

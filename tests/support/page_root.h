@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/console.h"
-#include "driver/file_set.h"
+#include "io/console.h"
+#include "io/file_set.h"
 #include "html/page_context.h"
 #include "tests/support/test_files.h"
 

@@ -1,4 +1,4 @@
-#include "driver/text_file.h"
+#include "io/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "driver/file_fault.h"
+#include "io/file_fault.h"
 
 namespace folianto {
 

@@ -1,6 +1,6 @@
 // The two ways a run ends early: a file fault, and the program's own abort.
-#ifndef FOLIANTO_DRIVER_FILE_FAULT_H_
-#define FOLIANTO_DRIVER_FILE_FAULT_H_
+#ifndef FOLIANTO_IO_FILE_FAULT_H_
+#define FOLIANTO_IO_FILE_FAULT_H_
 
 #include <stdexcept>
 #include <string>
@@ -37,4 +37,4 @@ FileFault MakeFileFaultFromErrno(std::string_view what, std::string_view path,
 
 }  // namespace folianto
 
-#endif  // FOLIANTO_DRIVER_FILE_FAULT_H_
+#endif  // FOLIANTO_IO_FILE_FAULT_H_

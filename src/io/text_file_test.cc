@@ -1,4 +1,4 @@
-#include "driver/text_file.h"
+#include "io/text_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/file_fault.h"
+#include "io/file_fault.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {

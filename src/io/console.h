@@ -1,7 +1,7 @@
 // The console: colours, cursor moves and the rendering of texts as UTF-8.
 // Everything that concerns the terminal lives here.
-#ifndef FOLIANTO_DRIVER_CONSOLE_H_
-#define FOLIANTO_DRIVER_CONSOLE_H_
+#ifndef FOLIANTO_IO_CONSOLE_H_
+#define FOLIANTO_IO_CONSOLE_H_
 
 #include <array>
 #include <cstdint>
@@ -11,8 +11,6 @@
 
 namespace folianto {
 
-struct CaseTable;
-
 // Colours of the 16-colour text palette that the program uses.
 inline constexpr int kBlack = 0;
 inline constexpr int kLightGrey = 7;
@@ -20,6 +18,13 @@ inline constexpr int kLightRed = 12;
 
 // The program's own texts are code page 437; this gives their UTF-8 form.
 std::string Cp437ToUtf8(std::string_view text);
+
+// What the console knows of the data files' characters: the bytes that
+// stand for ä ö ü ß Ä Ö Ü, in this order (an entry may be empty). The case
+// table gives them; the console needs nothing else of it.
+struct DataCharacters {
+  std::array<std::string, 7> specials;
+};
 
 // Terminal mode renders colours, clearing and cursor moves with ANSI escape
 // sequences on an 80x25 screen. Plain mode writes no escape sequence at all:
@@ -58,7 +63,7 @@ class Console {
 
   // Tells the console which bytes of the data files are the special
   // characters; until then data bytes are shown as code page 437.
-  void SetDataCharacters(const CaseTable& table);
+  void SetDataCharacters(const DataCharacters& characters);
 
   // One data fault report: `text` (program text) then `data` (data bytes)
   // as one line in light red, the foreground set back to black afterwards;
@@ -83,4 +88,4 @@ class Console {
 
 }  // namespace folianto
 
-#endif  // FOLIANTO_DRIVER_CONSOLE_H_
+#endif  // FOLIANTO_IO_CONSOLE_H_

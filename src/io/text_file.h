@@ -1,6 +1,6 @@
 // Text files: a streaming line reader and an atomically replaced output file.
-#ifndef FOLIANTO_DRIVER_TEXT_FILE_H_
-#define FOLIANTO_DRIVER_TEXT_FILE_H_
+#ifndef FOLIANTO_IO_TEXT_FILE_H_
+#define FOLIANTO_IO_TEXT_FILE_H_
 
 #include <cstring>
 #include <memory>
@@ -182,4 +182,4 @@ class SpillFile {
 
 }  // namespace folianto
 
-#endif  // FOLIANTO_DRIVER_TEXT_FILE_H_
+#endif  // FOLIANTO_IO_TEXT_FILE_H_

@@ -1,8 +1,8 @@
-#include "driver/file_set.h"
+#include "io/file_set.h"
 
 #include <gtest/gtest.h>
 
-#include "driver/file_fault.h"
+#include "io/file_fault.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {

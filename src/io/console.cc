@@ -1,8 +1,6 @@
-#include "driver/console.h"
+#include "io/console.h"
 
 #include <cstdio>
-
-#include "tables/case_table.h"
 
 namespace folianto {
 
@@ -73,11 +71,11 @@ std::string Cp437ToUtf8(std::string_view text) {
 }
 
 Console::Console(std::ostream& out, ConsoleMode mode) : out_(out), mode_(mode) {
-  SetDataCharacters(CaseTable{});
+  SetDataCharacters(DataCharacters{});
 }
 
-void Console::SetDataCharacters(const CaseTable& table) {
-  const bool latin1 = table.from[0] == "\xE4";
+void Console::SetDataCharacters(const DataCharacters& characters) {
+  const bool latin1 = characters.specials[0] == "\xE4";
   for (int byte = 0; byte < 256; ++byte) {
     std::string& form = data_forms_[byte];
     form.clear();
@@ -94,8 +92,9 @@ void Console::SetDataCharacters(const CaseTable& table) {
   }
   // The seven special characters win over every other rule.
   for (size_t k = 0; k < 7; ++k) {
-    if (table.from[k].empty()) continue;
-    std::string& form = data_forms_[static_cast<unsigned char>(table.from[k][0])];
+    const std::string& special = characters.specials[k];
+    if (special.empty()) continue;
+    std::string& form = data_forms_[static_cast<unsigned char>(special[0])];
     form.clear();
     AppendUtf8(form, kSpecialLetters[k]);
   }

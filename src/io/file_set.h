@@ -6,14 +6,14 @@
 // regard to ASCII letter case, so "input/b-29.zvk" also finds
 // "Input/B-29.ZVK". Two entries that differ only in letter case make the
 // name ambiguous, which is a file fault. No folder is ever created.
-#ifndef FOLIANTO_DRIVER_FILE_SET_H_
-#define FOLIANTO_DRIVER_FILE_SET_H_
+#ifndef FOLIANTO_IO_FILE_SET_H_
+#define FOLIANTO_IO_FILE_SET_H_
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "driver/text_file.h"
+#include "io/text_file.h"
 
 namespace folianto {
 
@@ -115,4 +115,4 @@ class FileSet {
 
 }  // namespace folianto
 
-#endif  // FOLIANTO_DRIVER_FILE_SET_H_
+#endif  // FOLIANTO_IO_FILE_SET_H_

@@ -1,4 +1,4 @@
-#include "driver/file_set.h"
+#include "io/file_set.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "driver/file_fault.h"
+#include "io/file_fault.h"
 #include "text/characters.h"
 
 namespace folianto {

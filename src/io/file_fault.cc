@@ -1,8 +1,8 @@
-#include "driver/file_fault.h"
+#include "io/file_fault.h"
 
 #include <cstring>
 
-#include "driver/console.h"
+#include "io/console.h"
 
 namespace folianto {
 

@@ -1,13 +1,18 @@
-#include "driver/console.h"
+#include "io/console.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "tables/case_table.h"
-
 namespace folianto {
 namespace {
+
+// The console's view of a case file's first line of seven one-byte letters.
+DataCharacters SpecialsOf(std::string_view letters) {
+  DataCharacters characters;
+  for (size_t k = 0; k < 7; ++k) characters.specials[k] = std::string(1, letters[k]);
+  return characters;
+}
 
 TEST(Cp437ToUtf8Test, ProgramTextsShowTheirLetters) {
   EXPECT_EQ(Cp437ToUtf8("gepr\x81" "ft"), "gepr\xC3\xBC" "ft");
@@ -64,7 +69,7 @@ TEST(ConsoleTest, DataBytesByTheCaseTable) {
   for (const Case& c : cases) {
     std::ostringstream out;
     Console console(out, ConsoleMode::kPlain);
-    console.SetDataCharacters(CaseTableFromLines(c.from, "aousAOU"));
+    console.SetDataCharacters(SpecialsOf(c.from));
     console.PrintData(c.data);
     EXPECT_EQ(out.str(), c.shown);
   }
