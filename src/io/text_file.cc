@@ -40,7 +40,7 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-LineReader::LineReader(std::string host_path, std::string display_path)
+LineReader::LineReader(const std::string& host_path, std::string display_path)
     : display_path_(std::move(display_path)),
       buffer_(new char[kBufferSize]) {
   do {
@@ -144,8 +144,14 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
   const std::string name =
       slash == std::string::npos ? target_path_ : target_path_.substr(slash + 1);
   for (;;) {
-    temp_path_ = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-                 std::to_string(temp_counter++) + ".tmp";
+    temp_path_ = folder;
+    temp_path_ += '.';
+    temp_path_ += name;
+    temp_path_ += '.';
+    temp_path_ += std::to_string(::getpid());
+    temp_path_ += '-';
+    temp_path_ += std::to_string(temp_counter++);
+    temp_path_ += ".tmp";
     fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                  0666);
     if (fd_ >= 0) break;

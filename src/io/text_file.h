@@ -18,7 +18,7 @@ class LineReader {
  public:
   // Opens `host_path`; `display_path` names the file in fault messages.
   // Throws FileFault when the file cannot be opened.
-  LineReader(std::string host_path, std::string display_path);
+  LineReader(const std::string& host_path, std::string display_path);
   ~LineReader();
   LineReader(LineReader&& other) noexcept;
   LineReader& operator=(LineReader&&) = delete;

@@ -142,7 +142,8 @@ TEST(AtomicFileTest, AnyBufferSizeKeepsTheBytesInOrder) {
     {
       AtomicFile file(dir / "out.htm", "out.htm", {}, buffer_size);
       for (int i = 0; i < 200; ++i) {
-        const std::string piece(static_cast<size_t>(i % 11), 'a' + i % 26);
+        const std::string piece(static_cast<size_t>(i % 11),
+                                static_cast<char>('a' + i % 26));
         file.Write(piece);
         file.WriteLine(std::to_string(i));
         const std::string filled =
@@ -150,7 +151,10 @@ TEST(AtomicFileTest, AnyBufferSizeKeepsTheBytesInOrder) {
         file.WriteFilled(filled.size(), [&](char* bytes) {
           std::memcpy(bytes, filled.data(), filled.size());
         });
-        expected += piece + std::to_string(i) + "\r\n" + filled;
+        expected += piece;
+        expected += std::to_string(i);
+        expected += "\r\n";
+        expected += filled;
       }
       file.Commit();
     }
