@@ -90,8 +90,8 @@ TEST(RunMainTest, MissingCaseFileIsAFileFault) {
   testing::RunResult result = RunFolianto(root.path());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
-                            "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet werden: No such "
-                            "file or directory\n");
+                            "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet werden: Datei oder "
+                            "Verzeichnis nicht vorhanden\n");
 }
 
 TEST(RunMainTest, UpperCaseCaseFileIsFound) {

@@ -31,7 +31,12 @@ class RunAbort : public std::runtime_error {
 FileFault MakeFileFault(std::string_view what, std::string_view path,
                         std::string_view failure, std::string_view reason);
 
-// The same with the reason taken from errno.
+// Why a system call failed, for `error_number` as errno gives it: a German
+// text (code page 437) for the errors a user meets (a missing file, no
+// permission, a full disk, ...), the C library's own text for any other.
+std::string ErrnoReason(int error_number);
+
+// The same as MakeFileFault with the reason taken from errno (ErrnoReason).
 FileFault MakeFileFaultFromErrno(std::string_view what, std::string_view path,
                                  std::string_view failure, int error_number);
 

@@ -99,7 +99,7 @@ TEST(LineReaderTest, MissingFileIsAFileFault) {
   } catch (const FileFault& fault) {
     EXPECT_STREQ(fault.what(),
                  "Folianto: Datei input/x.zvk kann nicht ge\xC3\xB6" "ffnet werden: "
-                 "No such file or directory");
+                 "Datei oder Verzeichnis nicht vorhanden");
   }
 }
 
@@ -185,8 +185,8 @@ TEST(AtomicFileTest, StaleSpellingThatIsAFolderIsAFileFault) {
       ADD_FAILURE() << "no fault";
     } catch (const FileFault& fault) {
       EXPECT_STREQ(fault.what(),
-                   "Folianto: Datei B-60.tex kann nicht ersetzt werden: Is a "
-                   "directory");
+                   "Folianto: Datei B-60.tex kann nicht ersetzt werden: dort steht ein "
+                   "Verzeichnis, keine Datei");
     }
   }
   EXPECT_FALSE(testing::FileExists(dir / "B-60.tex"));

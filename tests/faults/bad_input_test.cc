@@ -943,7 +943,7 @@ void CheckFailedRun(const FileFaultCase& c) {
 std::vector<FileFaultCase> FileFaultCases() {
   const std::string cannot_open =
       " kann nicht ge\xC3\xB6"
-      "ffnet werden: No such file or directory";
+      "ffnet werden: Datei oder Verzeichnis nicht vorhanden";
   std::vector<FileFaultCase> cases;
   // Each input file missing, and how far the run gets without it.
   const std::pair<const char*, std::vector<std::string>> missing[] = {
@@ -970,12 +970,12 @@ std::vector<FileFaultCase> FileFaultCases() {
   cases.push_back({"temp that is a file",
                    {Remove("temp"), Write("temp", "")},
                    "Folianto: Verzeichnis {root}/temp kann nicht ge\xC3\xB6"
-                   "ffnet werden: Not a directory",
+                   "ffnet werden: ein Teil des Pfades ist kein Verzeichnis",
                    {""}});
   cases.push_back({"index source that is a folder",
                    {Folder("input/b-29.zvk")},
                    "Folianto: Datei {root}/input/b-29.zvk kann nicht gelesen "
-                   "werden: Is a directory",
+                   "werden: dort steht ein Verzeichnis, keine Datei",
                    {""}});
   cases.push_back({"index source under two spellings",
                    {Write("input/B-29.zvk", BaseFile("input/b-29.zvk"))},
@@ -995,23 +995,23 @@ std::vector<FileFaultCase> FileFaultCases() {
   cases.push_back({"folder in place of the sorted list",
                    {Folder("temp/sorted.zvk")},
                    "Folianto: Datei {root}/temp/sorted.zvk kann nicht ersetzt "
-                   "werden: Is a directory",
+                   "werden: dort steht ein Verzeichnis, keine Datei",
                    {"temp/sorted.zvk", "B-", "html/"}});
   cases.push_back({"folder in place of B-29.tex",
                    {Folder("B-29.tex")},
                    "Folianto: Datei {root}/B-29.tex kann nicht ersetzt werden: "
-                   "Is a directory",
+                   "dort steht ein Verzeichnis, keine Datei",
                    {"B-29.tex", "html/"}});
   cases.push_back({"folder in place of a class page",
                    {Folder("html/MCLSMA.htm")},
                    "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt "
-                   "werden: Is a directory",
+                   "werden: dort steht ein Verzeichnis, keine Datei",
                    {"html/"}});
   cases.push_back(
       {"folder under another spelling in place of a class page",
        {Folder("html/mclsma.htm")},
-       "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt werden: Is a "
-       "directory",
+       "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt werden: dort steht ein "
+       "Verzeichnis, keine Datei",
        {"html/"}});
   return cases;
 }
@@ -1025,8 +1025,8 @@ TEST(BadInputTest, RootThatIsNoFolder) {
   testing::WriteFile(dir / "file", "");
   const struct {
     std::string root, reason;
-  } cases[] = {{dir / "nowhere", "No such file or directory"},
-               {dir / "file", "Not a directory"}};
+  } cases[] = {{dir / "nowhere", "Datei oder Verzeichnis nicht vorhanden"},
+               {dir / "file", "ein Teil des Pfades ist kein Verzeichnis"}};
   for (const auto& c : cases) {
     const testing::RunResult result = testing::RunFolianto(c.root);
     EXPECT_EQ(result.status, 1);

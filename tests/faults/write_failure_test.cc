@@ -80,7 +80,7 @@ TEST(WriteFailureTest, FileFaultLeavesTheTargetAsItWasAndNoTemporaryFile) {
     SCOPED_TRACE("file size limit " + std::to_string(limit));
     const ChildResult result = RunWithFileSizeLimit(root, limit);
     EXPECT_EQ(result.status, 1);
-    const std::string marker = " kann nicht geschrieben werden: File too large\n";
+    const std::string marker = " kann nicht geschrieben werden: die Datei ist zu gro\xC3\x9F\n";
     ASSERT_NE(result.err.find(marker), std::string::npos) << result.err;
     // "Folianto: Datei <path> kann nicht geschrieben werden: ..."
     const std::string prefix = "Folianto: Datei ";
