@@ -52,8 +52,6 @@ std::string ErrnoReason(int error_number) {
       return "der Name ist zu lang";
     case EIO:
       return "Ein-/Ausgabefehler des Datentr\x84gers";
-    case ENOMEM:
-      return "zu wenig Arbeitsspeicher";
     case EBUSY:
     case ETXTBSY:
       return "die Datei wird gerade benutzt";

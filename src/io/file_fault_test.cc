@@ -27,7 +27,6 @@ TEST(FileFaultTest, SystemErrorsReadInGerman) {
       {ELOOP, "zu viele symbolische Verkn\xC3\xBCpfungen hintereinander"},
       {ENAMETOOLONG, "der Name ist zu lang"},
       {EIO, "Ein-/Ausgabefehler des Datentr\xC3\xA4gers"},
-      {ENOMEM, "zu wenig Arbeitsspeicher"},
       {EBUSY, "die Datei wird gerade benutzt"},
       {ETXTBSY, "die Datei wird gerade benutzt"},
       // Errors a run does not expect keep the system's own text.
