@@ -9,6 +9,7 @@
 #include "io/file_set.h"
 #include "tables/case_table.h"
 #include "tests/support/test_files.h"
+#include "text/character_set.h"
 
 namespace folianto {
 namespace {
@@ -50,7 +51,7 @@ TEST(CutSpellLineTest, FindsTheBlankAndTheFirstAt) {
   };
   for (const Case& c : cases) {
     SpellLineCut cut;
-    EXPECT_EQ(CutSpellLine(c.line, cut), c.shape) << c.line;
+    EXPECT_EQ(CutSpellLine(c.line, cut, CharacterSet{}), c.shape) << c.line;
     if (c.shape == SpellLineShape::kWellFormed) {
       EXPECT_EQ(cut.blank, c.blank) << c.line;
       EXPECT_EQ(cut.at, c.at) << c.line;
@@ -79,7 +80,9 @@ TEST(MakeKeyedLineTest, SortKeyThenTaggedLine) {
   };
   for (const Case& c : cases) {
     SpellLineCut cut;
-    ASSERT_EQ(CutSpellLine(c.line, cut), SpellLineShape::kWellFormed) << c.line;
+    ASSERT_EQ(CutSpellLine(c.line, cut, CharacterSet{}),
+              SpellLineShape::kWellFormed)
+        << c.line;
     EXPECT_EQ(MakeKeyedLine(c.line, cut, c.pass_kind, Latin1Cases()), c.keyed);
   }
 }

@@ -7,6 +7,7 @@
 #include "io/console.h"
 #include "io/file_set.h"
 #include "tests/support/test_files.h"
+#include "text/character_set.h"
 
 namespace folianto {
 namespace {
@@ -28,7 +29,7 @@ TEST(ReplaceCharTest, ReplacesEachPositionOnce) {
   };
   for (const Case& c : cases) {
     std::string text = c.text;
-    EXPECT_EQ(ReplaceChar(text, c.c, c.r), c.result);
+    EXPECT_EQ(ReplaceChar(text, c.c, c.r, CharacterSet{}), c.result);
     EXPECT_EQ(text, c.result);
   }
 }
