@@ -486,9 +486,12 @@ void ClassPagePass::WritePages() {
   std::string column_storage;
   ListedLine listed(context_, kind_, priest);
   const size_t columns = kFlagStart + mask_table.positions();
+  const bool utf8 = context_.cases.charset.utf8;
   while (plain_copy_->ReadLine(line)) {
     const std::string_view columns_of_line =
-        ColumnBytes(line, columns, context_.cases.charset, column_storage);
+        utf8
+            ? ColumnBytes(line, columns, context_.cases.charset, column_storage)
+            : line;
     if (!FindDashes(columns_of_line, mask_table.positions(), dashes)) continue;
     const char level = columns_of_line[1];
     if (!mask_table.ListingPages(dashes, level, listing)) continue;

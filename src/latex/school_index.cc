@@ -197,18 +197,24 @@ void FillSchoolBlocks(const Section& section,
   std::string entry_text;
   std::string flag_bytes;
   int64_t line_number = 0;
+  const bool utf8 = charset.utf8;
   while (reader.ReadLine(line)) {
     ++line_number;
     // Only spell lines count: a definition line such as " : Nek ..." has a
-    // kind letter in column 4 too.
-    const size_t level_at = charset.ColumnOffset(line, 2);
-    const size_t kind_at = charset.ColumnOffset(line, 4);
+    // kind letter in column 4 too. Columns 2 and 4; 8-bit data takes the
+    // short way.
+    size_t level_at = 1;
+    size_t kind_at = 3;
+    if (utf8) {
+      level_at = charset.ColumnOffset(line, 2);
+      kind_at = charset.ColumnOffset(line, 4);
+    }
     if (kind_at >= line.size() || !IsLevelDigit(line[level_at]) ||
         !Selects(section, line[kind_at])) {
       continue;
     }
     SpellParts parts = SplitSpellLine(line, charset);
-    if (charset.utf8 && HasHighByte(parts.flags)) {
+    if (utf8 && HasHighByte(parts.flags)) {
       // One byte per flag character: only "." and any other count here.
       flag_bytes.clear();
       for (size_t pos = 0; pos < parts.flags.size();) {

@@ -143,7 +143,7 @@ void SortKeyMap::AppendCharacters(std::string_view text,
   }
 }
 
-std::string ToDataChars(std::string text, const CaseTable& table) {
+std::string ToDataChars(std::string_view text, const CaseTable& table) {
   // The seven passes, taken for each character of the program text at
   // once: a character that one pass puts in place is examined by every
   // later pass, as a text of its own.

@@ -105,7 +105,7 @@ class SortKeyMap {
 // special character replaced by the data files' form of it (the table's
 // from-characters), in seven passes in table order. A from-character of
 // UTF-8 data is one to four bytes, so the text may grow.
-std::string ToDataChars(std::string text, const CaseTable& table);
+std::string ToDataChars(std::string_view text, const CaseTable& table);
 
 }  // namespace folianto
 
