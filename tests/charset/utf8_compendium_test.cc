@@ -81,7 +81,7 @@ Runs RunBoth(const testing::ScopedTempDir& dir, const std::string& root,
 // files of `overlay` (when given), and the folders git does not keep.
 std::string MakeRoot(const testing::ScopedTempDir& dir, const std::string& from,
                      const std::string& overlay) {
-  const std::string root = dir / "latin1";
+  std::string root = dir / "latin1";
   testing::CopyTree(Source(from), root);
   if (!overlay.empty()) testing::CopyTree(Source(overlay), root + "/input");
   testing::MakeDirs(root + "/temp");

@@ -166,7 +166,9 @@ std::string Latin1ToUtf8(std::string_view latin1) {
 
 void ConvertTreeToUtf8(const std::string& folder) {
   for (const auto& [name, bytes] : ReadTree(folder)) {
-    WriteFile(folder + "/" + name, Latin1ToUtf8(bytes));
+    std::string path = folder;
+    path.append("/").append(name);
+    WriteFile(path, Latin1ToUtf8(bytes));
   }
 }
 
