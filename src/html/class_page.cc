@@ -232,7 +232,8 @@ void WriteSphereTable(const PageContext& context, std::string_view mask,
 // UTF-8 data: the first `length` characters of `text` with one byte for
 // each, a character of more than one byte as 0x80, which is no flag and no
 // access character; so flags and mask positions are counted in characters.
-// 8-bit data, or a text without such a character there, is left as it is.
+// 8-bit data, or a text whose first `length` bytes are ASCII, is left as it
+// is: what stands behind them is then no longer read by character.
 std::string_view ColumnBytes(std::string_view text, size_t length,
                              const CharacterSet& charset,
                              std::string& storage) {
@@ -485,7 +486,12 @@ void ClassPagePass::WritePages() {
   std::vector<uint64_t> listing;
   std::string column_storage;
   ListedLine listed(context_, kind_, priest);
-  const size_t columns = kFlagStart + mask_table.positions();
+  // Only the columns up to the end of the longest mask can admit a line.
+  size_t longest_mask = 0;
+  for (const Page& page : started_) {
+    longest_mask = std::max(longest_mask, page.mask_bytes.size());
+  }
+  const size_t columns = kFlagStart + longest_mask;
   const bool utf8 = context_.cases.charset.utf8;
   while (plain_copy_->ReadLine(line)) {
     const std::string_view columns_of_line =

@@ -104,6 +104,11 @@ SortKeyMap::SortKeyMap(const CaseTable& table) : table_(table) {
   }
   for (int byte = 0; byte < 0x80; ++byte) {
     ascii_[byte] = SortKey(std::string(1, static_cast<char>(byte)), table);
+    if (ascii_[byte].size() == 1) {
+      map_[byte] = ascii_[byte][0];
+    } else {
+      ascii_bytes_ = false;
+    }
   }
   for (const std::string& from : table.from) {
     if (from.empty() || static_cast<unsigned char>(from[0]) < 0x80) continue;
@@ -118,10 +123,15 @@ void SortKeyMap::AppendCharacters(std::string_view text,
     return;
   }
   const CharacterSet& charset = table_.charset;
+  key.reserve(key.size() + text.size());
   for (size_t pos = 0; pos < text.size();) {
     const unsigned char byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x80) {
-      key += ascii_[byte];
+      if (ascii_bytes_) {
+        key += map_[byte];
+      } else {
+        key += ascii_[byte];
+      }
       ++pos;
       continue;
     }

@@ -97,6 +97,7 @@ class SortKeyMap {
   CaseTable table_;
   std::array<char, 256> map_{};           // 8-bit data: the key of each byte
   std::array<std::string, 128> ascii_{};  // UTF-8: the keys of ASCII
+  bool ascii_bytes_ = true;  // UTF-8: each of those keys is one byte, in map_
   std::vector<Folded> folded_;            // UTF-8: non-ASCII from-characters
   bool by_passes_ = false;  // UTF-8: a to-character is not valid UTF-8
 };

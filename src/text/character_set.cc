@@ -71,8 +71,12 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 bool HasHighByte(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  size_t pos = 0;
+  for (; pos + 8 <= text.size(); pos += 8) {
+    if (!EightAscii(text.data() + pos)) return true;
+  }
+  for (; pos < text.size(); ++pos) {
+    if (static_cast<unsigned char>(text[pos]) >= 0x80) return true;
   }
   return false;
 }

@@ -40,8 +40,15 @@ struct CharacterSet {
   // The position of the first byte of column `column`, or text.size() when
   // the text has fewer characters.
   size_t ColumnOffset(std::string_view text, size_t column) const {
-    if (!utf8) return column - 1 < text.size() ? column - 1 : text.size();
-    return Utf8ColumnOffset(text, column);
+    const size_t bytes = column - 1 < text.size() ? column - 1 : text.size();
+    if (!utf8) return bytes;
+    // In front of the first byte from 0x80 on, bytes are columns.
+    for (size_t i = 0; i < bytes; ++i) {
+      if (static_cast<unsigned char>(text[i]) >= 0x80) {
+        return Utf8ColumnOffset(text, column);
+      }
+    }
+    return bytes;
   }
 
   // The character in column `column`; empty when the text is shorter.
