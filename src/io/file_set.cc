@@ -220,16 +220,14 @@ AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
                     std::move(resolved.stale_paths), buffer_size);
 }
 
-SpillFile FileSet::CreateSpill(std::string_view location,
-                               size_t memory_limit) const {
+SpillFile FileSet::CreateSpill(std::string_view location) const {
   Resolved resolved = Resolve(location, /*must_exist=*/false);
   const size_t slash = resolved.host_path.rfind('/');
   std::string folder =
       slash == std::string::npos
           ? std::string(".")
           : resolved.host_path.substr(0, slash == 0 ? 1 : slash);
-  return SpillFile(std::move(folder), std::move(resolved.display_path),
-                   memory_limit);
+  return SpillFile(std::move(folder), std::move(resolved.display_path));
 }
 
 }  // namespace folianto

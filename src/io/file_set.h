@@ -94,13 +94,11 @@ class FileSet {
   AtomicFile Create(std::string_view location, size_t buffer_size,
                     Listing& listing) const;
 
-  // Starts a SpillFile for text that is later copied into the file at
+  // Starts a SpillFile for texts that are later copied into the file at
   // `location`; it lies in the folder of that location, and its faults
   // name that file. Throws FileFault when the folder is missing or
   // ambiguous.
-  SpillFile CreateSpill(
-      std::string_view location,
-      size_t memory_limit = SpillFile::kDefaultMemoryLimit) const;
+  SpillFile CreateSpill(std::string_view location) const;
 
   // How a location is named in messages: the host path below the root.
   std::string DisplayPath(std::string_view location) const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "io/file_fault.h"
@@ -38,6 +39,43 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+// Writes all of `bytes` at `offset`; false with errno set when a write
+// fails.
+bool PwriteAll(int fd, std::string_view bytes, uint64_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+// Reads exactly `size` bytes at `offset`; false with errno set when a read
+// fails or the file ends before.
+bool PreadAll(int fd, void* bytes, size_t size, uint64_t offset) {
+  char* at = static_cast<char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, at, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    at += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+template <typename T>
+std::string_view AsBytes(const T& value) {
+  return std::string_view(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 }  // namespace
@@ -323,31 +361,33 @@ void AtomicFile::RenameOverTarget() {
   }
 }
 
-SpillFile::SpillFile(std::string host_folder, std::string display_path,
-                     size_t memory_limit)
-    : BufferedWriter(memory_limit),
-      host_folder_(std::move(host_folder)),
-      display_path_(std::move(display_path)),
-      memory_limit_(memory_limit) {}
+namespace {
+
+// A chunk of a SpillFile: its header, then its bytes.
+struct ChunkHeader {
+  uint64_t next;  // the offset of the next chunk of the chain, or kNoChunk
+  uint64_t size;  // of the bytes behind the header
+};
+
+}  // namespace
+
+SpillFile::SpillFile(std::string host_folder, std::string display_path)
+    : host_folder_(std::move(host_folder)),
+      display_path_(std::move(display_path)) {}
 
 SpillFile::~SpillFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-// Only the BufferedWriter part of `other` is moved to the base; its own
-// members are taken one by one.
-// NOLINTBEGIN(bugprone-use-after-move)
 SpillFile::SpillFile(SpillFile&& other) noexcept
-    : BufferedWriter(std::move(other)),
-      fd_(other.fd_),
+    : fd_(other.fd_),
+      end_(other.end_),
       host_folder_(std::move(other.host_folder_)),
-      display_path_(std::move(other.display_path_)),
-      memory_limit_(other.memory_limit_) {
+      display_path_(std::move(other.display_path_)) {
   other.fd_ = -1;
 }
-// NOLINTEND(bugprone-use-after-move)
 
-void SpillFile::OpenFile() {
+void SpillFile::Open() {
 #ifdef O_TMPFILE
   const char* folder = host_folder_.empty() ? "." : host_folder_.c_str();
   do {
@@ -372,27 +412,66 @@ void SpillFile::OpenFile() {
   }
 }
 
-void SpillFile::Drain(std::string_view bytes) {
-  if (fd_ < 0) OpenFile();
-  if (!WriteAll(fd_, bytes)) {
+uint64_t SpillFile::AppendChunk(uint64_t previous, std::string_view bytes) {
+  if (fd_ < 0) Open();
+  const uint64_t offset = end_;
+  const ChunkHeader header{kNoChunk, bytes.size()};
+  // The link from the chain's last chunk is set only once the chunk it
+  // points to is written.
+  if (!PwriteAll(fd_, AsBytes(header), offset) ||
+      !PwriteAll(fd_, bytes, offset + sizeof header) ||
+      (previous != kNoChunk &&
+       !PwriteAll(fd_, AsBytes(offset),
+                  previous + offsetof(ChunkHeader, next)))) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, errno);
+  }
+  end_ = offset + sizeof header + bytes.size();
+  return offset;
+}
+
+void SpillFile::CopyChain(uint64_t first, AtomicFile& out) {
+  char piece[1 << 14];
+  for (uint64_t chunk = first; chunk != kNoChunk;) {
+    ChunkHeader header{};
+    if (!PreadAll(fd_, &header, sizeof header, chunk)) {
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, errno);
+    }
+    for (uint64_t done = 0; done < header.size;) {
+      const size_t want = static_cast<size_t>(
+          std::min<uint64_t>(header.size - done, sizeof piece));
+      if (!PreadAll(fd_, piece, want, chunk + sizeof header + done)) {
+        throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, errno);
+      }
+      out.Write(std::string_view(piece, want));
+      done += want;
+    }
+    chunk = header.next;
   }
 }
 
-void SpillFile::CopyTo(AtomicFile& out) {
-  if (fd_ >= 0) {
-    char chunk[1 << 14];
-    for (off_t offset = 0;;) {
-      const ssize_t n = ::pread(fd_, chunk, sizeof chunk, offset);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, errno);
-      }
-      if (n == 0) break;
-      out.Write(std::string_view(chunk, static_cast<size_t>(n)));
-      offset += n;
-    }
-  }
+SpilledText::SpilledText(SpillFile& spill, size_t memory_limit)
+    : BufferedWriter(memory_limit), spill_(&spill) {}
+
+// Only the BufferedWriter part of `other` is moved to the base; its own
+// members are taken one by one.
+// NOLINTBEGIN(bugprone-use-after-move)
+SpilledText::SpilledText(SpilledText&& other) noexcept
+    : BufferedWriter(std::move(other)),
+      spill_(other.spill_),
+      first_chunk_(other.first_chunk_),
+      last_chunk_(other.last_chunk_) {
+  other.first_chunk_ = SpillFile::kNoChunk;
+  other.last_chunk_ = SpillFile::kNoChunk;
+}
+// NOLINTEND(bugprone-use-after-move)
+
+void SpilledText::Drain(std::string_view bytes) {
+  last_chunk_ = spill_->AppendChunk(last_chunk_, bytes);
+  if (first_chunk_ == SpillFile::kNoChunk) first_chunk_ = last_chunk_;
+}
+
+void SpilledText::CopyTo(AtomicFile& out) {
+  spill_->CopyChain(first_chunk_, out);
   out.Write(Buffered());
 }
 
