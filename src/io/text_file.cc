@@ -472,7 +472,8 @@ void SpilledText::Drain(std::string_view bytes) {
 
 void SpilledText::CopyTo(AtomicFile& out) {
   spill_->CopyChain(first_chunk_, out);
-  out.Write(Buffered());
+  const std::string_view rest = Buffered();
+  if (!rest.empty()) out.Write(rest);  // no buffer yet: no bytes to copy
 }
 
 }  // namespace folianto
