@@ -291,8 +291,21 @@ void AtomicFile::Diverge() {
     Discard();
     throw;
   }
+  // The agreeing part is copied within the kernel where it can be; what
+  // that leaves, or all of it, goes through a buffer, which also gives a
+  // failure its proper message.
+  uint64_t offset = 0;
+  while (offset < agreed_) {
+    loff_t from = static_cast<loff_t>(offset);
+    const ssize_t n = ::copy_file_range(
+        old_fd_, &from, fd_, nullptr,
+        static_cast<size_t>(std::min<uint64_t>(agreed_ - offset, 1 << 30)), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    offset += static_cast<uint64_t>(n);
+  }
   char piece[kComparePiece];
-  for (uint64_t offset = 0; offset < agreed_;) {
+  while (offset < agreed_) {
     const size_t want =
         static_cast<size_t>(std::min<uint64_t>(agreed_ - offset, sizeof piece));
     const ssize_t n = ::pread(old_fd_, piece, want, static_cast<off_t>(offset));
