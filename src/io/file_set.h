@@ -58,7 +58,9 @@ class FileSet {
   // "html/" + kind + "index3.htm".
   static std::string SchoolIndexPage(std::string_view kind);
 
-  explicit FileSet(std::string root);
+  // Files that Create() replaces are closed for the last time by `closer`
+  // when one is given; it must outlive every file created.
+  explicit FileSet(std::string root, ReplacedFileCloser* closer = nullptr);
 
   // Opens an existing file. Throws FileFault when a folder or the file is
   // missing or ambiguous, or the file cannot be opened.
@@ -109,6 +111,7 @@ class FileSet {
                    Listing* listing = nullptr) const;
 
   std::string root_;
+  ReplacedFileCloser* closer_;
 };
 
 }  // namespace folianto

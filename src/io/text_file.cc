@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "io/file_fault.h"
+#include "io/replaced_file_closer.h"
 
 namespace folianto {
 
@@ -170,11 +171,13 @@ bool LineReader::ReadLine(std::string_view& line) {
 }
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
-                       std::vector<std::string> stale_paths, size_t buffer_size)
+                       std::vector<std::string> stale_paths, size_t buffer_size,
+                       ReplacedFileCloser* closer)
     : BufferedWriter(buffer_size),
       target_path_(std::move(target_host_path)),
       display_path_(std::move(display_path)),
-      stale_paths_(std::move(stale_paths)) {
+      stale_paths_(std::move(stale_paths)),
+      closer_(closer) {
   Flush();  // allocates the buffer
   // Only a regular file under the target's own spelling is compared; any
   // other entry (none, a link, a folder, a file that cannot be read) is
@@ -189,6 +192,7 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
     struct stat info;
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
       old_fd_ = fd;
+      replaces_ = true;
       return;
     }
     if (fd >= 0) ::close(fd);
@@ -210,6 +214,8 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       temp_path_(std::move(other.temp_path_)),
       display_path_(std::move(other.display_path_)),
       stale_paths_(std::move(other.stale_paths_)),
+      closer_(other.closer_),
+      replaces_(other.replaces_),
       committed_(other.committed_) {
   other.fd_ = -1;
   other.old_fd_ = -1;
@@ -359,7 +365,20 @@ void AtomicFile::Commit() {
                                    EISDIR);
     }
   }
-  RenameOverTarget();
+  // The file in place is held across the rename, so that the closer, not
+  // the rename, frees its blocks.
+  int replaced = -1;
+  if (closer_ != nullptr && replaces_) {
+    replaced = ::open(target_path_.c_str(),
+                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  }
+  try {
+    RenameOverTarget();
+  } catch (const FileFault&) {
+    if (replaced >= 0) ::close(replaced);
+    throw;
+  }
+  if (replaced >= 0) closer_->Close(replaced);
   committed_ = true;
   // Entries that named the same file under another letter case are gone
   // after the run.

@@ -13,6 +13,8 @@
 
 namespace folianto {
 
+class ReplacedFileCloser;
+
 // Reads a file line by line through a fixed buffer; memory does not grow
 // with the size of the file. A line ends at LF; a CR directly before that LF
 // is dropped with it. The last line may lack its line end. A single 0x1A as
@@ -70,9 +72,12 @@ class AtomicFile : public BufferedWriter {
   // case; Commit() removes them after the rename (the target is then always
   // written). `buffer_size` bytes are gathered before each write to the
   // file; writers that keep many files open at once take a smaller buffer.
+  // A file that Commit() replaces is closed for the last time by `closer`
+  // when one is given (it must outlive the commit), at once otherwise.
   AtomicFile(std::string target_host_path, std::string display_path,
              std::vector<std::string> stale_paths = {},
-             size_t buffer_size = kDefaultBufferSize);
+             size_t buffer_size = kDefaultBufferSize,
+             ReplacedFileCloser* closer = nullptr);
   ~AtomicFile() override;
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
@@ -106,6 +111,8 @@ class AtomicFile : public BufferedWriter {
   std::string temp_path_;
   std::string display_path_;
   std::vector<std::string> stale_paths_;
+  ReplacedFileCloser* closer_;
+  bool replaces_ = false;  // a regular file was in place at the start
   bool committed_ = false;
 };
 
