@@ -1,6 +1,7 @@
 // A compendium of 1,100 wizard schools whose entries in B-29.tex each
 // outgrow what the index keeps in memory per school, run by the program
-// under a limit of 256 open files: the run completes and B-29.tex is whole.
+// under a limit of 256 open files: the run completes and B-29.tex is whole,
+// also in a rerun that replaces every school page and B-29.tex.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,16 +49,21 @@ int RunWithOpenFileLimit(const std::string& binary, const std::string& root) {
 TEST(ManySchoolsTest, SpillsOfManySchoolsStayWithinTheOpenFileLimit) {
   testing::ScopedTempDir dir;
   const std::string root = dir / "compendium";
-  std::vector<std::string> source;
-  for (int i = 1; i <= kSchools; ++i) {
-    source.push_back(" : M" + std::to_string(i) + " " + SchoolName(i) + " ***");
-  }
-  for (int i = 1; i <= kSpells; ++i) {
-    // Every spell belongs to every school.
-    source.push_back(" 1 M" + std::string(kSchools, '-') + " " + SpellName(i) +
-                     "@300");
-  }
-  testing::WriteFile(root + "/input/b-29.zvk", testing::CrLf(source));
+  // Every spell belongs to every school; all are on page 300 but the last.
+  auto write_source = [&](int last_page) {
+    std::vector<std::string> source;
+    for (int i = 1; i <= kSchools; ++i) {
+      source.push_back(" : M" + std::to_string(i) + " " + SchoolName(i) +
+                       " ***");
+    }
+    for (int i = 1; i <= kSpells; ++i) {
+      source.push_back(" 1 M" + std::string(kSchools, '-') + " " +
+                       SpellName(i) + "@" +
+                       std::to_string(i == kSpells ? last_page : 300));
+    }
+    testing::WriteFile(root + "/input/b-29.zvk", testing::CrLf(source));
+  };
+  write_source(300);
   testing::WriteFile(root + "/input/germcase.zvk",
                      "\xE4\xF6\xFC\xDF\xC4\xD6\xDC\r\naousAOU\r\n");
   for (const char* empty :
@@ -73,41 +79,49 @@ TEST(ManySchoolsTest, SpillsOfManySchoolsStayWithinTheOpenFileLimit) {
   testing::MakeDirs(root + "/temp");
   testing::MakeDirs(root + "/html");
 
-  ASSERT_EQ(RunWithOpenFileLimit(FOLIANTO_BINARY, root), 0);
-
-  std::vector<std::string> expected = {"\\input{ORB-Header}",
-                                       "\\turnoff",
-                                       "\\begin{multicols}{3}",
-                                       "\\input{B-29in}",
-                                       "\\footnotesize",
-                                       "%",
-                                       "%",
-                                       "%",
-                                       "%",
-                                       "\\section{Magierzauber}"};
-  for (int i = 1; i <= kSchools; ++i) {
-    const std::string school = SchoolName(i);
-    for (const std::string& line :
-         {"\\subsection{" + school + "}",
-          "\\index{Magierschulen!" + school + "}", "\\index{" + school + "}",
-          std::string(" "), std::string("  \\noindent")}) {
+  auto expected_index = [&](int last_page) {
+    std::vector<std::string> expected = {"\\input{ORB-Header}",
+                                         "\\turnoff",
+                                         "\\begin{multicols}{3}",
+                                         "\\input{B-29in}",
+                                         "\\footnotesize",
+                                         "%",
+                                         "%",
+                                         "%",
+                                         "%",
+                                         "\\section{Magierzauber}"};
+    for (int i = 1; i <= kSchools; ++i) {
+      const std::string school = SchoolName(i);
+      for (const std::string& line :
+           {"\\subsection{" + school + "}",
+            "\\index{Magierschulen!" + school + "}", "\\index{" + school + "}",
+            std::string(" "), std::string("  \\noindent")}) {
+        expected.push_back(line);
+      }
+      for (int s = 1; s <= kSpells; ++s) {
+        char number[4];
+        std::snprintf(number, sizeof number, "%02d", s % 100);
+        expected.push_back(
+            "{\\tt \\tiny " + std::string(number) + "}\\hspace{0.5ex}" +
+            SpellName(s) + " (M1)\\dotfill " +
+            std::to_string(s == kSpells ? last_page : 300) + "\\\\");
+      }
+    }
+    for (const char* line :
+         {"%", "%", "%", "\\section{Banns\xE4ngerzauber}", "%", "%", "%",
+          "\\section{Priesterzyklen}", "\\end{multicols}", "\\turnon",
+          "\\input{ORB-Footer}"}) {
       expected.push_back(line);
     }
-    for (int s = 1; s <= kSpells; ++s) {
-      char number[4];
-      std::snprintf(number, sizeof number, "%02d", s % 100);
-      expected.push_back("{\\tt \\tiny " + std::string(number) +
-                         "}\\hspace{0.5ex}" + SpellName(s) +
-                         " (M1)\\dotfill 300\\\\");
-    }
-  }
-  for (const char* line :
-       {"%", "%", "%", "\\section{Banns\xE4ngerzauber}", "%", "%", "%",
-        "\\section{Priesterzyklen}", "\\end{multicols}", "\\turnon",
-        "\\input{ORB-Footer}"}) {
-    expected.push_back(line);
-  }
-  EXPECT_TRUE(testing::SameText("B-29.tex", testing::CrLf(expected),
+    return testing::CrLf(expected);
+  };
+
+  ASSERT_EQ(RunWithOpenFileLimit(FOLIANTO_BINARY, root), 0);
+  EXPECT_TRUE(testing::SameText("B-29.tex", expected_index(300),
+                                testing::ReadFile(root + "/B-29.tex")));
+  write_source(301);
+  ASSERT_EQ(RunWithOpenFileLimit(FOLIANTO_BINARY, root), 0);
+  EXPECT_TRUE(testing::SameText("B-29.tex", expected_index(301),
                                 testing::ReadFile(root + "/B-29.tex")));
 }
 
