@@ -92,7 +92,7 @@ TEST(WriteFailureTest, FileFaultLeavesTheTargetAsItWasAndNoTemporaryFile) {
     // another index source.
     for (const auto& [name, bytes] : complete) {
       if (inputs.count(name) == 0) {
-        testing::WriteFile(root + "/" + name, "~" + bytes);
+        testing::WriteFile((fs::path(root) / name).string(), "~" + bytes);
       }
     }
     const auto before = testing::ReadTree(root);

@@ -77,14 +77,13 @@ struct Case {
   std::function<void(const std::string& root)> change;
   // The outputs the rerun must renew; when empty, every output is kept.
   std::set<std::string> renewed;
+  // Instead: the outputs whose bytes differ from the first run's, which
+  // must be some but not all.
+  bool renews_what_differs = false;
 };
 
 const std::string kExample = "examples/compendium";
 const std::string kSynthetic = "tests/fixtures/synthetic/root";
-
-// The edit of one page reference, which changes some outputs and not
-// others; the files it renews are those whose bytes differ.
-const std::set<std::string> kByBytes = {"<the files whose bytes differ>"};
 
 void CheckRerun(const Case& c) {
   SCOPED_TRACE(c.name);
@@ -106,7 +105,7 @@ void CheckRerun(const Case& c) {
   const std::string fresh = dir / "fresh";
   testing::CopyTree(root, fresh);
   for (const auto& [name, bytes] : before) {
-    if (!inputs.count(name)) fs::remove(fresh + "/" + name);
+    if (inputs.count(name) == 0) fs::remove(fs::path(fresh) / name);
   }
   ASSERT_EQ(testing::RunFolianto(fresh).status, 0);
   const Tree expected = Without(testing::ReadTree(fresh), inputs);
@@ -127,7 +126,7 @@ void CheckRerun(const Case& c) {
       renewed.insert(name);
     }
   }
-  if (c.renewed == kByBytes) {
+  if (c.renews_what_differs) {
     std::set<std::string> differing;
     for (const auto& [name, bytes] : expected) {
       if (first.at(name) != bytes) differing.insert(name);
@@ -151,12 +150,15 @@ TEST(RerunTest, RenewsExactlyTheFilesThatChange) {
        kSynthetic,
        [](const std::string&) {},
        {}},
-      {"one page reference of the example", kExample,
+      {"one page reference of the example",
+       kExample,
        [](const std::string& root) {
          Replace(root + "/input/b-29.zvk", "Tiefenblick@79", "Tiefenblick@97");
        },
-       kByBytes},
-      {"one page reference of the generated compendium", kSynthetic,
+       {},
+       /*renews_what_differs=*/true},
+      {"one page reference of the generated compendium",
+       kSynthetic,
        [](const std::string& root) {
          // The first page reference that is a plain page number.
          const std::string path = root + "/input/b-29.zvk";
@@ -170,7 +172,8 @@ TEST(RerunTest, RenewsExactlyTheFilesThatChange) {
          bytes[at + 1] = static_cast<char>(bytes[at + 1] + 1);
          testing::WriteFile(path, bytes);
        },
-       kByBytes},
+       {},
+       /*renews_what_differs=*/true},
       {"a page changed by hand",
        kExample,
        [](const std::string& root) {
