@@ -1,10 +1,11 @@
 #include "driver/run_driver.h"
 
+#include "check/character_sets.h"
 #include "check/check_and_split.h"
 #include "check/merge.h"
+#include "html/html_pages.h"
 #include "io/console.h"
 #include "io/file_set.h"
-#include "html/html_pages.h"
 #include "latex/alpha_index.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
@@ -23,13 +24,16 @@ void RunDriver(const FileSet& files, Console& console,
   if (console.mode() == ConsoleMode::kPlain) console.EndLine();
   console.MoveTo(9, 1);
 
-  // The reference tables, read before anything is checked: class names,
-  // label pages and the case table, which also tells the console how to
-  // show the data's characters.
-  const ClassTable classes = LoadClassTable(files);
+  // The reference tables, read before anything is checked: label pages,
+  // the case table, which also tells the console how to show the data's
+  // characters, and the class names, whose columns are counted in the
+  // character set that the case table says.
   const LabelPages labels = LoadLabelPages(files);
   const CaseTable cases = LoadCaseTable(files, console);
   console.SetDataCharacters(ConsoleCharacters(cases));
+  const ClassTable classes = LoadClassTable(files, cases.charset);
+  // Input files whose characters do not fit the character set are reported.
+  CheckCharacterSets(files, cases, console);
 
   // The checks of the index source, wizard spells first: each writes its
   // plain copy and level files, both write the error log; one line sums
