@@ -119,7 +119,7 @@ TEST(UsableClassCodeTest, OnlyCodesThatStayAFileNameInHtml) {
 TEST(MakeClassPageTest, WizardClassPage) {
   PageRoot root;
   root.classes = {{"MA", "Magier"}, {"Hx", "Hexer"}};
-  root.labels.Set(12, 345);
+  root.labels.Set("12", 345);
   root.templates.header = {"<HTML>", "<TITLE>&TITLE.</TITLE>",
                            "<H1>&TITLE. &TITLE.</H1>"};
   root.templates.footer = {"<P>&DATE. &DATE.</P>", "</HTML>"};
@@ -196,7 +196,7 @@ TEST(MakeClassPageTest, WizardClassPage) {
 TEST(MakeClassPageTest, PriestClassPageWithQuestSpellsAndSphereTable) {
   PageRoot root;
   root.classes = {{"PR", "Priester"}};
-  root.labels.Set(1, 77);
+  root.labels.Set("1", 77);
   // Five mask positions, three spheres: the last two have no name.
   root.definitions.spheres = {"Allgemein", "Heilung", "Sonne"};
   root.Write("temp/full_c.zvk", {
@@ -448,7 +448,7 @@ TEST(ClassPagePassTest, PagesOfSharedPassesAreThePagesOneByOne) {
     PageRoot one_by_one;
     for (PageRoot* root : {&shared, &one_by_one}) {
       root->classes = {{"Ab", "Erste"}, {"XY", "Zweite"}};
-      root->labels.Set(1, 345);
+      root->labels.Set("1", 345);
       root->definitions.spheres = {"Sonne", "Mond"};
       root->Write(kind == "P" ? "temp/full_c.zvk" : "temp/full_m.zvk", plain);
     }
