@@ -1,10 +1,11 @@
 #include "html/class_index.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "html/class_page.h"
 #include "io/console.h"
 #include "io/file_set.h"
-#include "html/class_page.h"
 #include "text/characters.h"
 #include "text/numbers.h"
 
@@ -84,12 +85,10 @@ void CopyTemplateTail(LineReader& index_template, AtomicFile& page) {
 }
 
 void SortPageList(PageList& pages) {
-  const size_t n = pages.size();
-  for (size_t i = 0; i + 1 < n; ++i) {
-    for (size_t j = n - 1; j > i; --j) {
-      if (pages[i] > pages[j]) std::swap(pages[i], pages[j]);
-    }
-  }
+  // The index page's exchange sort leaves every code at its place in
+  // bytewise order; equal codes are equal texts, so which of them stands
+  // first cannot be seen, and any sort gives the same list.
+  std::sort(pages.begin(), pages.end());
 }
 
 AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,

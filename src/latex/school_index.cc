@@ -14,6 +14,7 @@
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
 #include "text/characters.h"
+#include "text/exchange_sort.h"
 #include "text/numbers.h"
 
 namespace folianto {
@@ -297,16 +298,9 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
   }
 
   // The exchange sort of the school names. It is not stable, and the order
-  // it gives equal names is part of the output, so no library sort.
-  std::vector<size_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = i + 1;
-  for (size_t i = 0; i + 1 < n; ++i) {
-    for (size_t j = n - 1; j > i; --j) {
-      if (names[order[i] - 1] > names[order[j] - 1]) {
-        std::swap(order[i], order[j]);
-      }
-    }
-  }
+  // it gives equal names is part of the output.
+  std::vector<size_t> order = ExchangeSortOrder(names);
+  for (size_t& position : order) ++position;
 
   out.WriteLine("%");
   out.WriteLine("%");
