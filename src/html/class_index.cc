@@ -1,6 +1,8 @@
 #include "html/class_index.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "html/class_page.h"
@@ -107,6 +109,8 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
 
   std::string line;
   int64_t line_number = 0;
+  // The first spelling of every page code, by its upper-case form.
+  std::unordered_map<std::string, std::string> first_spellings;
   while (class_defs.ReadLine(line)) {
     ++line_number;
     const ParsedClassLine parsed = ParseClassDefLine(line, delimiter);
@@ -119,7 +123,20 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
       continue;
     }
     if (!parsed.page.has_value()) continue;
-    pass.AddPage(parsed.page->code, parsed.page->mask, "");
+    // Codes equal but for ASCII letter case name one page file: the later
+    // page replaces the earlier, and the index page keeps an option for a
+    // page that is gone or not there under its spelling.
+    const std::string& code = parsed.page->code;
+    std::string folded = code;
+    AsciiUpperCase(folded);
+    const auto [first, is_first] = first_spellings.emplace(folded, code);
+    if (!is_first) {
+      context.console.ReportFault(
+          "     ?Fehler in " + std::string(def_name) + " (Z." +
+              LineNumberField(line_number) + "): Klassencode ",
+          code + " benennt dieselbe Seite wie " + first->second + ": " + line);
+    }
+    pass.AddPage(code, parsed.page->mask, "");
   }
 
   // Every class page has its code in the list once it is added.
