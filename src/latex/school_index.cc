@@ -181,6 +181,16 @@ bool Selects(const Section& section, char letter) {
 // selected spell line goes into the block of each of those schools whose
 // flag position it carries. A line whose flag string does not fit the name
 // list is reported as it is met.
+// The entries a school keeps in memory before they go to its spill: the
+// usual amount, less when the section has so many schools that memory
+// would grow with their number.
+size_t SchoolMemory(size_t schools) {
+  constexpr size_t kSectionMemory = size_t{4} << 20;
+  constexpr size_t kLeast = 256;
+  const size_t share = kSectionMemory / std::max<size_t>(schools, 1);
+  return std::clamp(share, kLeast, SpillFile::kDefaultMemoryLimit);
+}
+
 void FillSchoolBlocks(const Section& section,
                       const std::vector<std::string>& names,
                       std::vector<SchoolBlock>& blocks, const FileSet& files,
@@ -312,7 +322,8 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
   std::vector<SchoolBlock> blocks;
   // Without a school "Bannballaden" the bard section stays empty.
   if (!section->bard || bard_position != 0) {
-    const SpillFile spill = files.CreateSpill(FileSet::kSchoolIndex);
+    const SpillFile spill =
+        files.CreateSpill(FileSet::kSchoolIndex, SchoolMemory(n));
     for (size_t s = 0; s < n; ++s) {
       const size_t position = bard_position != 0 ? bard_position : order[s];
       if (kind == "M" && names[position - 1] == kBardSchool) continue;
