@@ -131,10 +131,14 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
     AsciiUpperCase(folded);
     const auto [first, is_first] = first_spellings.emplace(folded, code);
     if (!is_first) {
-      context.console.ReportFault(
-          "     ?Fehler in " + std::string(def_name) + " (Z." +
-              LineNumberField(line_number) + "): Klassencode ",
-          code + " benennt dieselbe Seite wie " + first->second + ": " + line);
+      context.console.ReportFault("     ?Fehler in " + std::string(def_name) +
+                                      " (Z." + LineNumberField(line_number) +
+                                      "): Klassencode ",
+                                  std::string(code)
+                                      .append(" benennt dieselbe Seite wie ")
+                                      .append(first->second)
+                                      .append(": ")
+                                      .append(line));
     }
     pass.AddPage(code, parsed.page->mask, "");
   }

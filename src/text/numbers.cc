@@ -19,7 +19,7 @@ struct NumberPieces {
   bool negative = false;
   std::string int_digits;
   std::string frac_digits;
-  bool is_number() const { return !int_digits.empty() || !frac_digits.empty(); }
+  bool IsNumber() const { return !int_digits.empty() || !frac_digits.empty(); }
 };
 
 NumberPieces ReadPieces(std::string_view text) {
@@ -66,7 +66,7 @@ double ReadNumber(std::string_view text) {
   // Collect the characters of the number without the skipped ones, then let
   // from_chars (locale independent) convert them.
   const NumberPieces pieces = ReadPieces(text);
-  if (!pieces.is_number()) return 0.0;
+  if (!pieces.IsNumber()) return 0.0;
   const bool negative = pieces.negative;
   std::string number =
       pieces.int_digits.empty() ? std::string("0") : pieces.int_digits;

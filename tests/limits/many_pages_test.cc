@@ -69,9 +69,11 @@ ChildRun RunBinary(const std::string& root, rlim_t open_files = 0) {
   rusage usage{};
   if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return result;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec) +
-                       static_cast<double>(usage.ru_stime.tv_sec) +
-                       (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  result.cpu_seconds =
+      static_cast<double>(usage.ru_utime.tv_sec) +
+      static_cast<double>(usage.ru_stime.tv_sec) +
+      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) /
+          1e6;
   result.max_rss_kib = usage.ru_maxrss;
   result.err = testing::ReadFile(err_path);
   return result;
