@@ -146,7 +146,6 @@ bool UsableClassCode(std::string_view code) {
 struct ClassPagePass::Page {
   std::string code;
   std::string title;
-  std::string folded_code;
   SparseMask mask;
   bool class_page = false;  // the header names a class: sphere table
   bool done = false;        // written and committed
@@ -258,17 +257,15 @@ void ClassPagePass::AddPage(std::string_view code, std::string_view mask,
 void ClassPagePass::AddPage(std::string_view code, SparseMask mask,
                             std::string_view title) {
   std::string folded_code = FoldedCode(code);
-  bool replaces = false;
-  for (const Page& page : started_) replaces |= page.folded_code == folded_code;
-  if (replaces ||
+  if (folded_codes_.count(folded_code) != 0 ||
       started_.size() >= std::max<size_t>(limits_.pages_per_pass, 1)) {
     WritePages();
   }
+  folded_codes_.insert(std::move(folded_code));
 
   Page page;
   page.code = std::string(code);
   page.title = std::string(title);
-  page.folded_code = std::move(folded_code);
   page.mask = std::move(mask);
   // Only a class page whose header names it gets the sphere table.
   if (code.empty() || code[0] != '-') {
@@ -437,6 +434,7 @@ void ClassPagePass::WritePages() {
   while (WritePass()) {
   }
   started_.clear();
+  folded_codes_.clear();
   // The folder holds the pages now.
   html_listing_.Clear();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "html/page_context.h"
@@ -139,6 +140,8 @@ class ClassPagePass {
   PageList& pages_;
   const PassLimits limits_;
   std::vector<Page> started_;
+  // The codes of the pages started, with ASCII letters folded.
+  std::unordered_set<std::string> folded_codes_;
   size_t open_ = 0;      // page files open
   size_t gathered_ = 0;  // bytes of rows gathered in memory
   // html/ as it was when the pages of the pass began: they do not name one
