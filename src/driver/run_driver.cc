@@ -1,10 +1,11 @@
 #include "driver/run_driver.h"
 
+#include "check/character_sets.h"
 #include "check/check_and_split.h"
 #include "check/merge.h"
+#include "html/html_pages.h"
 #include "io/console.h"
 #include "io/file_set.h"
-#include "html/html_pages.h"
 #include "latex/alpha_index.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
@@ -23,11 +24,13 @@ void RunDriver(const FileSet& files, Console& console,
   if (console.mode() == ConsoleMode::kPlain) console.EndLine();
   console.MoveTo(9, 1);
 
-  // Step 4: the first reference tables.
-  const ClassTable classes = LoadClassTable(files);
+  // Step 4: the first reference tables. The class table is read after the
+  // case table, which says how its columns are counted.
   const LabelPages labels = LoadLabelPages(files);
   const CaseTable cases = LoadCaseTable(files, console);
   console.SetDataCharacters(ConsoleCharacters(cases));
+  const ClassTable classes = LoadClassTable(files, cases.charset);
+  CheckCharacterSets(files, cases, console);
 
   // Steps 5 to 8: the three files shared by the checks, the wizard and the
   // priest check, the combined fault line, closing the shared files.

@@ -66,27 +66,53 @@ std::string TitleText(const PageContext& context, std::string_view code,
   return text;
 }
 
-std::string AccessText(char access) {
-  if (access == '#') return "Voller Zugriff";
-  if (access == 'B') return "Begrenzter Zugriff (bis 3. Grad)";
-  return std::string("Begrenzter Zugriff (bis ") + access + ". Grad)";
+std::string AccessText(std::string_view access) {
+  if (access == "#") return "Voller Zugriff";
+  if (access == "B") return "Begrenzter Zugriff (bis 3. Grad)";
+  return "Begrenzter Zugriff (bis " + std::string(access) + ". Grad)";
 }
 
-void WriteSphereTable(const PageContext& context, const SparseMask& mask,
+void WriteSphereTable(const PageContext& context, std::string_view mask,
                       AtomicFile& page) {
   const SphereList& spheres = context.definitions.spheres;
+  const CharacterSet& charset = context.cases.charset;
   page.WriteLine("<TABLE WIDTH=520>");
   page.WriteLine("<TR><TD>&nbsp;</TD></TR>");
   page.WriteLine("<TR><TD><B>Zugriffe auf Zyklen</B></TD></TR>");
-  for (const MaskPosition& at : mask) {
+  size_t position = 0;
+  for (size_t at = 0; at < mask.size(); ++position) {
+    const std::string_view access = mask.substr(at, charset.LengthAt(mask, at));
+    at += access.size();
+    if (access == ".") continue;
     // A mask longer than the sphere list shows an empty name there.
-    const std::string_view name = at.position < spheres.size()
-                                      ? std::string_view(spheres[at.position])
+    const std::string_view name = position < spheres.size()
+                                      ? std::string_view(spheres[position])
                                       : std::string_view();
     page.WriteLine("<TR><TD>" + std::string(name) + "</TD><TD>" +
-                   AccessText(at.access) + "</TD></TR>");
+                   AccessText(access) + "</TD></TR>");
   }
   page.WriteLine("</TABLE>");
+}
+
+// UTF-8 data: the first `length` characters of `text` with one byte for
+// each, a character of more than one byte as 0x80, which is no flag and no
+// access character; so flags and mask positions are counted in characters.
+// 8-bit data, or a text whose first `length` bytes are ASCII, is left as it
+// is: what stands behind them is then no longer read by character.
+std::string_view ColumnBytes(std::string_view text, size_t length,
+                             const CharacterSet& charset,
+                             std::string& storage) {
+  if (!charset.utf8 ||
+      !HasHighByte(text.substr(0, std::min(text.size(), length)))) {
+    return text;
+  }
+  storage.clear();
+  for (size_t pos = 0; pos < text.size() && storage.size() < length;) {
+    const size_t character = charset.LengthAt(text, pos);
+    storage += character == 1 ? text[pos] : '\x80';
+    pos += character;
+  }
+  return storage;
 }
 
 // The number of a row within its group as the three digits of its number
@@ -146,7 +172,8 @@ bool UsableClassCode(std::string_view code) {
 struct ClassPagePass::Page {
   std::string code;
   std::string title;
-  SparseMask mask;
+  SparseMask mask;           // by characters (ColumnBytes)
+  std::string sphere_mask;  // the mask as written, for the sphere table
   bool class_page = false;  // the header names a class: sphere table
   bool done = false;        // written and committed
   bool deferred = false;    // its rows were dropped: left to a later pass
@@ -173,8 +200,9 @@ class ClassPagePass::ListedLine {
   // Takes the next line; `line` must stay unchanged while its rows are used.
   void Cut(std::string_view line) {
     // A listed line holds a "-" at column 5 or later, so column 2 exists.
-    level_ = line[1];
-    const size_t blank = line.find(' ', kFlagStart);
+    const CharacterSet& charset = context_.cases.charset;
+    level_ = line[charset.ColumnOffset(line, 2)];
+    const size_t blank = line.find(' ', charset.ColumnOffset(line, 5));
     const std::string_view entry =
         blank == std::string_view::npos ? line : line.substr(blank + 1);
     const size_t at = entry.find('@');
@@ -192,7 +220,8 @@ class ClassPagePass::ListedLine {
     kind_letter_ = kind_;
     const size_t mark = name.find("<K>");
     if (mark != std::string_view::npos) {
-      shown_head_ = name.substr(0, mark == 0 ? 0 : mark - 1);
+      shown_head_ =
+          name.substr(0, mark == 0 ? 0 : charset.PreviousStart(name, mark));
       shown_tail_ = name.substr(mark + 3);
       kind_letter_ = "P";
     }
@@ -251,7 +280,14 @@ ClassPagePass::~ClassPagePass() = default;
 
 void ClassPagePass::AddPage(std::string_view code, std::string_view mask,
                             std::string_view title) {
-  AddPage(code, SparseMaskOf(mask), title);
+  std::string storage;
+  AddPage(code,
+          SparseMaskOf(ColumnBytes(mask, std::string_view::npos,
+                                   context_.cases.charset, storage)),
+          title);
+  // Only priest class pages show the mask as written.
+  Page& page = started_.back();
+  if (kind_ == "P" && page.class_page) page.sphere_mask = std::string(mask);
 }
 
 void ClassPagePass::AddPage(std::string_view code, SparseMask mask,
@@ -341,7 +377,9 @@ void ClassPagePass::FinishPage(size_t index) {
         "&nbsp;&nbsp;&nbsp;<B>Fett</B> gedruckte Zauberziffern geben die "
         "Zuordnung zu seiner spezialisierten Schule an.");
   }
-  if (priest && page.class_page) WriteSphereTable(context_, page.mask, out);
+  if (priest && page.class_page) {
+    WriteSphereTable(context_, page.sphere_mask, out);
+  }
   for (const std::string& footer_line : context_.templates.footer) {
     const size_t at = footer_line.find(kDatePlaceholder);
     out.WriteLine(
@@ -507,11 +545,18 @@ bool ClassPagePass::WritePass() {
   std::vector<uint64_t> listed_by(started_.size(), 0);
   std::vector<Admitter> listing;
   uint64_t line_count = 0;
+  std::string column_storage;
+  const bool utf8 = context_.cases.charset.utf8;
   while (plain_copy.ReadLine(line)) {
     ++line_count;
-    if (line.size() <= kFlagStart) continue;
-    const std::string_view flags = line.substr(kFlagStart, positions);
-    const unsigned char level = static_cast<unsigned char>(line[1]);
+    // Flags and mask positions are counted in characters.
+    const std::string_view columns =
+        utf8 ? ColumnBytes(line, kFlagStart + positions,
+                           context_.cases.charset, column_storage)
+             : line;
+    if (columns.size() <= kFlagStart) continue;
+    const std::string_view flags = columns.substr(kFlagStart, positions);
+    const unsigned char level = static_cast<unsigned char>(columns[1]);
     listing.clear();
     const char* const begin = flags.data();
     const char* const end = begin + flags.size();
@@ -535,7 +580,7 @@ bool ClassPagePass::WritePass() {
     listed.Cut(line);
     for (const Admitter& admitter : listing) {
       Page& page = started_[admitter.page];
-      WriteRow(page, line[1], admitter.special, listed);
+      WriteRow(page, columns[1], admitter.special, listed);
       // A large gathering goes to the page's file while one is to spare.
       if (!page.file.has_value() && page.rows.size() >= limits_.page_rows &&
           open_ < std::max<size_t>(limits_.open_pages, 1)) {

@@ -62,6 +62,7 @@ LineReader::LineReader(LineReader&& other) noexcept
       begin_(other.begin_),
       end_(other.end_),
       at_end_(other.at_end_),
+      at_start_(other.at_start_),
       gathered_(std::move(other.gathered_)) {
   other.fd_ = -1;
 }
@@ -77,7 +78,28 @@ bool LineReader::Refill() {
     begin_ = 0;
     end_ = static_cast<size_t>(n);
     if (n == 0) at_end_ = true;
+    if (at_start_ && n > 0) {
+      at_start_ = false;
+      SkipByteOrderMark();
+    }
     return n > 0;
+  }
+}
+
+void LineReader::SkipByteOrderMark() {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  // A short first read cannot hide the mark.
+  while (end_ < kMark.size()) {
+    const ssize_t n = ::read(fd_, buffer_.get() + end_, kBufferSize - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, errno);
+    }
+    if (n == 0) break;
+    end_ += static_cast<size_t>(n);
+  }
+  if (std::string_view(buffer_.get(), end_).substr(0, kMark.size()) == kMark) {
+    begin_ = kMark.size();
   }
 }
 

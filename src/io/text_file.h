@@ -13,7 +13,8 @@ namespace folianto {
 // Reads a file line by line through a fixed buffer; memory does not grow
 // with the size of the file. A line ends at LF; a CR directly before that LF
 // is dropped with it. The last line may lack its line end. A single 0x1A as
-// the very last byte of the file belongs to no line.
+// the very last byte of the file belongs to no line, and so does a UTF-8
+// byte order mark (EF BB BF) at its very start.
 class LineReader {
  public:
   // Opens `host_path`; `display_path` names the file in fault messages.
@@ -37,6 +38,7 @@ class LineReader {
 
  private:
   bool Refill();
+  void SkipByteOrderMark();
 
   int fd_ = -1;
   std::string display_path_;
@@ -44,6 +46,7 @@ class LineReader {
   size_t begin_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;
+  bool at_start_ = true;  // nothing read yet: a byte order mark may follow
   std::string gathered_;  // a line that runs over the end of the buffer
 };
 
