@@ -29,6 +29,9 @@ constexpr std::string_view kRowEnd = "</TD></TR>\r\n";
 // the text in few pieces; the rows themselves come in larger ones.
 constexpr size_t kPageBufferSize = 1 << 16;
 
+// A page that lists no further line of the pass.
+constexpr uint64_t kNeverListed = ~uint64_t{0};
+
 // The flag characters start in column 5.
 constexpr size_t kFlagStart = 4;
 
@@ -325,6 +328,7 @@ void ClassPagePass::WriteOutRows(size_t index) {
     // No file to spare: the page starts afresh in a later pass.
     std::string().swap(page.rows);
     page.deferred = true;
+    listed_by_[index] = kNeverListed;
     return;
   }
   if (!page.file.has_value()) {
@@ -540,9 +544,7 @@ bool ClassPagePass::WritePass() {
       priest ? FileSet::kPlainCopyPriest : FileSet::kPlainCopyWizard);
   std::string_view line;
   ListedLine listed(context_, kind_, priest);
-  // The line that listed each page last, so that only the first admitting
-  // position of a page counts.
-  std::vector<uint64_t> listed_by(started_.size(), 0);
+  listed_by_.assign(started_.size(), 0);
   std::vector<Admitter> listing;
   uint64_t line_count = 0;
   std::string column_storage;
@@ -568,11 +570,10 @@ bool ClassPagePass::WritePass() {
       for (size_t k = first[position]; k < first[position + 1]; ++k) {
         const Admitter& admitter = admitters[k];
         if (level > admitter.highest ||
-            listed_by[admitter.page] == line_count ||
-            started_[admitter.page].deferred) {
+            listed_by_[admitter.page] >= line_count) {
           continue;
         }
-        listed_by[admitter.page] = line_count;
+        listed_by_[admitter.page] = line_count;
         listing.push_back(admitter);
       }
     }

@@ -61,12 +61,13 @@ struct PassLimits {
   // bytes and its mask positions, so this bounds memory when a kind has
   // very many classes; a kind with more pages reads the plain copy again.
   size_t pages_per_pass = size_t{1} << 15;
-  // Page files open at once. The run stays far below any usual limit of
-  // open files (256 at the tightest) with room for the files the other
-  // phases hold open, and 64 files are enough that the pages of the usual
-  // compendium, a few dozen classes and schools per kind, are written in
-  // one pass.
-  size_t open_pages = 64;
+  // Page files open at once. With the dozen files the run holds open
+  // beside them it stays well below any usual limit of open files (256 at
+  // the tightest), and 96 files are enough that a compendium of up to 96
+  // pages per kind, classes and schools together (the benchmark has 70),
+  // is written in one pass; more pages than files cost a further pass for
+  // the pages whose rows are too many to wait in memory.
+  size_t open_pages = 96;
   // Rows gathered in memory for the pages of a pass whose files are not
   // open. Pages that few rows list never need their file before the end of
   // the pass; when the rows gathered exceed this, the largest gatherings go
@@ -142,6 +143,10 @@ class ClassPagePass {
   std::vector<Page> started_;
   // The codes of the pages started, with ASCII letters folded.
   std::unordered_set<std::string> folded_codes_;
+  // For each page of the pass, the number of the line of the plain copy
+  // that listed it last (only its first admitting position counts), or
+  // ~0 for a page that lists no more lines in this pass.
+  std::vector<uint64_t> listed_by_;
   size_t open_ = 0;      // page files open
   size_t gathered_ = 0;  // bytes of rows gathered in memory
   // html/ as it was when the pages of the pass began: they do not name one

@@ -191,7 +191,7 @@ TEST(ManyPagesTest, ManyDistinctSchoolsOneSpellEach) {
 }
 
 // More class and school pages than the run may have files open: under a
-// limit of 256 descriptors, and of 96, every page is written whole.
+// limit of 256 descriptors, and of 128, every page is written whole.
 TEST(ManyPagesTest, OpenFilesStayFewWhateverThePages) {
   constexpr size_t kSchools = 300;
   constexpr size_t kSpells = 800;
@@ -234,7 +234,7 @@ TEST(ManyPagesTest, OpenFilesStayFewWhateverThePages) {
   ASSERT_EQ(expected.count("MCLS399.htm"), 1u);
   ASSERT_EQ(expected.count("MCLS-300.htm"), 1u);
   EXPECT_GT(expected.at("MCLS000.htm").size(), size_t{64} << 10);
-  for (rlim_t limit : {rlim_t{256}, rlim_t{96}}) {
+  for (rlim_t limit : {rlim_t{256}, rlim_t{128}}) {
     SCOPED_TRACE("ulimit -n " + std::to_string(limit));
     std::filesystem::remove_all(root + "/html");
     testing::MakeDirs(root + "/html");
