@@ -7,11 +7,12 @@
 #include <iostream>
 
 #include "driver/command_line.h"
+#include "driver/run_date.h"
+#include "driver/run_driver.h"
 #include "io/console.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
-#include "driver/run_date.h"
-#include "driver/run_driver.h"
+#include "io/replaced_file_closer.h"
 
 namespace folianto {
 
@@ -89,7 +90,9 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   }
 
   Console console(out, ChooseMode(options.color, env));
-  const FileSet files(options.root);
+  // Declared first, so that it closes the replaced files after the run.
+  ReplacedFileCloser closer;
+  const FileSet files(options.root, &closer);
   const int status =
       RunPhases([&] { RunDriver(files, console, settings); }, console, err);
   if (status != kExitDone) return status;

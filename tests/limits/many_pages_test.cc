@@ -42,8 +42,10 @@ struct ChildRun {
 };
 
 // Runs the program binary on `root` in a child process, with at most
-// `open_files` descriptors when that is not 0, as `ulimit -n` would set it.
-ChildRun RunBinary(const std::string& root, rlim_t open_files = 0) {
+// `open_files` descriptors when that is not 0, as `ulimit -n` would set it,
+// and SOURCE_DATE_EPOCH set to `epoch`.
+ChildRun RunBinary(const std::string& root, rlim_t open_files = 0,
+                   const char* epoch = testing::kTestEpoch) {
   ChildRun result;
   const std::string err_path = root + "/../stderr.txt";
   const pid_t child = ::fork();
@@ -60,7 +62,7 @@ ChildRun RunBinary(const std::string& root, rlim_t open_files = 0) {
     ::dup2(err, 2);
     ::close(null);
     ::close(err);
-    ::setenv("SOURCE_DATE_EPOCH", testing::kTestEpoch, 1);
+    ::setenv("SOURCE_DATE_EPOCH", epoch, 1);
     ::execl(FOLIANTO_BINARY, FOLIANTO_BINARY, "-C", root.c_str(),
             "--color=never", static_cast<char*>(nullptr));
     ::_exit(96);
@@ -225,11 +227,16 @@ TEST(ManyPagesTest, OpenFilesStayFewWhateverThePages) {
   }
   testing::WriteFile(root + "/input/bea02.rx", testing::CrLf(classes));
 
-  // A run without a limit gives the pages to compare with.
+  // Runs without a limit give the pages to compare with, dated on two days.
+  const char* const kNextDay = "1710072000";
+  ASSERT_EQ(RunBinary(root, 0, kNextDay).status, 0);
+  std::map<std::string, std::string> next_day =
+      testing::ReadTree(root + "/html");
   ASSERT_EQ(RunBinary(root).status, 0);
   std::map<std::string, std::string> expected =
       testing::ReadTree(root + "/html");
   expected.erase(".keep");  // the example's, not the run's
+  next_day.erase(".keep");
   ASSERT_GT(expected.size(), kClasses + kSchools);
   ASSERT_EQ(expected.count("MCLS399.htm"), 1u);
   ASSERT_EQ(expected.count("MCLS-300.htm"), 1u);
@@ -248,6 +255,14 @@ TEST(ManyPagesTest, OpenFilesStayFewWhateverThePages) {
       EXPECT_TRUE(pages.count(name) == 1 && pages.at(name) == bytes) << name;
     }
   }
+  // A rerun that changes every page replaces the files in place, which
+  // holds further descriptors while the old files are read and closed.
+  const ChildRun rerun = RunBinary(root, 256, kNextDay);
+  EXPECT_EQ(rerun.status, 0);
+  EXPECT_EQ(rerun.err, "");
+  std::map<std::string, std::string> pages = testing::ReadTree(root + "/html");
+  pages.erase(".keep");
+  EXPECT_TRUE(pages == next_day);
 }
 
 }  // namespace
