@@ -12,6 +12,20 @@
 
 namespace folianto {
 
+void CheckRunInputs(const FileSet& files) {
+  files.CheckCompendiumFolders();
+  // In the order in which the run reads them.
+  for (const std::string& location :
+       {std::string(FileSet::kClassNames), std::string(FileSet::kAuxFile),
+        std::string(FileSet::kCaseFile), std::string(FileSet::kIndexSource),
+        std::string(FileSet::kHeaderTemplate),
+        std::string(FileSet::kFooterTemplate),
+        std::string(FileSet::kWizardClassDefs), FileSet::IndexTemplate("M"),
+        std::string(FileSet::kPriestClassDefs), FileSet::IndexTemplate("P")}) {
+    files.CheckReadable(location);
+  }
+}
+
 void RunDriver(const FileSet& files, Console& console,
                const RunSettings& settings) {
   // Steps 1 to 3: black on light grey, a cleared screen, the title at row 5
@@ -22,6 +36,10 @@ void RunDriver(const FileSet& files, Console& console,
   console.Print(kTitle);
   if (console.mode() == ConsoleMode::kPlain) console.EndLine();
   console.MoveTo(9, 1);
+
+  // Before anything is written: a run that could not complete for a
+  // missing folder or input file ends here, with every file as it was.
+  CheckRunInputs(files);
 
   // Step 4: the first reference tables.
   const ClassTable classes = LoadClassTable(files);

@@ -5,17 +5,23 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <new>
+#include <string_view>
 
 #include "driver/command_line.h"
 #include "io/console.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
+#include "io/root_lock.h"
+#include "io/temporary_files.h"
 #include "driver/run_date.h"
 #include "driver/run_driver.h"
 
 namespace folianto {
 
 namespace {
+
+constexpr const char* kOutOfMemory = "Folianto: zu wenig Arbeitsspeicher";
 
 ConsoleMode ChooseMode(ColorChoice choice, const ProcessEnvironment& env) {
   switch (choice) {
@@ -52,6 +58,13 @@ int RunPhases(const std::function<void()>& phases, Console& console,
     console.EndOpenLine();
     console.Finish();
     return kExitRunAbort;
+  } catch (const std::bad_alloc&) {
+    // The files being written are discarded by their destructors as the
+    // phases unwind; the message needs no memory of its own.
+    console.EndOpenLine();
+    console.Finish();
+    err << kOutOfMemory << '\n';
+    return kExitFileFault;
   }
   console.Finish();
   return kExitDone;
@@ -89,15 +102,33 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   }
 
   Console console(out, ChooseMode(options.color, env));
+  SetInterruptConsoleText(console.mode() == ConsoleMode::kTerminal
+                              ? Console::kResetAttributes
+                              : std::string_view());
   const FileSet files(options.root);
-  const int status =
-      RunPhases([&] { RunDriver(files, console, settings); }, console, err);
+  const int status = RunPhases(
+      [&] {
+        // One run per root: nothing is read or written before the lock.
+        const RootLock lock(options.root, files.DisplayPath(""), [&] {
+          console.PrintLine(
+              "Warte auf einen anderen Lauf in diesem Verzeichnis...");
+          console.Flush();
+        });
+        // Without the lock (a file system that cannot lock) another run may
+        // be writing: its temporary files are not stale.
+        if (lock.locked()) files.RemoveStaleTemporaries();
+        RunDriver(files, console, settings);
+      },
+      console, err);
   if (status != kExitDone) return status;
   if (options.strict && console.fault_count() > 0) return kExitStrictDataFault;
   return kExitDone;
 }
 
 int RunMain(int argc, char** argv) {
+  // An interruption removes the run's temporary files; a closed console
+  // pipe does not stop the run.
+  InstallInterruptHandlers();
   // A write beyond the file size limit then fails with EFBIG and is reported
   // as a file fault instead of killing the process half-way.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -107,7 +138,13 @@ int RunMain(int argc, char** argv) {
   env.stdout_is_terminal = ::isatty(STDOUT_FILENO) == 1;
   env.no_color = GetEnv("NO_COLOR");
   env.source_date_epoch = GetEnv("SOURCE_DATE_EPOCH");
-  return RunMain(args, env, std::cout, std::cerr);
+  try {
+    return RunMain(args, env, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    // Out of memory outside the phases (the arguments, the console).
+    std::cerr << kOutOfMemory << '\n';
+    return kExitFileFault;
+  }
 }
 
 }  // namespace folianto

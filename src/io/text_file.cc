@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "io/console.h"
 #include "io/file_fault.h"
+#include "io/temporary_files.h"
 
 namespace folianto {
 
@@ -25,8 +26,6 @@ constexpr std::string_view kCannotCreate = "kann nicht angelegt werden";
 constexpr std::string_view kCannotWrite = "kann nicht geschrieben werden";
 constexpr std::string_view kCannotReplace = "kann nicht ersetzt werden";
 
-std::atomic<unsigned> temp_counter{0};
-
 // Writes all of `bytes`; false with errno set when a write fails.
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -38,17 +37,38 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+FileFault NotRegular(const std::string& display_path) {
+  return FileFault("Folianto: " + Cp437ToUtf8(kFile) + " " + display_path +
+                   Cp437ToUtf8(" ist keine gew\x94hnliche Datei"));
+}
+
 }  // namespace
+
+bool IsRegularFile(const std::string& host_path) {
+  struct stat info;
+  return ::stat(host_path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
 
 LineReader::LineReader(std::string host_path, std::string display_path)
     : display_path_(std::move(display_path)),
       buffer_(new char[kBufferSize]) {
+  // A folder, a FIFO or a device is refused before it is opened: opening a
+  // FIFO would wait for a writer, and reading a device may never end. The
+  // open itself does not wait either, and what it opened is checked again.
+  if (!IsRegularFile(host_path)) throw NotRegular(display_path_);
   do {
-    fd_ = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotOpen, errno);
   }
+  struct stat info;
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw NotRegular(display_path_);
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 LineReader::~LineReader() {
@@ -62,6 +82,7 @@ LineReader::LineReader(LineReader&& other) noexcept
       begin_(other.begin_),
       end_(other.end_),
       at_end_(other.at_end_),
+      lines_read_(other.lines_read_),
       gathered_(std::move(other.gathered_)) {
   other.fd_ = -1;
 }
@@ -90,11 +111,17 @@ bool LineReader::ReadLine(std::string& line) {
     const void* lf = std::memchr(start, '\n', available);
     if (lf != nullptr) {
       const size_t length = static_cast<const char*>(lf) - start;
+      CheckLength(line.size() + length);
       line.append(start, length);
       begin_ += length + 1;
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      CheckLength(line.size());
+      ++lines_read_;
       return true;
     }
+    // A CR or the end-of-file mark may still go: one byte more is allowed
+    // while the line is gathered.
+    CheckLength(line.size() + available - 1);
     line.append(start, available);
     begin_ = end_;
   }
@@ -105,6 +132,8 @@ bool LineReader::ReadLine(std::string& line) {
     line.pop_back();
     if (line.empty()) return false;
   }
+  CheckLength(line.size());
+  ++lines_read_;
   return true;
 }
 
@@ -125,8 +154,16 @@ bool LineReader::ReadLine(std::string_view& line) {
   size_t length = static_cast<const char*>(lf) - start;
   begin_ += length + 1;
   if (length > 0 && start[length - 1] == '\r') --length;
+  ++lines_read_;
   line = std::string_view(start, length);
   return true;
+}
+
+void LineReader::CheckLength(size_t length) const {
+  if (length <= kMaxLineLength) return;
+  throw FileFault("Folianto: " + Cp437ToUtf8(kFile) + " " + display_path_ +
+                  Cp437ToUtf8(": Zeile " + std::to_string(lines_read_ + 1) +
+                              " ist l\x84nger als 16 MiB"));
 }
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
@@ -136,22 +173,13 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
       stale_paths_(std::move(stale_paths)),
       buffer_(new char[std::max<size_t>(buffer_size, 1)]),
       buffer_size_(std::max<size_t>(buffer_size, 1)) {
-  // The temporary file lies in the target's folder, so that the rename
-  // stays within one file system.
-  const size_t slash = target_path_.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : target_path_.substr(0, slash + 1);
-  const std::string name =
-      slash == std::string::npos ? target_path_ : target_path_.substr(slash + 1);
-  for (;;) {
-    temp_path_ = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-                 std::to_string(temp_counter++) + ".tmp";
-    fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                 0666);
-    if (fd_ >= 0) break;
-    if (errno == EEXIST || errno == EINTR) continue;
-    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate, errno);
+  CreatedTemporary created = CreateTemporaryFile(target_path_);
+  if (created.fd < 0) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
+                                 created.error);
   }
+  fd_ = created.fd;
+  temp_path_ = std::move(created.path);
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -175,6 +203,7 @@ void AtomicFile::Discard() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   ::unlink(temp_path_.c_str());
+  ForgetTemporary(temp_path_);
   committed_ = true;
 }
 
@@ -224,6 +253,7 @@ void AtomicFile::Commit() {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace, error);
   }
   committed_ = true;
+  ForgetTemporary(temp_path_);
   // Entries that named the same file under another letter case are gone
   // after the run.
   for (const std::string& stale : stale_paths_) ::unlink(stale.c_str());
@@ -260,19 +290,16 @@ void SpillFile::OpenFile() {
 #endif
   // File systems without unnamed files: a file of its own name, removed at
   // once, so that it vanishes with the process whatever happens.
-  const std::string prefix =
-      (host_folder_.empty() ? std::string() : host_folder_ + "/") + ".spill.";
-  for (;;) {
-    const std::string path = prefix + std::to_string(::getpid()) + "-" +
-                             std::to_string(temp_counter++) + ".tmp";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
-      ::unlink(path.c_str());
-      return;
-    }
-    if (errno == EEXIST || errno == EINTR) continue;
-    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate, errno);
+  CreatedTemporary created = CreateTemporaryFile(
+      (host_folder_.empty() ? std::string(".") : host_folder_) + "/spill",
+      /*read_too=*/true);
+  if (created.fd < 0) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
+                                 created.error);
   }
+  ::unlink(created.path.c_str());
+  ForgetTemporary(created.path);
+  fd_ = created.fd;
 }
 
 void SpillFile::Spill() {

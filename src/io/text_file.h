@@ -2,6 +2,7 @@
 #ifndef FOLIANTO_IO_TEXT_FILE_H_
 #define FOLIANTO_IO_TEXT_FILE_H_
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,14 +11,23 @@
 
 namespace folianto {
 
+// Whether `host_path` names a regular file, or a symbolic link to one;
+// also true when it does not exist, which the open then reports.
+bool IsRegularFile(const std::string& host_path);
+
 // Reads a file line by line through a fixed buffer; memory does not grow
 // with the size of the file. A line ends at LF; a CR directly before that LF
 // is dropped with it. The last line may lack its line end. A single 0x1A as
 // the very last byte of the file belongs to no line.
+// A line longer than kMaxLineLength is a file fault, so memory stays
+// bounded whatever the file holds.
 class LineReader {
  public:
+  static constexpr size_t kMaxLineLength = size_t{16} << 20;
+
   // Opens `host_path`; `display_path` names the file in fault messages.
-  // Throws FileFault when the file cannot be opened.
+  // Throws FileFault when the file cannot be opened or is no regular file
+  // (a symbolic link to one counts); a FIFO does not make it wait.
   LineReader(std::string host_path, std::string display_path);
   ~LineReader();
   LineReader(LineReader&& other) noexcept;
@@ -26,7 +36,7 @@ class LineReader {
 
   // Reads the next line into `line` (without its line end) and returns
   // true, or returns false at the end of the file. Throws FileFault on a
-  // read error.
+  // read error and on a line longer than kMaxLineLength.
   bool ReadLine(std::string& line);
 
   // The same, but `line` views the reader's own storage and holds only
@@ -37,6 +47,8 @@ class LineReader {
 
  private:
   bool Refill();
+  // Throws the fault of an overlong line when `length` exceeds the limit.
+  void CheckLength(size_t length) const;
 
   int fd_ = -1;
   std::string display_path_;
@@ -44,6 +56,7 @@ class LineReader {
   size_t begin_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;
+  int64_t lines_read_ = 0;
   std::string gathered_;  // a line that runs over the end of the buffer
 };
 
