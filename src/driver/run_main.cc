@@ -21,8 +21,6 @@ namespace folianto {
 
 namespace {
 
-constexpr const char* kOutOfMemory = "Folianto: zu wenig Arbeitsspeicher";
-
 ConsoleMode ChooseMode(ColorChoice choice, const ProcessEnvironment& env) {
   switch (choice) {
     case ColorChoice::kAlways:
@@ -63,7 +61,7 @@ int RunPhases(const std::function<void()>& phases, Console& console,
     // phases unwind; the message needs no memory of its own.
     console.EndOpenLine();
     console.Finish();
-    err << kOutOfMemory << '\n';
+    err << kOutOfMemoryMessage << '\n';
     return kExitFileFault;
   }
   console.Finish();
@@ -129,20 +127,21 @@ int RunMain(int argc, char** argv) {
   // An interruption removes the run's temporary files; a closed console
   // pipe does not stop the run.
   InstallInterruptHandlers();
+  InstallOutOfMemoryEnd();
   // A write beyond the file size limit then fails with EFBIG and is reported
   // as a file fault instead of killing the process half-way.
   std::signal(SIGXFSZ, SIG_IGN);
-  std::ios::sync_with_stdio(false);
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  ProcessEnvironment env;
-  env.stdout_is_terminal = ::isatty(STDOUT_FILENO) == 1;
-  env.no_color = GetEnv("NO_COLOR");
-  env.source_date_epoch = GetEnv("SOURCE_DATE_EPOCH");
   try {
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ProcessEnvironment env;
+    env.stdout_is_terminal = ::isatty(STDOUT_FILENO) == 1;
+    env.no_color = GetEnv("NO_COLOR");
+    env.source_date_epoch = GetEnv("SOURCE_DATE_EPOCH");
     return RunMain(args, env, std::cout, std::cerr);
   } catch (const std::bad_alloc&) {
     // Out of memory outside the phases (the arguments, the console).
-    std::cerr << kOutOfMemory << '\n';
+    std::cerr << kOutOfMemoryMessage << '\n';
     return kExitFileFault;
   }
 }

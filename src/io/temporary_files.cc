@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
+
+#include "io/file_fault.h"
 
 namespace folianto {
 
@@ -72,11 +77,15 @@ void WriteAllRaw(int fd, const char* bytes, size_t size) {
   }
 }
 
-// Only async-signal-safe calls: unlink, write, _exit.
-extern "C" void OnInterrupt(int signal) {
+void RemoveRegistered() {
   for (char* path : registry) {
     if (path != nullptr) ::unlink(path);
   }
+}
+
+// Only async-signal-safe calls: unlink, write, _exit.
+extern "C" void OnInterrupt(int signal) {
+  RemoveRegistered();
   WriteAllRaw(STDOUT_FILENO, console_text, console_text_size);
   static constexpr char kMessage[] = "Folianto: abgebrochen\n";
   WriteAllRaw(STDERR_FILENO, kMessage, sizeof kMessage - 1);
@@ -173,6 +182,33 @@ void InstallInterruptHandlers() {
   for (int signal : kInterruptSignals) sigaddset(&action.sa_mask, signal);
   for (int signal : kInterruptSignals) sigaction(signal, &action, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+}
+
+void InstallOutOfMemoryEnd() {
+  std::set_terminate([] {
+    {
+      const SignalsBlocked blocked;
+      RemoveRegistered();
+    }
+    bool out_of_memory = false;
+    if (const std::exception_ptr active = std::current_exception()) {
+      try {
+        std::rethrow_exception(active);
+      } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+      } catch (...) {
+      }
+    } else {
+      // The runtime calls std::terminate without an exception when it
+      // cannot allocate the one thrown; the program itself never does.
+      out_of_memory = true;
+    }
+    if (!out_of_memory) std::abort();
+    WriteAllRaw(STDERR_FILENO, kOutOfMemoryMessage,
+                std::strlen(kOutOfMemoryMessage));
+    WriteAllRaw(STDERR_FILENO, "\n", 1);
+    ::_exit(1);
+  });
 }
 
 void SetInterruptConsoleText(std::string_view text) {

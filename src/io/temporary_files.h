@@ -45,6 +45,13 @@ std::string_view TemporaryTarget(std::string_view name);
 // runs (a test, a fuzzer) keeps its handlers.
 void InstallInterruptHandlers();
 
+// Makes std::terminate, should the C++ runtime run out of memory even for
+// an exception, remove the temporary files too. Out of memory (a
+// std::bad_alloc, or no exception that could be formed) ends the process
+// with kOutOfMemoryMessage and status 1; any other cause aborts, as
+// before. For the program's own process only.
+void InstallOutOfMemoryEnd();
+
 // The bytes an interrupted run writes to standard output before it ends
 // (the console's reset of its attributes); at most 15 bytes, empty by
 // default.

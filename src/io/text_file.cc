@@ -111,7 +111,6 @@ bool LineReader::ReadLine(std::string& line) {
     const void* lf = std::memchr(start, '\n', available);
     if (lf != nullptr) {
       const size_t length = static_cast<const char*>(lf) - start;
-      CheckLength(line.size() + length);
       line.append(start, length);
       begin_ += length + 1;
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -119,11 +118,12 @@ bool LineReader::ReadLine(std::string& line) {
       ++lines_read_;
       return true;
     }
-    // A CR or the end-of-file mark may still go: one byte more is allowed
-    // while the line is gathered.
-    CheckLength(line.size() + available - 1);
     line.append(start, available);
     begin_ = end_;
+    // A CR or the end-of-file mark may still go: one byte more is allowed
+    // while the line is gathered, so it never holds more than the limit and
+    // one buffer.
+    CheckLength(line.size() - 1);
   }
   // End of file: what is left is a last line without line end, unless it is
   // only the old end-of-file mark.
