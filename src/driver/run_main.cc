@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "driver/command_line.h"
+#include "driver/run_date.h"
+#include "driver/run_driver.h"
 #include "io/console.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
 #include "io/root_lock.h"
 #include "io/temporary_files.h"
-#include "driver/run_date.h"
-#include "driver/run_driver.h"
 
 namespace folianto {
 

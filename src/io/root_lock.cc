@@ -27,12 +27,12 @@ int Retry(Call call) {
 RootLock::RootLock(const std::string& root, const std::string& display_root,
                    const std::function<void()>& before_wait) {
   const char* path = root.empty() ? "." : root.c_str();
-  fd_ = Retry([&] {
-    return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  });
+  fd_ = Retry([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd_ < 0) {
     throw MakeFileFaultFromErrno("Verzeichnis", display_root,
-                                 "kann nicht ge\x94" "ffnet werden", errno);
+                                 "kann nicht ge\x94"
+                                 "ffnet werden",
+                                 errno);
   }
   if (Retry([&] { return ::flock(fd_, LOCK_EX | LOCK_NB); }) == 0) {
     locked_ = true;

@@ -120,9 +120,8 @@ CreatedTemporary CreateTemporaryFile(const std::string& target_path,
   const std::string folder = slash == std::string::npos
                                  ? std::string()
                                  : target_path.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos
-                               ? target_path
-                               : target_path.substr(slash + 1);
+  const std::string name =
+      slash == std::string::npos ? target_path : target_path.substr(slash + 1);
   const std::string prefix =
       folder + "." + name + "." + std::to_string(::getpid()) + "-";
   CreatedTemporary created;
@@ -134,10 +133,10 @@ CreatedTemporary CreateTemporaryFile(const std::string& target_path,
       created.error = EMFILE;
       return created;
     }
-    created.fd = ::open(created.path.c_str(),
-                        (read_too ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL |
-                            O_CLOEXEC,
-                        read_too ? 0600 : 0666);
+    created.fd =
+        ::open(created.path.c_str(),
+               (read_too ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC,
+               read_too ? 0600 : 0666);
     if (created.fd >= 0) return created;
     created.error = errno;
     ForgetTemporary(created.path);
@@ -214,7 +213,9 @@ void InstallOutOfMemoryEnd() {
 void SetInterruptConsoleText(std::string_view text) {
   const SignalsBlocked blocked;
   console_text_size = std::min(text.size(), sizeof console_text - 1);
-  std::memcpy(console_text, text.data(), console_text_size);
+  if (console_text_size > 0) {
+    std::memcpy(console_text, text.data(), console_text_size);
+  }
 }
 
 }  // namespace folianto

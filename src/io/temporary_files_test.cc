@@ -23,11 +23,11 @@ TEST(TemporaryFilesTest, TargetOfATemporaryName) {
       {".a.b.c.1-2.tmp", "a.b.c"},
       {".x-1.5-6.tmp", "x-1"},
       {".x.1-2.tmp.bak", ""},
-      {"x.1-2.tmp", ""},          // no leading dot
-      {"..1-2.tmp", ""},          // no name
-      {".x.1-.tmp", ""},          // no counter
-      {".x.-2.tmp", ""},          // no process id
-      {".x.1-02.tmp", ""},        // leading zeros are never written
+      {"x.1-2.tmp", ""},    // no leading dot
+      {"..1-2.tmp", ""},    // no name
+      {".x.1-.tmp", ""},    // no counter
+      {".x.-2.tmp", ""},    // no process id
+      {".x.1-02.tmp", ""},  // leading zeros are never written
       {".x.01-2.tmp", ""},
       {".x.1a-2.tmp", ""},
       {".x.1-2.TMP", ""},

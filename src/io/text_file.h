@@ -28,7 +28,7 @@ class LineReader {
   // Opens `host_path`; `display_path` names the file in fault messages.
   // Throws FileFault when the file cannot be opened or is no regular file
   // (a symbolic link to one counts); a FIFO does not make it wait.
-  LineReader(std::string host_path, std::string display_path);
+  LineReader(const std::string& host_path, std::string display_path);
   ~LineReader();
   LineReader(LineReader&& other) noexcept;
   LineReader& operator=(LineReader&&) = delete;

@@ -36,14 +36,17 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-// A copy of the example after a complete run, as a user's root is.
+// A copy of the example after a complete run, as a user's root is. The
+// run is a child of its own, so that the test process stays small (a child
+// process's peak memory counts what its parent held when it forked).
 std::string UsedExample(const testing::ScopedTempDir& dir,
                         const std::string& name) {
   const std::string root = dir / name;
   testing::CopyTree(testing::SourceDir() + "/examples/compendium", root);
-  ProcessEnvironment env;
-  env.source_date_epoch = "0";  // another date than the runs of the test
-  EXPECT_EQ(testing::RunFolianto(root, {}, env).status, 0);
+  ChildSetup setup;
+  setup.source_date_epoch = "0";  // another date than the runs of the test
+  ChildRun child(root, setup);
+  EXPECT_EQ(child.Wait().status, 0);
   return root;
 }
 
@@ -57,7 +60,9 @@ TEST(HostileInputTest, InputThatIsNoRegularFileEndsTheRunAtOnce) {
       {"endless device", "b-29.zvk",
        [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
       {"FIFO without a writer", "header.zvk",
-       [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+       [](const std::string& path) {
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       }},
       {"folder", "bea03.rx",
        [](const std::string& path) { fs::create_directory(path); }},
       {"empty device", "germcase.zvk",
@@ -86,6 +91,9 @@ TEST(HostileInputTest, OverlongLineIsAFileFaultInBoundedMemory) {
   testing::ScopedTempDir dir;
   const std::string root = UsedExample(dir, "root");
   const std::string source = root + "/input/b-29.zvk";
+  // Every file but the index source, which is not held in the test's memory.
+  auto before = testing::ReadTree(root);
+  before.erase("input/b-29.zvk");
   {
     // Three lines of the example, then 100 MB without a line end.
     const std::string example = testing::ReadFile(source);
@@ -96,16 +104,16 @@ TEST(HostileInputTest, OverlongLineIsAFileFaultInBoundedMemory) {
     const std::string piece(1 << 20, 'x');
     for (int i = 0; i < 100; ++i) out << piece;
   }
-  const auto before = testing::ReadTree(root);
   ChildRun child(root);
   const ChildResult result = child.Wait();
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Folianto: Datei " + source +
                             ": Zeile 4 ist l\xC3\xA4nger als 16 MiB\n");
   // The peak of the child includes what the test process held when it
-  // forked, so this is an upper bound of the run's own.
+  // forked (kept small here), so this is an upper bound of the run's own.
   EXPECT_LT(result.peak_rss_kib, 150 * 1024);
   EXPECT_EQ(testing::TemporaryFilesBelow(root), std::vector<std::string>{});
+  fs::remove(source);
   EXPECT_EQ(testing::ReadTree(root), before);
 }
 
@@ -123,8 +131,8 @@ TEST(HostileInputTest, TooLittleMemoryIsAFileFaultOrTheRunCompletes) {
 
   int completed = 0;
   int out_of_memory = 0;
-  for (size_t kib : {6000, 6500, 7000, 7500, 8000, 8500, 9000, 10000, 12000,
-                     16000, 64000}) {
+  for (size_t kib :
+       {6000, 6500, 7000, 7500, 8000, 8500, 9000, 10000, 12000, 16000, 64000}) {
     SCOPED_TRACE("address space limit " + std::to_string(kib) + " KiB");
     const std::string root = dir / std::to_string(kib);
     fs::copy(old_state, root, fs::copy_options::recursive);
@@ -132,7 +140,8 @@ TEST(HostileInputTest, TooLittleMemoryIsAFileFaultOrTheRunCompletes) {
     setup.address_space_limit = kib * 1024;
     ChildRun child(root, setup);
     const ChildResult result = child.Wait();
-    if (result.status == 127 && result.err.find("Folianto") == std::string::npos) {
+    if (result.status == 127 &&
+        result.err.find("Folianto") == std::string::npos) {
       continue;  // too little to load the program at all
     }
     EXPECT_EQ(result.signal, 0) << result.err;

@@ -111,8 +111,8 @@ class LargeRunTest : public ::testing::Test {
       const auto actual = ReadIfThere(root + "/" + name);
       if (actual != ReadIfThere(OldRoot() + "/" + name) &&
           actual != ReadIfThere(FreshRoot() + "/" + name)) {
-        problems += name + (actual ? " is neither old nor new\n"
-                                   : " is missing\n");
+        problems +=
+            name + (actual ? " is neither old nor new\n" : " is missing\n");
       }
     }
     if (problems.empty()) return ::testing::AssertionSuccess();
@@ -163,7 +163,9 @@ TEST_F(LargeRunTest, SignalRemovesTheTemporaryFilesAndEndsWith128PlusIt) {
                  std::to_string(c.signal) + (c.args.empty() ? "" : ", ") +
                  (c.args.empty() ? "" : c.args[0]));
     const std::string root = OldStateRoot("run" + std::to_string(++number));
-    ChildRun child(root, ChildSetup{c.args});
+    ChildSetup setup;
+    setup.args = c.args;
+    ChildRun child(root, setup);
     const bool reached =
         testing::WaitFor(child, [&] { return Reached(root, c.point); });
     child.Signal(c.signal);
@@ -201,7 +203,8 @@ TEST_F(LargeRunTest, SignalRemovesTheTemporaryFilesAndEndsWith128PlusIt) {
 TEST_F(LargeRunTest, NextRunRemovesTheTemporaryFilesOfAKilledRun) {
   const std::string root = OldStateRoot("killed");
   ChildRun child(root);
-  ASSERT_TRUE(testing::WaitFor(child, [&] { return Reached(root, kWizardPages); }));
+  ASSERT_TRUE(
+      testing::WaitFor(child, [&] { return Reached(root, kWizardPages); }));
   child.Signal(SIGKILL);
   const ChildResult killed = child.Wait();
   ASSERT_EQ(killed.signal, SIGKILL);
@@ -215,14 +218,16 @@ TEST_F(LargeRunTest, NextRunRemovesTheTemporaryFilesOfAKilledRun) {
       "html/.Mindex2.htm.4242-12.tmp", "html/.MCLSK1.htm.4242-13.tmp"};
   // Names the program does not write there, or not of its form: they stay.
   const std::vector<std::string> kept = {
-      "input/.b-29.zvk.123-4.tmp",    "html/.notes.txt.123-4.tmp",
-      ".B-60.tex.12a-4.tmp",          ".B-60.tex.12-4.tmp.bak",
-      "temp/.mage1.zvk.0123-4.tmp",   "temp/.mage1.zvk.123-04.tmp",
-      "temp/.mage1.zvk.123.tmp",      "temp/mage1.zvk.123-4.tmp",
-      "temp/..123-4.tmp",             ".errorlog.zvk.123-.tmp",
+      "input/.b-29.zvk.123-4.tmp",  "html/.notes.txt.123-4.tmp",
+      ".B-60.tex.12a-4.tmp",        ".B-60.tex.12-4.tmp.bak",
+      "temp/.mage1.zvk.0123-4.tmp", "temp/.mage1.zvk.123-04.tmp",
+      "temp/.mage1.zvk.123.tmp",    "temp/mage1.zvk.123-4.tmp",
+      "temp/..123-4.tmp",           ".errorlog.zvk.123-.tmp",
       "html/.MCLSBM.htm.1-2.tmp/x"};  // a folder of a temporary's name
-  for (const std::string& name : stale) testing::WriteFile(root + "/" + name, "x");
-  for (const std::string& name : kept) testing::WriteFile(root + "/" + name, "x");
+  for (const std::string& name : stale)
+    testing::WriteFile(root + "/" + name, "x");
+  for (const std::string& name : kept)
+    testing::WriteFile(root + "/" + name, "x");
 
   ChildRun next(root);
   const ChildResult result = next.Wait();
@@ -265,8 +270,8 @@ TEST_F(LargeRunTest, TwoRunsOnOneRootTakeTurns) {
   // writing anything, even the temporary files of earlier runs.
   HeldLock lock(root);
   ChildRun first(root);
-  EXPECT_TRUE(testing::WaitFor(
-      first, [&] { return first.OutputSoFar() == kWaiting; }));
+  EXPECT_TRUE(
+      testing::WaitFor(first, [&] { return first.OutputSoFar() == kWaiting; }));
   ChildRun second(root);
   EXPECT_TRUE(testing::WaitFor(
       second, [&] { return second.OutputSoFar() == kWaiting; }));
@@ -279,7 +284,8 @@ TEST_F(LargeRunTest, TwoRunsOnOneRootTakeTurns) {
   for (ChildRun* run : {&first, &second}) {
     const ChildResult result = run->Wait();
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(result.out.starts_with(std::string(kWaiting) + "Folianto V3.1\n"))
+    EXPECT_TRUE(
+        result.out.starts_with(std::string(kWaiting) + "Folianto V3.1\n"))
         << result.out;
   }
   EXPECT_FALSE(fs::exists(stale));
@@ -313,12 +319,18 @@ TEST(ClosedConsoleTest, RunCompletesWhenTheConsoleWritesFail) {
     int status;
   } cases[] = {
       {"closed pipe", ChildSetup::Console::kClosedPipe, {}, false, 0},
-      {"closed pipe, terminal mode", ChildSetup::Console::kClosedPipe,
-       {"--color=always"}, false, 0},
+      {"closed pipe, terminal mode",
+       ChildSetup::Console::kClosedPipe,
+       {"--color=always"},
+       false,
+       0},
       {"full device", ChildSetup::Console::kFullDevice, {}, false, 0},
       // Data faults reported on a console that is gone still count.
-      {"closed pipe, data faults", ChildSetup::Console::kClosedPipe,
-       {"--strict"}, true, 3},
+      {"closed pipe, data faults",
+       ChildSetup::Console::kClosedPipe,
+       {"--strict"},
+       true,
+       3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,8 +338,9 @@ TEST(ClosedConsoleTest, RunCompletesWhenTheConsoleWritesFail) {
     const std::string expected = dir / (std::string(c.name) + " expected");
     for (const std::string& copy : {root, expected}) {
       testing::CopyTree(example, copy);
-      if (c.data_faults) fs::copy_file(faulty_source, copy + "/input/b-29.zvk",
-                                       fs::copy_options::overwrite_existing);
+      if (c.data_faults)
+        fs::copy_file(faulty_source, copy + "/input/b-29.zvk",
+                      fs::copy_options::overwrite_existing);
     }
     ASSERT_EQ(testing::RunFolianto(expected, c.args).status, c.status);
     ChildSetup setup;

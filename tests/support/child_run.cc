@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 // An unnamed file for a child's output.
 int CaptureFile() {
-  return ::open(fs::temp_directory_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC,
-                0600);
+  return ::open(fs::temp_directory_path().c_str(),
+                O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
 std::string ReadBack(int fd) {
@@ -45,7 +45,8 @@ std::string ReadBack(int fd) {
 double Now() {
   timespec now;
   ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+  return static_cast<double>(now.tv_sec) +
+         static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 std::string ProgramBinary() { return FOLIANTO_BINARY; }
@@ -57,12 +58,15 @@ ChildRun::ChildRun(const std::string& root, const ChildSetup& setup) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
-    if (text.starts_with("SOURCE_DATE_EPOCH=") || text.starts_with("NO_COLOR=")) {
+    if (text.starts_with("SOURCE_DATE_EPOCH=") ||
+        text.starts_with("NO_COLOR=")) {
       continue;
     }
     env.emplace_back(text);
   }
-  env.push_back(std::string("SOURCE_DATE_EPOCH=") + kTestEpoch);
+  env.push_back("SOURCE_DATE_EPOCH=" + (setup.source_date_epoch.empty()
+                                            ? std::string(kTestEpoch)
+                                            : setup.source_date_epoch));
   std::vector<char*> argv, envp;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -167,11 +171,10 @@ ChildResult ChildRun::Wait(double timeout_seconds) {
 
 bool GenerateCompendium(const std::string& root, int spells, int schools,
                         int spheres, int classes) {
-  const std::string command = GeneratorBinary() + " '" + root + "' " +
-                              std::to_string(spells) + " " +
-                              std::to_string(schools) + " " +
-                              std::to_string(spheres) + " " +
-                              std::to_string(classes);
+  const std::string command =
+      GeneratorBinary() + " '" + root + "' " + std::to_string(spells) + " " +
+      std::to_string(schools) + " " + std::to_string(spheres) + " " +
+      std::to_string(classes);
   return std::system(command.c_str()) == 0;
 }
 

@@ -16,22 +16,23 @@ struct ChildSetup {
   // whose reading end is closed, or /dev/full.
   enum class Console { kCaptured, kClosedPipe, kFullDevice };
   Console console = Console::kCaptured;
+  std::string source_date_epoch;  // empty: kTestEpoch
   // The limit of the child's address space in bytes (ulimit -v); 0: none.
   size_t address_space_limit = 0;
 };
 
 struct ChildResult {
-  int status = -1;      // the exit status, or -1 when a signal ended it
-  int signal = 0;       // the signal that ended it, or 0
+  int status = -1;  // the exit status, or -1 when a signal ended it
+  int signal = 0;   // the signal that ended it, or 0
   bool timed_out = false;
-  std::string out;      // standard output (when captured)
-  std::string err;      // standard error
+  std::string out;  // standard output (when captured)
+  std::string err;  // standard error
   long peak_rss_kib = 0;
-  double seconds = 0;   // from the start to the end
+  double seconds = 0;  // from the start to the end
 };
 
-// The program, started on `root` with "-C root", SOURCE_DATE_EPOCH set to
-// kTestEpoch and NO_COLOR unset; its console is never a terminal.
+// The program, started on `root` with "-C root", SOURCE_DATE_EPOCH set
+// (to kTestEpoch unless the setup says otherwise) and NO_COLOR unset; its console is never a terminal.
 class ChildRun {
  public:
   ChildRun(const std::string& root, const ChildSetup& setup = {});
