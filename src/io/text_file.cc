@@ -49,10 +49,8 @@ bool IsRegularFile(const std::string& host_path) {
   return ::stat(host_path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
 
-LineReader::LineReader(const std::string& host_path,
-                       std::string display_path)
-    : display_path_(std::move(display_path)),
-      buffer_(new char[kBufferSize]) {
+LineReader::LineReader(const std::string& host_path, std::string display_path)
+    : display_path_(std::move(display_path)), buffer_(new char[kBufferSize]) {
   // A folder, a FIFO or a device is refused before it is opened: opening a
   // FIFO would wait for a writer, and reading a device may never end. The
   // open itself does not wait either, and what it opened is checked again.

@@ -32,7 +32,8 @@ struct ChildResult {
 };
 
 // The program, started on `root` with "-C root", SOURCE_DATE_EPOCH set
-// (to kTestEpoch unless the setup says otherwise) and NO_COLOR unset; its console is never a terminal.
+// (to kTestEpoch unless the setup says otherwise) and NO_COLOR unset; its
+// console is never a terminal.
 class ChildRun {
  public:
   ChildRun(const std::string& root, const ChildSetup& setup = {});
