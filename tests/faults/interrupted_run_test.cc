@@ -173,10 +173,9 @@ TEST_F(LargeRunTest, SignalRemovesTheTemporaryFilesAndEndsWith128PlusIt) {
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(result.signal, 0);
     if (result.status == 0) {
-      // The run ended before the signal came: a machine faster than the
-      // polling. Its outputs are those of a clean run.
-      EXPECT_FALSE(reached) << "the point was reached but not interrupted";
-      EXPECT_TRUE(testing::SameTree(FreshRoot(), root));
+      // The run ended before the signal came (the point was missed, or
+      // the run ended right after it). Its outputs are those of a clean run.
+      EXPECT_TRUE(testing::SameTree(FreshRoot(), root)) << reached;
     } else {
       ++interrupted;
       EXPECT_EQ(result.status, 128 + c.signal);
@@ -275,7 +274,14 @@ TEST_F(LargeRunTest, TwoRunsOnOneRootTakeTurns) {
   ChildRun second(root);
   EXPECT_TRUE(testing::WaitFor(
       second, [&] { return second.OutputSoFar() == kWaiting; }));
-  ::usleep(100 * 1000);
+  // A waiting run that is interrupted ends as any other.
+  ChildRun third(root);
+  EXPECT_TRUE(testing::WaitFor(
+      third, [&] { return third.OutputSoFar() == kWaiting; }));
+  third.Signal(SIGINT);
+  const ChildResult interrupted = third.Wait();
+  EXPECT_EQ(interrupted.status, 128 + SIGINT);
+  EXPECT_EQ(interrupted.err, kInterrupted);
   EXPECT_FALSE(first.Ended());
   EXPECT_FALSE(second.Ended());
   EXPECT_EQ(testing::ReadTree(root), before);

@@ -4,6 +4,7 @@
 #define FOLIANTO_TESTS_SUPPORT_CHILD_RUN_H_
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -80,6 +81,7 @@ bool WaitFor(const ChildRun& child, Reached reached,
   while (Now() < deadline) {
     if (reached()) return true;
     if (child.Ended()) return false;
+    ::usleep(100);
   }
   return false;
 }
