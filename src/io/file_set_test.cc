@@ -153,23 +153,23 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
 TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {
   testing::ScopedTempDir dir;
   const std::vector<std::string> removed = {
-      ".B-60.tex.12-0.tmp", ".errorlog.zvk.12-1.tmp", ".spill.12-2.tmp",
-      "Temp/.mage1.zvk.12-3.tmp", "Temp/.spill.12-4.tmp",
-      "html/.MCLSAB.htm.12-5.tmp", "html/.spill.12-6.tmp"};
+      ".B-60.tex.12-0.tmp",   ".errorlog.zvk.12-1.tmp",
+      ".spill.12-2.tmp",      "Temp/.mage1.zvk.12-3.tmp",
+      "Temp/.spill.12-4.tmp", "html/.MCLSAB.htm.12-5.tmp",
+      "html/.spill.12-6.tmp"};
   const std::vector<std::string> kept = {
-      ".B-61.tex.12-0.tmp",       // no file of the root
-      ".mage1.zvk.12-1.tmp",      // a work file, but not in temp/
-      "Temp/.MCLSAB.htm.12-2.tmp",
-      "html/.mage1.zvk.12-3.tmp",
+      ".B-61.tex.12-0.tmp",   // no file of the root
+      ".mage1.zvk.12-1.tmp",  // a work file, but not in temp/
+      "Temp/.MCLSAB.htm.12-2.tmp", "html/.mage1.zvk.12-3.tmp",
       "input/.b-29.zvk.12-4.tmp",  // input/ is never touched
-      "html/B-60.tex.12-5.tmp",
-      "html/.x.htm.12-5.tmp.old"};
+      "html/B-60.tex.12-5.tmp",    "html/.x.htm.12-5.tmp.old"};
   for (const auto& names : {removed, kept}) {
     for (const std::string& name : names) testing::WriteFile(dir / name, "");
   }
   FileSet(dir.path()).RemoveStaleTemporaries();
   const auto tree = testing::ReadTree(dir.path());
-  for (const std::string& name : removed) EXPECT_EQ(tree.count(name), 0u) << name;
+  for (const std::string& name : removed)
+    EXPECT_EQ(tree.count(name), 0u) << name;
   for (const std::string& name : kept) EXPECT_EQ(tree.count(name), 1u) << name;
 }
 

@@ -276,8 +276,8 @@ TEST_F(LargeRunTest, TwoRunsOnOneRootTakeTurns) {
       second, [&] { return second.OutputSoFar() == kWaiting; }));
   // A waiting run that is interrupted ends as any other.
   ChildRun third(root);
-  EXPECT_TRUE(testing::WaitFor(
-      third, [&] { return third.OutputSoFar() == kWaiting; }));
+  EXPECT_TRUE(
+      testing::WaitFor(third, [&] { return third.OutputSoFar() == kWaiting; }));
   third.Signal(SIGINT);
   const ChildResult interrupted = third.Wait();
   EXPECT_EQ(interrupted.status, 128 + SIGINT);
