@@ -24,18 +24,6 @@ using testing::ChildResult;
 using testing::ChildRun;
 using testing::ChildSetup;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // A copy of the example after a complete run, as a user's root is. The
 // run is a child of its own, so that the test process stays small (a child
 // process's peak memory counts what its parent held when it forked).
@@ -118,7 +106,7 @@ TEST(HostileInputTest, OverlongLineIsAFileFaultInBoundedMemory) {
 }
 
 TEST(HostileInputTest, TooLittleMemoryIsAFileFaultOrTheRunCompletes) {
-  if (kSanitized) {
+  if (testing::kSanitizedBuild) {
     GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
   }
   testing::ScopedTempDir dir;

@@ -65,8 +65,10 @@ class LargeRunTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new testing::ScopedTempDir;
     const std::string other = *dir_ / "other";
-    ASSERT_TRUE(testing::GenerateCompendium(other, 100000, 10, 10, 2));
-    ASSERT_TRUE(testing::GenerateCompendium(FreshRoot(), 100001, 10, 10, 2));
+    // Some tenths of a second per run in either build.
+    const int spells = testing::kSanitizedBuild ? 10000 : 100000;
+    ASSERT_TRUE(testing::GenerateCompendium(other, spells, 10, 10, 2));
+    ASSERT_TRUE(testing::GenerateCompendium(FreshRoot(), spells + 1, 10, 10, 2));
     ProcessEnvironment env;
     env.source_date_epoch = "0";
     ASSERT_EQ(testing::RunFolianto(other, {}, env).status, 0);

@@ -11,6 +11,20 @@
 
 namespace folianto::testing {
 
+// Whether this is the build with AddressSanitizer: its programs run some
+// times slower and cannot run under a limit of their address space.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 struct ChildSetup {
   std::vector<std::string> args;  // behind the program name
   // Where standard output goes: a file that Wait() reads back, a pipe
