@@ -68,7 +68,8 @@ class LargeRunTest : public ::testing::Test {
     // Some tenths of a second per run in either build.
     const int spells = testing::kSanitizedBuild ? 10000 : 100000;
     ASSERT_TRUE(testing::GenerateCompendium(other, spells, 10, 10, 2));
-    ASSERT_TRUE(testing::GenerateCompendium(FreshRoot(), spells + 1, 10, 10, 2));
+    ASSERT_TRUE(
+        testing::GenerateCompendium(FreshRoot(), spells + 1, 10, 10, 2));
     ProcessEnvironment env;
     env.source_date_epoch = "0";
     ASSERT_EQ(testing::RunFolianto(other, {}, env).status, 0);
