@@ -42,12 +42,14 @@ FileFault NotRegular(const std::string& display_path) {
                    Cp437ToUtf8(" ist keine gew\x94hnliche Datei"));
 }
 
-}  // namespace
-
+// Whether `host_path` names a regular file, or a symbolic link to one;
+// also true when it names nothing, which the open then reports.
 bool IsRegularFile(const std::string& host_path) {
   struct stat info;
   return ::stat(host_path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
 }
+
+}  // namespace
 
 LineReader::LineReader(const std::string& host_path, std::string display_path)
     : display_path_(std::move(display_path)), buffer_(new char[kBufferSize]) {

@@ -11,10 +11,6 @@
 
 namespace folianto {
 
-// Whether `host_path` names a regular file, or a symbolic link to one;
-// also true when it does not exist, which the open then reports.
-bool IsRegularFile(const std::string& host_path);
-
 // Reads a file line by line through a fixed buffer; memory does not grow
 // with the size of the file. A line ends at LF; a CR directly before that LF
 // is dropped with it. The last line may lack its line end. A single 0x1A as
