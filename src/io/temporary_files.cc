@@ -36,28 +36,11 @@ unsigned temp_counter = 0;
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Blocks the interrupting signals for its lifetime.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : kInterruptSignals) sigaddset(&set, signal);
-    pthread_sigmask(SIG_BLOCK, &set, &old_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t old_;
-};
-
 // Puts a copy of `path` into a free slot; false when every slot is taken.
 bool Register(const std::string& path) {
   std::unique_ptr<char[]> copy(new char[path.size() + 1]);
   std::memcpy(copy.get(), path.c_str(), path.size() + 1);
-  const SignalsBlocked blocked;
+  const InterruptsDeferred deferred;
   for (char*& slot : registry) {
     if (slot == nullptr) {
       slot = copy.release();
@@ -112,6 +95,17 @@ bool SplitNumber(std::string_view& text, char separator, size_t max_digits) {
 
 }  // namespace
 
+InterruptsDeferred::InterruptsDeferred() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kInterruptSignals) sigaddset(&set, signal);
+  pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+InterruptsDeferred::~InterruptsDeferred() {
+  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
+
 CreatedTemporary CreateTemporaryFile(const std::string& target_path,
                                      bool read_too) {
   // The temporary file lies in the target's folder, so that the rename
@@ -147,7 +141,7 @@ CreatedTemporary CreateTemporaryFile(const std::string& target_path,
 void ForgetTemporary(const std::string& path) noexcept {
   char* freed = nullptr;
   {
-    const SignalsBlocked blocked;
+    const InterruptsDeferred deferred;
     for (char*& slot : registry) {
       if (slot != nullptr && path == slot) {
         freed = slot;
@@ -186,7 +180,7 @@ void InstallInterruptHandlers() {
 void InstallOutOfMemoryEnd() {
   std::set_terminate([] {
     {
-      const SignalsBlocked blocked;
+      const InterruptsDeferred deferred;
       RemoveRegistered();
     }
     bool out_of_memory = false;
@@ -211,7 +205,7 @@ void InstallOutOfMemoryEnd() {
 }
 
 void SetInterruptConsoleText(std::string_view text) {
-  const SignalsBlocked blocked;
+  const InterruptsDeferred deferred;
   console_text_size = std::min(text.size(), sizeof console_text - 1);
   if (console_text_size > 0) {
     std::memcpy(console_text, text.data(), console_text_size);

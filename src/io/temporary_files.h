@@ -10,6 +10,8 @@
 #ifndef FOLIANTO_IO_TEMPORARY_FILES_H_
 #define FOLIANTO_IO_TEMPORARY_FILES_H_
 
+#include <signal.h>
+
 #include <string>
 #include <string_view>
 
@@ -35,6 +37,21 @@ void ForgetTemporary(const std::string& path) noexcept;
 // empty and PID and N decimal numbers as the program writes them; empty
 // for every other name.
 std::string_view TemporaryTarget(std::string_view name);
+
+// Holds SIGINT, SIGTERM and SIGHUP back for its lifetime, so that steps
+// that belong together are not parted by an interruption (a rename and the
+// removal of the target's other spellings); one that comes meanwhile ends
+// the run right after. Scopes may nest.
+class InterruptsDeferred {
+ public:
+  InterruptsDeferred();
+  ~InterruptsDeferred();
+  InterruptsDeferred(const InterruptsDeferred&) = delete;
+  InterruptsDeferred& operator=(const InterruptsDeferred&) = delete;
+
+ private:
+  sigset_t old_;
+};
 
 // Makes SIGINT, SIGTERM and SIGHUP end the run at once: every temporary
 // file in the registry is removed, the console text set by

@@ -248,6 +248,9 @@ void AtomicFile::Commit() {
                                    EISDIR);
     }
   }
+  // An interruption between the rename and the removal of the other
+  // spellings would leave two entries for one name.
+  const InterruptsDeferred deferred;
   if (::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
     const int error = errno;
     Discard();
