@@ -100,9 +100,11 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   }
 
   Console console(out, ChooseMode(options.color, env));
+  // An interrupted run on a terminal resets the attributes and ends the
+  // line, so that its message stands on a line of its own, not grey.
   SetInterruptConsoleText(console.mode() == ConsoleMode::kTerminal
-                              ? Console::kResetAttributes
-                              : std::string_view());
+                              ? std::string(Console::kResetAttributes) + "\n"
+                              : std::string());
   const FileSet files(options.root);
   const int status = RunPhases(
       [&] {
