@@ -184,7 +184,8 @@ TEST_F(LargeRunTest, SignalRemovesTheTemporaryFilesAndEndsWith128PlusIt) {
       EXPECT_EQ(result.status, 128 + c.signal);
       EXPECT_EQ(result.err, kInterrupted);
       if (!c.args.empty()) {
-        EXPECT_TRUE(result.out.ends_with("\x1b[0m\n")) << "attributes not reset";
+        EXPECT_TRUE(result.out.ends_with("\x1b[0m\n"))
+            << "attributes not reset";
       } else {
         EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
       }
