@@ -969,7 +969,8 @@ std::vector<FileFaultCase> FileFaultCases() {
   for (const char* folder : {"input", "temp", "html"}) {
     cases.push_back({std::string("missing folder ") + folder,
                      {Remove(folder)},
-                     not_a_root + folder + what_a_root_needs,
+                     std::string(not_a_root).append(folder).append(
+                         what_a_root_needs),
                      {""}});
   }
   cases.push_back({"temp that is a file",

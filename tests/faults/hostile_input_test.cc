@@ -29,7 +29,7 @@ using testing::ChildSetup;
 // process's peak memory counts what its parent held when it forked).
 std::string UsedExample(const testing::ScopedTempDir& dir,
                         const std::string& name) {
-  const std::string root = dir / name;
+  std::string root = dir / name;
   testing::CopyTree(testing::SourceDir() + "/examples/compendium", root);
   ChildSetup setup;
   setup.source_date_epoch = "0";  // another date than the runs of the test

@@ -32,6 +32,11 @@ constexpr const char* kInterrupted = "Folianto: abgebrochen\n";
 constexpr const char* kWaiting =
     "Warte auf einen anderen Lauf in diesem Verzeichnis...\n";
 
+// `root` + "/" + `name`.
+std::string Below(const std::string& root, const std::string& name) {
+  return (fs::path(root) / name).string();
+}
+
 std::optional<std::string> ReadIfThere(const std::string& path) {
   if (!fs::is_regular_file(path)) return std::nullopt;
   return testing::ReadFile(path);
@@ -89,7 +94,7 @@ class LargeRunTest : public ::testing::Test {
   // A root in the old state. Its files are hard links to those of OldRoot():
   // a run replaces files by renaming, it never writes into one.
   std::string OldStateRoot(const std::string& name) const {
-    const std::string root = *dir_ / name;
+    std::string root = *dir_ / name;
     fs::copy(OldRoot(), root,
              fs::copy_options::recursive | fs::copy_options::create_hard_links);
     return root;
@@ -111,9 +116,9 @@ class LargeRunTest : public ::testing::Test {
     names.merge(RelativeFiles(FreshRoot()));
     std::string problems;
     for (const std::string& name : names) {
-      const auto actual = ReadIfThere(root + "/" + name);
-      if (actual != ReadIfThere(OldRoot() + "/" + name) &&
-          actual != ReadIfThere(FreshRoot() + "/" + name)) {
+      const auto actual = ReadIfThere(Below(root, name));
+      if (actual != ReadIfThere(Below(OldRoot(), name)) &&
+          actual != ReadIfThere(Below(FreshRoot(), name))) {
         problems +=
             name + (actual ? " is neither old nor new\n" : " is missing\n");
       }
@@ -228,19 +233,19 @@ TEST_F(LargeRunTest, NextRunRemovesTheTemporaryFilesOfAKilledRun) {
       "temp/..123-4.tmp",           ".errorlog.zvk.123-.tmp",
       "html/.MCLSBM.htm.1-2.tmp/x"};  // a folder of a temporary's name
   for (const std::string& name : stale)
-    testing::WriteFile(root + "/" + name, "x");
+    testing::WriteFile(Below(root, name), "x");
   for (const std::string& name : kept)
-    testing::WriteFile(root + "/" + name, "x");
+    testing::WriteFile(Below(root, name), "x");
 
   ChildRun next(root);
   const ChildResult result = next.Wait();
   EXPECT_EQ(result.status, 0) << result.err;
   for (const std::string& name : stale) {
-    EXPECT_FALSE(fs::exists(root + "/" + name)) << name;
+    EXPECT_FALSE(fs::exists(Below(root, name))) << name;
   }
   for (const std::string& name : kept) {
-    EXPECT_TRUE(fs::exists(root + "/" + name)) << name;
-    fs::remove(root + "/" + name);
+    EXPECT_TRUE(fs::exists(Below(root, name))) << name;
+    fs::remove(Below(root, name));
   }
   fs::remove(root + "/html/.MCLSBM.htm.1-2.tmp");
   EXPECT_TRUE(testing::SameTree(FreshRoot(), root));
