@@ -967,11 +967,11 @@ std::vector<FileFaultCase> FileFaultCases() {
       " (ein Kompendium braucht input, temp und html; -C VERZEICHNIS "
       "w\xC3\xA4hlt ein anderes)";
   for (const char* folder : {"input", "temp", "html"}) {
-    cases.push_back({std::string("missing folder ") + folder,
-                     {Remove(folder)},
-                     std::string(not_a_root).append(folder).append(
-                         what_a_root_needs),
-                     {""}});
+    cases.push_back(
+        {std::string("missing folder ") + folder,
+         {Remove(folder)},
+         std::string(not_a_root).append(folder).append(what_a_root_needs),
+         {""}});
   }
   cases.push_back({"temp that is a file",
                    {Remove("temp"), Write("temp", "")},
