@@ -1,11 +1,13 @@
 // Writes a well-formed synthetic compendium for benchmarks:
-//   folianto_generate ROOT SPELLS [SCHOOLS [SPHERES [CLASSES]]]
+//   folianto_generate [--umlauts] ROOT SPELLS [SCHOOLS [SPHERES [CLASSES]]]
 // ROOT gets input/, temp/ and html/. The index source holds SPELLS spell
 // lines, half wizard and bard spells, half priest spells, sorted by level
 // and name as the checker demands, every priest page at least 212, and every
 // source marker; SCHOOLS wizard schools (one of them "Bannballaden"),
 // SPHERES priest spheres and CLASSES classes of each kind. The same
-// arguments always give the same bytes.
+// arguments always give the same bytes. With --umlauts the spell names,
+// school, sphere and class names hold the German special characters
+// (ISO-8859-1, as the case file says); names still sort by their numbers.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -35,15 +37,25 @@ struct Random {
 const char* const kSyllables[] = {"bal", "dor", "fen", "gar", "hel", "kor", "lum",
                                   "mor", "nax", "orn", "pel", "quo", "ras", "sil",
                                   "tor", "umb", "vex", "wyr", "xan", "zul"};
+// The same with special characters (ISO-8859-1), which the sort key folds
+// to the letters above: the order of names stays the same.
+const char* const kUmlautSyllables[] = {
+    "b\xE4l", "d\xF6r", "fen", "g\xE4r", "hel", "k\xF6r", "l\xFCm",
+    "mor",    "n\xE4x", "orn", "pel",    "quo", "r\xE4s", "si\xDF",
+    "t\xF6r", "\xFCmb", "vex", "wyr",    "xan", "zul"};
 constexpr uint64_t kSyllableCount = 20;
+
+bool umlauts = false;
 
 std::string Name(uint64_t number, int syllables) {
   std::string name;
   for (int i = syllables - 1; i >= 0; --i) {
     uint64_t digit = number;
     for (int j = 0; j < i; ++j) digit /= kSyllableCount;
-    name += kSyllables[digit % kSyllableCount];
+    name += (umlauts ? kUmlautSyllables : kSyllables)[digit % kSyllableCount];
   }
+  // a to z and the ISO-8859-1 small letters from 0xE0 on: 0x20 lower is
+  // the capital.
   name[0] = static_cast<char>(name[0] - 0x20);
   return name;
 }
@@ -83,11 +95,22 @@ std::string Mask(Random& random, int count, bool wizard) {
   return mask;
 }
 
+// A school, sphere or class name: plain, or with special characters.
+std::string Named(const char* plain, const char* with_umlauts, int number) {
+  return (umlauts ? with_umlauts : plain) + std::to_string(number);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--umlauts") == 0) {
+    umlauts = true;
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    std::cerr << "usage: folianto_generate ROOT SPELLS [SCHOOLS [SPHERES [CLASSES]]]\n";
+    std::cerr << "usage: folianto_generate [--umlauts] ROOT SPELLS [SCHOOLS "
+                 "[SPHERES [CLASSES]]]\n";
     return 2;
   }
   const std::string root = argv[1];
@@ -108,12 +131,23 @@ int main(int argc, char** argv) {
   // The index source is written as it is generated: it may be large.
   std::ofstream source(root + "/input/b-29.zvk", std::ios::binary | std::ios::trunc);
   for (int i = 0; i < spheres; ++i) {
-    source << " % S" << i << " Zyklus" << (i + 1) << " ***\r\n";
+    source << " % S" << i << ' '
+           << Named("Zyklus", i % 2 == 0 ? "Zyklus der K\xE4lte " : "\xC4ther ",
+                    i + 1)
+           << " ***\r\n";
   }
   for (int i = 0; i < schools; ++i) {
     source << " : M" << i << ' '
            << (i == bard_school ? std::string("Bannballaden")
-                                : "Schule" + std::to_string(i + 1))
+               : i % 3 == 0     ? Named("Schule",
+                                        "\xDC"
+                                            "bungsschule ",
+                                        i + 1)
+               : i % 3 == 1     ? Named("Schule", "H\xF6here Schule ", i + 1)
+                                : Named("Schule",
+                                        "Schule der Gr\xF6\xDF"
+                                            "e ",
+                                        i + 1))
            << " ***\r\n";
   }
   const uint64_t per_kind = spells / 2;
@@ -154,8 +188,11 @@ int main(int argc, char** argv) {
     const std::string number = std::to_string(i + 10);
     const std::string wizard_code = std::string("W").append(number);
     const std::string priest_code = std::string("P").append(number);
-    class_names += wizard_code + " Magierklasse " + std::to_string(i + 1) + "\r\n";
-    class_names += priest_code + " Priesterklasse " + std::to_string(i + 1) + "\r\n";
+    class_names += wizard_code + " " +
+                   Named("Magierklasse ", "Zauberk\xFCnstler ", i + 1) + "\r\n";
+    class_names += priest_code + " " +
+                   Named("Priesterklasse ", "Priesterin der \xC4hren ", i + 1) +
+                   "\r\n";
     wizard_defs += "call t!!\"*" + wizard_code + "\",1,2,3,4,5," +
                    Mask(random, schools, true) + "(Klasse)\r\n";
     priest_defs += "call t!!\"*" + priest_code + "\",1,2,3,4,5," +

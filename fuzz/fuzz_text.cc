@@ -26,14 +26,15 @@ void Check(bool holds) {
 
 // The class definition line of either kind: a page only for a usable code
 // of at most three characters, and a fault only for a class line.
-void FuzzClassDefLine(std::string_view text, char delimiter) {
+void FuzzClassDefLine(std::string_view text, char delimiter,
+                      const folianto::CharacterSet& charset) {
   const folianto::ParsedClassLine parsed =
-      folianto::ParseClassDefLine(text, delimiter);
+      folianto::ParseClassDefLine(text, delimiter, charset);
   Check(!(parsed.page.has_value() && parsed.fault.has_value()));
   Check(parsed.is_class_line || (!parsed.page && !parsed.fault));
   if (parsed.page.has_value()) {
     Check(folianto::UsableClassCode(parsed.page->code));
-    Check(parsed.page->code.size() <= 3);
+    Check(charset.Count(parsed.page->code) <= 3);
     Check(parsed.page->mask.find(delimiter) == std::string::npos);
   }
 }
@@ -50,8 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(bytes.substr(table_size));
 
   const std::string key = folianto::SortKey(text, table);
-  Check(key.size() == text.size());
-  Check(folianto::ToDataChars(text, table).size() == text.size());
+  // UTF-8 characters of different lengths change the length of a text.
+  if (!table.charset.utf8) {
+    Check(key.size() == text.size());
+    Check(folianto::ToDataChars(text, table).size() == text.size());
+  }
+  // The map forms the same keys as the passes.
+  std::string mapped;
+  folianto::SortKeyMap(table).Append(text, mapped);
+  Check(mapped == key);
 
   std::string unescaped = text;
   folianto::UnLatex(unescaped);
@@ -64,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folianto::MarkToLatex(text);
   folianto::ReadInteger(text);
   folianto::NumberText(folianto::ReadInteger(text));
-  folianto::ParseClassLine(text);
-  folianto::DefinitionName(text);
+  folianto::ParseClassLine(text, table.charset);
+  folianto::DefinitionName(text, table.charset);
 
   // A label line read from the text gives the page that a label reference
   // of the same text shows.
@@ -79,13 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       folianto::LevelCell(folianto::ReadInteger(text), !text.empty());
   Check(cell.find("&nbsp;") == cell.size() - 6);
 
-  FuzzClassDefLine(text, '(');
-  FuzzClassDefLine(text, '[');
+  FuzzClassDefLine(text, '(', table.charset);
+  FuzzClassDefLine(text, '[', table.charset);
 
   // A spell line: the checker's cut, the work-file line, the alphabetical
   // index line of its tagged line, the page test and the page mask.
   folianto::SpellLineCut cut;
-  if (folianto::CutSpellLine(text, cut) ==
+  if (folianto::CutSpellLine(text, cut, table.charset) ==
       folianto::SpellLineShape::kWellFormed) {
     Check(cut.blank >= 3 && cut.blank < cut.at && cut.at < text.size());
     const std::string keyed = folianto::MakeKeyedLine(text, cut, 'M', table);

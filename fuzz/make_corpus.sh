@@ -3,9 +3,10 @@
 #   OUT/run/   whole compendia for fuzz_run (the files joined by "=====" lines
 #              in the order fuzz_run splits them): the example itself, the
 #              example with a short index source, and one with three lines
-#              of every file;
+#              of every file; the first two converted to UTF-8;
 #   OUT/text/  one seed per line of the example's input files for fuzz_text,
-#              each behind the fourteen bytes of the example's case table.
+#              each behind the fourteen bytes of the example's case table,
+#              and the index source's lines in UTF-8 behind a UTF-8 table.
 # Usage: fuzz/make_corpus.sh OUT
 set -euo pipefail
 export LC_ALL=C
@@ -37,6 +38,10 @@ joined() {
 joined example 0 0
 joined short-index 60 0
 joined three-lines 3 3
+# The same in UTF-8: its case file makes the run read every file as UTF-8.
+for name in example short-index; do
+  iconv -f ISO-8859-1 -t UTF-8 "$out/run/$name" >"$out/run/$name-utf8"
+done
 
 # The case table as fuzz_text reads it: seven from- and seven to-characters.
 {
@@ -52,3 +57,12 @@ for file in "${files[@]}"; do
     printf '%s%s' "$table" "$line" >"$out/text/$sum"
   done <"$input/$file"
 done
+
+# The lines of the index source in UTF-8, behind a table of UTF-8 data: its
+# seven from-bytes are ä ö ü (two bytes each) and "s".
+utf8_table=$'\xC3\xA4\xC3\xB6\xC3\xBCs'"${to:0:7}"
+while IFS= read -r line || [ -n "$line" ]; do
+  line=${line%$'\r'}
+  sum=$(printf '%s%s' "$utf8_table" "$line" | md5sum | cut -c1-16)
+  printf '%s%s' "$utf8_table" "$line" >"$out/text/u$sum"
+done < <(iconv -f ISO-8859-1 -t UTF-8 "$input/b-29.zvk")

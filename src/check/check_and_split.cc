@@ -66,11 +66,12 @@ class Pass {
         LinePrefix(line_number) + std::string(ShapeText(shape)), line);
   }
 
-  void ReportUnknownKind(int64_t line_number, std::string_view line) {
+  void ReportUnknownKind(int64_t line_number, std::string_view kind,
+                         std::string_view line) {
     StartLineReport();
     console_.SetForeground(kLightRed);
     console_.Print(LinePrefix(line_number) + "unbekannte Art ");
-    console_.PrintData(line.substr(3, 1));
+    console_.PrintData(kind);
     console_.Print(": ");
     console_.PrintData(line);
     console_.EndLine();
@@ -114,9 +115,10 @@ class Pass {
 
 }  // namespace
 
-SpellLineShape CutSpellLine(std::string_view line, SpellLineCut& cut) {
-  const size_t blank =
-      line.size() < 4 ? std::string_view::npos : line.find(' ', 3);
+SpellLineShape CutSpellLine(std::string_view line, SpellLineCut& cut,
+                            const CharacterSet& charset) {
+  // Fewer than four characters give the end of the line, and no blank.
+  const size_t blank = line.find(' ', charset.ColumnOffset(line, 4));
   if (blank == std::string_view::npos) return SpellLineShape::kNoBlank;
   const size_t at = line.find('@');
   if (at == std::string_view::npos) return SpellLineShape::kNoAt;
@@ -129,12 +131,13 @@ SpellLineShape CutSpellLine(std::string_view line, SpellLineCut& cut) {
 namespace {
 
 void FormKeyedLine(std::string_view line, const SpellLineCut& cut,
-                   char pass_kind, const SortKeyMap& keys, std::string& keyed) {
+                   char pass_kind, char level, const SortKeyMap& keys,
+                   std::string& keyed) {
   keyed.clear();
   keys.Append(line.substr(cut.blank + 1, cut.at - cut.blank - 1), keyed);
   keyed += "@(";
   keyed += pass_kind;
-  keyed += line[1];
+  keyed += level;
   keyed += ')';
   keyed += line.substr(cut.blank);
 }
@@ -144,7 +147,8 @@ void FormKeyedLine(std::string_view line, const SpellLineCut& cut,
 std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
                           char pass_kind, const CaseTable& cases) {
   std::string keyed;
-  FormKeyedLine(line, cut, pass_kind, SortKeyMap(cases), keyed);
+  const size_t level_at = cases.charset.ColumnOffset(line, 2);
+  FormKeyedLine(line, cut, pass_kind, line[level_at], SortKeyMap(cases), keyed);
   return keyed;
 }
 
@@ -158,6 +162,8 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
                   AtomicFile& error_log, Console& console) {
   const bool priest = kind == "P";
   const char pass_kind = priest ? 'P' : 'M';
+  const CharacterSet& charset = cases.charset;
+  const bool utf8 = charset.utf8;
 
   LineReader source = files.OpenForReading(FileSet::kIndexSource);
   const int levels = priest ? kPriestLevels : kWizardLevels;
@@ -183,30 +189,40 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
   std::string line;  // a line the pass takes, unescaped in place later
   while (source.ReadLine(source_line)) {
     ++line_number;
-    if (source_line.size() < 2 || !IsLevelDigit(source_line[1])) continue;
-    const char level = source_line[1];
+    // Columns 2 and 4; 8-bit data takes the short way.
+    size_t level_at = 1;
+    size_t kind_at = 3;
+    if (utf8) {
+      level_at = charset.ColumnOffset(source_line, 2);
+      kind_at = charset.ColumnOffset(source_line, 4);
+    }
+    if (level_at >= source_line.size() || !IsLevelDigit(source_line[level_at]))
+      continue;
+    const char level = source_line[level_at];
 
     // A line of no known kind belongs to the wizard pass, which reports it.
-    const char line_kind = source_line.size() >= 4 ? source_line[3] : '\0';
+    // A kind of more than one byte is no known kind either.
+    const char line_kind =
+        kind_at < source_line.size() ? source_line[kind_at] : '\0';
     const bool known_kind =
         line_kind == 'M' || line_kind == 'N' || line_kind == 'P';
     if ((line_kind == 'P') != priest) continue;
     line.assign(source_line);
 
     SpellLineCut cut;
-    const SpellLineShape shape = CutSpellLine(line, cut);
+    const SpellLineShape shape = CutSpellLine(line, cut, charset);
     if (shape != SpellLineShape::kWellFormed) {
       pass.ReportMalformed(line_number, shape, line);
       continue;
     }
     if (!known_kind) {
-      pass.ReportUnknownKind(line_number, line);
+      pass.ReportUnknownKind(line_number, charset.CharacterAt(line, 4), line);
       continue;
     }
 
     if (line.size() > cut.at + 1 && line[cut.at + 1] == 't') ++marker_t_count;
 
-    FormKeyedLine(line, cut, pass_kind, sort_keys, keyed);
+    FormKeyedLine(line, cut, pass_kind, level, sort_keys, keyed);
     key.assign(1, level);
     key.append(keyed, 0, keyed.find('@'));
     if (key < previous_key) {
@@ -226,7 +242,7 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
     if (priest) {
       // The escapes never stand in columns 1 to 4, so the unescaped line is
       // cut at the same blank and "@" as before, only shifted.
-      CutSpellLine(line, cut);
+      CutSpellLine(line, cut, charset);
       if (IsPageFault(std::string_view(line).substr(cut.at + 1))) {
         pass.ReportPageFault(line_number,
                              std::string_view(line).substr(cut.blank));

@@ -14,6 +14,7 @@ class AtomicFile;
 class Console;
 class FileSet;
 struct CaseTable;
+struct CharacterSet;
 
 // Whether the name and reference of a spell line can be cut out, and if not,
 // the first reason why not.
@@ -33,12 +34,14 @@ struct SpellLineCut {
 };
 
 // Finds the blank that ends the flag string (the first blank at or after
-// column 4) and the first "@" of `line`.
-SpellLineShape CutSpellLine(std::string_view line, SpellLineCut& cut);
+// column 4, columns counted in characters of `charset`) and the first "@"
+// of `line`.
+SpellLineShape CutSpellLine(std::string_view line, SpellLineCut& cut,
+                            const CharacterSet& charset);
 
 // The work-file line of a well-formed spell line: the sort key of the name,
-// "@", then the tagged line "(" pass kind, level ")" and the source line
-// from the blank that ends the flag string. A bard line in the wizard pass
+// "@", then the tagged line "(" pass kind, level (column 2) ")" and the source
+// line from the blank that ends the flag string. A bard line in the wizard pass
 // is tagged "M" like every wizard line.
 std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
                           char pass_kind, const CaseTable& cases);

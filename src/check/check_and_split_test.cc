@@ -9,6 +9,7 @@
 #include "io/file_set.h"
 #include "tables/case_table.h"
 #include "tests/support/test_files.h"
+#include "text/character_set.h"
 
 namespace folianto {
 namespace {
@@ -50,7 +51,7 @@ TEST(CutSpellLineTest, FindsTheBlankAndTheFirstAt) {
   };
   for (const Case& c : cases) {
     SpellLineCut cut;
-    EXPECT_EQ(CutSpellLine(c.line, cut), c.shape) << c.line;
+    EXPECT_EQ(CutSpellLine(c.line, cut, CharacterSet{}), c.shape) << c.line;
     if (c.shape == SpellLineShape::kWellFormed) {
       EXPECT_EQ(cut.blank, c.blank) << c.line;
       EXPECT_EQ(cut.at, c.at) << c.line;
@@ -79,7 +80,9 @@ TEST(MakeKeyedLineTest, SortKeyThenTaggedLine) {
   };
   for (const Case& c : cases) {
     SpellLineCut cut;
-    ASSERT_EQ(CutSpellLine(c.line, cut), SpellLineShape::kWellFormed) << c.line;
+    ASSERT_EQ(CutSpellLine(c.line, cut, CharacterSet{}),
+              SpellLineShape::kWellFormed)
+        << c.line;
     EXPECT_EQ(MakeKeyedLine(c.line, cut, c.pass_kind, Latin1Cases()), c.keyed);
   }
 }
@@ -127,12 +130,12 @@ struct ChecksResult {
 };
 
 ChecksResult RunChecks(const std::string& index_source,
-                       ConsoleMode mode = ConsoleMode::kPlain) {
+                       ConsoleMode mode = ConsoleMode::kPlain,
+                       const CaseTable& cases = Latin1Cases()) {
   testing::ScopedTempDir root;
   testing::WriteFile(root / "input/b-29.zvk", index_source);
   testing::MakeDirs(root / "temp");
   const FileSet files(root.path());
-  const CaseTable cases = Latin1Cases();
   std::ostringstream out;
   Console console(out, mode);
   console.SetDataCharacters(ConsoleCharacters(cases));
@@ -507,6 +510,50 @@ TEST(CheckAndSplitTest, FaultsAreLightRedThenBlackAgain) {
           " -> 0  Magierzauber\n" + kPriestProgress + "\n" + red +
           "     ?Seitenzahlfehler (Z.    3):  Aaa@5\n" + black + " -> 0  Priesterzauber\n",
       result.console));
+}
+
+// UTF-8 data: columns are characters, keys fold whole characters and stay
+// bytes otherwise; a stray byte is a character of its own, kept in the key
+// and shown as its code.
+TEST(CheckAndSplitTest, Utf8Characters) {
+  const CaseTable utf8 = CaseTableFromLines(
+      "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C", "aousAOU");
+  SpellLineCut cut;
+  ASSERT_EQ(CutSpellLine("\xC3\xA4"
+                         "1 M.-. Name@5",
+                         cut, utf8.charset),
+            SpellLineShape::kWellFormed);
+  EXPECT_EQ(cut.blank, 8u);
+  EXPECT_EQ(CutSpellLine("\xC3\xA4"
+                         "1 ",
+                         cut, utf8.charset),
+            SpellLineShape::kNoBlank);
+
+  const ChecksResult clean = RunChecks(
+      CrLf({" 1 M.-. \xC3\x84ther@5", " 1 M.-. Bann\xF0\x9D\x94\x84@5",
+            "\xC3\xA4"
+            "2 M.-. Gr\xC3\xBC\xC3\x9F"
+            "e@6"}),
+      ConsoleMode::kPlain, utf8);
+  EXPECT_EQ(clean.wizard, 0);
+  EXPECT_EQ(clean.files.at("temp/mage1.zvk"),
+            CrLf({"ATHER@(M1) \xC3\x84ther@5",
+                  "BANN\xF0\x9D\x94\x84@(M1) Bann\xF0\x9D\x94\x84@5"}));
+  EXPECT_EQ(clean.files.at("temp/mage2.zvk"),
+            CrLf({"GRUSE@(M2) Gr\xC3\xBC\xC3\x9F"
+                  "e@6"}));
+
+  const ChecksResult faulty = RunChecks(
+      CrLf({" 1 \xC3\x84.-. Name@5", " 1 M.-. \xFFzz@5", " 1 M.-. Aaa@5"}),
+      ConsoleMode::kPlain, utf8);
+  EXPECT_EQ(faulty.wizard, 1);
+  EXPECT_EQ(faulty.console,
+            kWizardProgress +
+                "\n     ?Zeilenfehler (Z.    1): unbekannte Art \xC3\x84:  1 "
+                "\xC3\x84.-. Name@5\n"
+                "Fehler!\n--> 1<FF>ZZ\n--> 1AAA\n -> 0  Magierzauber\n" +
+                kPriestProgress + "OK.\n -> 0  Priesterzauber\n");
+  EXPECT_EQ(faulty.files.at("temp/mage1.zvk"), CrLf({"\xFFZZ@(M1) \xFFzz@5"}));
 }
 
 }  // namespace

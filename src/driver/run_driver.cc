@@ -1,10 +1,11 @@
 #include "driver/run_driver.h"
 
+#include "check/character_sets.h"
 #include "check/check_and_split.h"
 #include "check/merge.h"
+#include "html/html_pages.h"
 #include "io/console.h"
 #include "io/file_set.h"
-#include "html/html_pages.h"
 #include "latex/alpha_index.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
@@ -16,8 +17,8 @@ void CheckRunInputs(const FileSet& files) {
   files.CheckCompendiumFolders();
   // In the order in which the run reads them.
   for (const std::string& location :
-       {std::string(FileSet::kClassNames), std::string(FileSet::kAuxFile),
-        std::string(FileSet::kCaseFile), std::string(FileSet::kIndexSource),
+       {std::string(FileSet::kAuxFile), std::string(FileSet::kCaseFile),
+        std::string(FileSet::kClassNames), std::string(FileSet::kIndexSource),
         std::string(FileSet::kHeaderTemplate),
         std::string(FileSet::kFooterTemplate),
         std::string(FileSet::kWizardClassDefs), FileSet::IndexTemplate("M"),
@@ -41,11 +42,13 @@ void RunDriver(const FileSet& files, Console& console,
   // missing folder or input file ends here, with every file as it was.
   CheckRunInputs(files);
 
-  // Step 4: the first reference tables.
-  const ClassTable classes = LoadClassTable(files);
+  // Step 4: the first reference tables. The class table is read after the
+  // case table, which says how its columns are counted.
   const LabelPages labels = LoadLabelPages(files);
   const CaseTable cases = LoadCaseTable(files, console);
   console.SetDataCharacters(ConsoleCharacters(cases));
+  const ClassTable classes = LoadClassTable(files, cases.charset);
+  CheckCharacterSets(files, cases, console);
 
   // Steps 5 to 8: the three files shared by the checks, the wizard and the
   // priest check, the combined fault line, closing the shared files.

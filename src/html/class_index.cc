@@ -34,7 +34,8 @@ std::string FaultText(ClassLineFault fault, char delimiter) {
 
 }  // namespace
 
-ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter) {
+ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter,
+                                  const CharacterSet& charset) {
   ParsedClassLine parsed;
   if (line.find(kClassMarker) == std::string_view::npos) return parsed;
   parsed.is_class_line = true;
@@ -55,8 +56,11 @@ ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter) {
   }
 
   // The marker holds a "*", so the line has one.
-  std::string_view code = line.substr(line.find('*') + 1, 3);
-  if (code.size() == 3 && code[2] == ' ') code.remove_suffix(1);
+  const std::string_view behind_star = line.substr(line.find('*') + 1);
+  std::string_view code =
+      behind_star.substr(0, charset.ColumnOffset(behind_star, 4));
+  const size_t third = charset.ColumnOffset(code, 3);
+  if (third < code.size() && code[third] == ' ') code = code.substr(0, third);
   if (!UsableClassCode(code)) {
     parsed.fault = ClassLineFault::kUnusableCode;
     return parsed;
@@ -110,7 +114,8 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
   int64_t line_number = 0;
   while (class_defs.ReadLine(line)) {
     ++line_number;
-    const ParsedClassLine parsed = ParseClassDefLine(line, delimiter);
+    const ParsedClassLine parsed =
+        ParseClassDefLine(line, delimiter, context.cases.charset);
     if (parsed.fault.has_value()) {
       context.console.ReportFault(
           "     ?Fehler in " + std::string(def_name) + " (Z." +

@@ -29,13 +29,14 @@ struct ParsedClassLine {
 };
 
 // Reads a line of a class definition file. A line without the marker text
-// is no class line. Of a class line: the mask runs from behind the sixth ","
-// up to the first `delimiter` behind it; the code is up to three characters
-// behind the first "*", the third dropped when it is a blank. A line with
-// fewer than six ",", without the delimiter behind the sixth, or whose code
-// would not make a file name in html/ (UsableClassCode) gives a fault
-// instead, the first of these that applies.
-ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter);
+// is no class line. Characters are cut as `charset` says. Of a class line: the
+// mask runs from behind the sixth "," up to the first `delimiter` behind it;
+// the code is up to three characters behind the first "*", the third dropped
+// when it is a blank. A line with fewer than six ",", without the delimiter
+// behind the sixth, or whose code would not make a file name in html/
+// (UsableClassCode) gives a fault instead, the first of these that applies.
+ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter,
+                                  const CharacterSet& charset);
 
 // Copies the lines of an index template up to its placeholder line, the
 // first line that holds "&DSNAME." when its ASCII letters are upper-cased,

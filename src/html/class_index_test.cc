@@ -4,6 +4,7 @@
 
 #include "io/file_fault.h"
 #include "tests/support/page_root.h"
+#include "text/character_set.h"
 
 namespace folianto {
 namespace {
@@ -39,7 +40,8 @@ TEST(ParseClassDefLineTest, CodeAndMask) {
       {"t!!\"*MA ,a,b,c,d,e,#,S(", '(', "MA", "#,S"},
   };
   for (const Case& c : cases) {
-    const ParsedClassLine parsed = ParseClassDefLine(c.line, c.delimiter);
+    const ParsedClassLine parsed =
+        ParseClassDefLine(c.line, c.delimiter, CharacterSet{});
     EXPECT_TRUE(parsed.is_class_line) << c.line;
     EXPECT_FALSE(parsed.fault.has_value()) << c.line;
     ASSERT_TRUE(parsed.page.has_value()) << c.line;
@@ -81,7 +83,8 @@ TEST(ParseClassDefLineTest, LinesWithoutAPage) {
       {"t!!\"*a/b,a,b,c,d,e,#", '(', true, ClassLineFault::kNoDelimiter},
   };
   for (const Case& c : cases) {
-    const ParsedClassLine parsed = ParseClassDefLine(c.line, c.delimiter);
+    const ParsedClassLine parsed =
+        ParseClassDefLine(c.line, c.delimiter, CharacterSet{});
     EXPECT_EQ(parsed.is_class_line, c.is_class_line) << c.line;
     EXPECT_EQ(parsed.fault, c.fault) << c.line;
     EXPECT_FALSE(parsed.page.has_value()) << c.line;

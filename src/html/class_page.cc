@@ -201,28 +201,53 @@ std::string TitleText(const PageContext& context, std::string_view code,
   return text;
 }
 
-std::string AccessText(char access) {
-  if (access == '#') return "Voller Zugriff";
-  if (access == 'B') return "Begrenzter Zugriff (bis 3. Grad)";
-  return std::string("Begrenzter Zugriff (bis ") + access + ". Grad)";
+std::string AccessText(std::string_view access) {
+  if (access == "#") return "Voller Zugriff";
+  if (access == "B") return "Begrenzter Zugriff (bis 3. Grad)";
+  return "Begrenzter Zugriff (bis " + std::string(access) + ". Grad)";
 }
 
 void WriteSphereTable(const PageContext& context, std::string_view mask,
                       AtomicFile& page) {
   const SphereList& spheres = context.definitions.spheres;
+  const CharacterSet& charset = context.cases.charset;
   page.WriteLine("<TABLE WIDTH=520>");
   page.WriteLine("<TR><TD>&nbsp;</TD></TR>");
   page.WriteLine("<TR><TD><B>Zugriffe auf Zyklen</B></TD></TR>");
-  for (size_t position = 0; position < mask.size(); ++position) {
-    if (mask[position] == '.') continue;
+  size_t position = 0;
+  for (size_t at = 0; at < mask.size(); ++position) {
+    const std::string_view access = mask.substr(at, charset.LengthAt(mask, at));
+    at += access.size();
+    if (access == ".") continue;
     // A mask longer than the sphere list shows an empty name there.
     const std::string_view name = position < spheres.size()
                                       ? std::string_view(spheres[position])
                                       : std::string_view();
     page.WriteLine("<TR><TD>" + std::string(name) + "</TD><TD>" +
-                   AccessText(mask[position]) + "</TD></TR>");
+                   AccessText(access) + "</TD></TR>");
   }
   page.WriteLine("</TABLE>");
+}
+
+// UTF-8 data: the first `length` characters of `text` with one byte for
+// each, a character of more than one byte as 0x80, which is no flag and no
+// access character; so flags and mask positions are counted in characters.
+// 8-bit data, or a text whose first `length` bytes are ASCII, is left as it
+// is: what stands behind them is then no longer read by character.
+std::string_view ColumnBytes(std::string_view text, size_t length,
+                             const CharacterSet& charset,
+                             std::string& storage) {
+  if (!charset.utf8 ||
+      !HasHighByte(text.substr(0, std::min(text.size(), length)))) {
+    return text;
+  }
+  storage.clear();
+  for (size_t pos = 0; pos < text.size() && storage.size() < length;) {
+    const size_t character = charset.LengthAt(text, pos);
+    storage += character == 1 ? text[pos] : '\x80';
+    pos += character;
+  }
+  return storage;
 }
 
 // The number of a row within its group as the three digits of its number
@@ -271,6 +296,7 @@ struct ClassPagePass::Page {
   AtomicFile file;
   std::string folded_code;
   std::string mask;
+  std::string mask_bytes;   // one byte per mask character (ColumnBytes)
   bool class_page = false;  // the header named a class: sphere table
   bool in_group = false;
   char group_level = '\0';
@@ -293,8 +319,9 @@ class ClassPagePass::ListedLine {
   // Takes the next line; `line` must stay unchanged while its rows are used.
   void Cut(std::string_view line) {
     // A listed line holds a "-" at column 5 or later, so column 2 exists.
-    level_ = line[1];
-    const size_t blank = line.find(' ', kFlagStart);
+    const CharacterSet& charset = context_.cases.charset;
+    level_ = line[charset.ColumnOffset(line, 2)];
+    const size_t blank = line.find(' ', charset.ColumnOffset(line, 5));
     const std::string_view entry =
         blank == std::string_view::npos ? line : line.substr(blank + 1);
     const size_t at = entry.find('@');
@@ -312,7 +339,8 @@ class ClassPagePass::ListedLine {
     kind_letter_ = kind_;
     const size_t mark = name.find("<K>");
     if (mark != std::string_view::npos) {
-      shown_head_ = name.substr(0, mark == 0 ? 0 : mark - 1);
+      shown_head_ =
+          name.substr(0, mark == 0 ? 0 : charset.PreviousStart(name, mark));
       shown_tail_ = name.substr(mark + 3);
       kind_letter_ = "P";
     }
@@ -377,13 +405,16 @@ void ClassPagePass::AddPage(std::string_view code, std::string_view mask,
   if (replaces || started_.size() >= kPagesPerPass) WritePages();
 
   const bool priest = kind_ == "P";
+  std::string storage;
   if (!plain_copy_.has_value()) {
     plain_copy_.emplace(context_.files.OpenForReading(
         priest ? FileSet::kPlainCopyPriest : FileSet::kPlainCopyWizard));
   }
   Page page{context_.files.Create(FileSet::ClassPage(kind_, code),
                                   kPageBufferSize, html_listing_),
-            std::move(folded_code), std::string(mask)};
+            std::move(folded_code), std::string(mask),
+            std::string(ColumnBytes(mask, std::string_view::npos,
+                                    context_.cases.charset, storage))};
 
   // The header, with the first "&TITLE." of each line filled in. Only a
   // class page whose header names it gets the sphere table.
@@ -444,7 +475,7 @@ void ClassPagePass::WritePages() {
   if (started_.empty()) return;
   const bool priest = kind_ == "P";
   std::vector<std::string_view> masks;
-  for (const Page& page : started_) masks.push_back(page.mask);
+  for (const Page& page : started_) masks.push_back(page.mask_bytes);
   const MaskTable mask_table(masks, priest ? '3' : '4');
 
   // The rows, one level group after the other in the order of the plain
@@ -453,10 +484,22 @@ void ClassPagePass::WritePages() {
   std::string_view line;
   std::vector<uint64_t> dashes;
   std::vector<uint64_t> listing;
+  std::string column_storage;
   ListedLine listed(context_, kind_, priest);
+  // Only the columns up to the end of the longest mask can admit a line.
+  size_t longest_mask = 0;
+  for (const Page& page : started_) {
+    longest_mask = std::max(longest_mask, page.mask_bytes.size());
+  }
+  const size_t columns = kFlagStart + longest_mask;
+  const bool utf8 = context_.cases.charset.utf8;
   while (plain_copy_->ReadLine(line)) {
-    if (!FindDashes(line, mask_table.positions(), dashes)) continue;
-    const char level = line[1];
+    const std::string_view columns_of_line =
+        utf8
+            ? ColumnBytes(line, columns, context_.cases.charset, column_storage)
+            : line;
+    if (!FindDashes(columns_of_line, mask_table.positions(), dashes)) continue;
+    const char level = columns_of_line[1];
     if (!mask_table.ListingPages(dashes, level, listing)) continue;
     listed.Cut(line);
     for (size_t word = 0; word < listing.size(); ++word) {

@@ -490,5 +490,68 @@ TEST(ClassPagePassTest, WithoutFinishNoPageIsWritten) {
       (std::map<std::string, std::string>{{"MCLSMA.htm", CrLf({"alt"})}}));
 }
 
+// UTF-8 data: flags and mask positions count characters, "<K>" takes the
+// whole character in front of it, and a mask character of two bytes is no
+// access character but keeps its place and shows whole in the sphere table.
+TEST(MakeClassPageTest, Utf8Characters) {
+  const CaseTable utf8 = CaseTableFromLines(
+      "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C", "aousAOU");
+  struct Case {
+    std::string line, row;  // row empty: not listed
+  };
+  const Case cases[] = {
+      {" 1 M.- K\xC3\xA4lte@45", "K\xC3\xA4lte (M1)" + kCell + "45"},
+      {" 1 M.- Segen\xC3\xA4<K>@45", "Segen (P1)" + kCell + "45"},
+      {" 1 M.- Segen\xF0\x9D\x94\x84<K> der Alten@45",
+       "Segen der Alten (P1)" + kCell + "45"},
+      // The first flag is two bytes, so the "-" stands at position 2.
+      {" 1 M\xC3\xA4- Weit@45", "Weit (M1)" + kCell + "45"},
+      {" 1 M-\xC3\xA4 Nah@45", ""},
+      // Column 1 of two bytes.
+      {"\xC3\xA4"
+       "1 M.- Vorn@45",
+       "Vorn (M1)" + kCell + "45"},
+      // A stray byte is one character as well.
+      {" 1 M\xE4- Stray\xE4@45", "Stray\xE4 (M1)" + kCell + "45"},
+  };
+  for (const Case& c : cases) {
+    PageRoot root;
+    root.cases = utf8;
+    root.Write("temp/full_m.zvk", {c.line});
+    PageList pages;
+    // The first mask character is two bytes: "#" is position 2.
+    MakeClassPage(root.Context(), "M", "MA", "\xC3\xA4#", "", pages);
+    const std::vector<std::string> lines =
+        PageLines(root.Read("html/MCLSMA.htm"));
+    if (c.row.empty()) {
+      EXPECT_EQ(lines.size(), 3u) << c.line;
+      continue;
+    }
+    ASSERT_GT(lines.size(), 5u) << c.line;
+    EXPECT_EQ(lines[5], "<TR><TD>" + Plain(1) + c.row + "</TD></TR>") << c.line;
+  }
+
+  PageRoot root;
+  root.cases = utf8;
+  root.classes = {{"PR", "Priester"}};
+  root.definitions.spheres = {"W\xC3\xA4rme", "Heilung", "Sonne"};
+  root.Write("temp/full_c.zvk", {" 1 P.-. Segen@215"});
+  PageList pages;
+  MakeClassPage(root.Context(), "P", "PR", "\xC3\xA4#.", "", pages);
+  const std::vector<std::string> lines =
+      PageLines(root.Read("html/PCLSPR.htm"));
+  const std::vector<std::string> sphere_table(lines.end() - 6, lines.end() - 1);
+  EXPECT_EQ(sphere_table,
+            (std::vector<std::string>{
+                "<TR><TD>&nbsp;</TD></TR>",
+                "<TR><TD><B>Zugriffe auf Zyklen</B></TD></TR>",
+                "<TR><TD>W\xC3\xA4rme</TD><TD>Begrenzter Zugriff (bis "
+                "\xC3\xA4. Grad)</TD></TR>",
+                "<TR><TD>Heilung</TD><TD>Voller Zugriff</TD></TR>",
+                "</TABLE>",
+            }));
+  EXPECT_EQ(lines[5], "<TR><TD>Segen (P1)" + kCell + "215</TD></TR>");
+}
+
 }  // namespace
 }  // namespace folianto

@@ -9,6 +9,7 @@
 #include "io/file_set.h"
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"
+#include "text/character_set.h"
 
 namespace folianto {
 namespace {
@@ -27,11 +28,11 @@ TEST(MakeHtmlPagesTest, FixtureCompendium) {
   const FileSet files(root.path());
   std::ostringstream out;
   Console console(out, ConsoleMode::kPlain);
-  const ClassTable classes = LoadClassTable(files);
+  const ClassTable classes = LoadClassTable(files, CharacterSet{});
   const LabelPages labels = LoadLabelPages(files);
   const CaseTable cases = LoadCaseTable(files, console);
   console.SetDataCharacters(ConsoleCharacters(cases));
-  const Definitions definitions = LoadDefinitions(files);
+  const Definitions definitions = LoadDefinitions(files, CharacterSet{});
   const std::string date = "09.03.2024";  // the date of testing::kTestEpoch
   MakeHtmlPages(files, console,
                 HtmlInputs{cases, classes, labels, definitions, date, "5.7"});

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "text/character_set.h"
+
 namespace folianto {
 
 namespace {
@@ -75,6 +77,7 @@ Console::Console(std::ostream& out, ConsoleMode mode) : out_(out), mode_(mode) {
 }
 
 void Console::SetDataCharacters(const DataCharacters& characters) {
+  utf8_data_ = characters.utf8;
   const bool latin1 = characters.specials[0] == "\xE4";
   for (int byte = 0; byte < 256; ++byte) {
     std::string& form = data_forms_[byte];
@@ -90,8 +93,9 @@ void Console::SetDataCharacters(const DataCharacters& characters) {
                               : Cp437CodePoint(static_cast<unsigned char>(byte)));
     }
   }
-  // The seven special characters win over every other rule.
-  for (size_t k = 0; k < 7; ++k) {
+  // The seven special characters of 8-bit data win over every other rule;
+  // UTF-8 data shows its characters as they are.
+  for (size_t k = 0; k < 7 && !utf8_data_; ++k) {
     const std::string& special = characters.specials[k];
     if (special.empty()) continue;
     std::string& form = data_forms_[static_cast<unsigned char>(special[0])];
@@ -131,7 +135,24 @@ void Console::Print(std::string_view text) {
 void Console::PrintData(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) out += data_forms_[static_cast<unsigned char>(c)];
+  if (utf8_data_) {
+    for (size_t pos = 0; pos < bytes.size();) {
+      const unsigned char byte = static_cast<unsigned char>(bytes[pos]);
+      const size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(bytes, pos);
+      if (length > 1) {
+        out += bytes.substr(pos, length);
+      } else if (byte >= 0x80) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "<%02X>", byte);
+        out += hex;
+      } else {
+        out += data_forms_[byte];
+      }
+      pos += length;
+    }
+  } else {
+    for (char c : bytes) out += data_forms_[static_cast<unsigned char>(c)];
+  }
   out_ << out;
   if (!bytes.empty()) line_open_ = true;
 }

@@ -20,10 +20,12 @@ inline constexpr int kLightRed = 12;
 std::string Cp437ToUtf8(std::string_view text);
 
 // What the console knows of the data files' characters: the bytes that
-// stand for ä ö ü ß Ä Ö Ü, in this order (an entry may be empty). The case
-// table gives them; the console needs nothing else of it.
+// stand for ä ö ü ß Ä Ö Ü, in this order (an entry may be empty), and
+// whether the data files are UTF-8. The case table gives them; the console
+// needs nothing else of it.
 struct DataCharacters {
   std::array<std::string, 7> specials;
+  bool utf8 = false;
 };
 
 // A console write that fails (a closed pipe, a full device) is passed
@@ -49,10 +51,11 @@ class Console {
 
   // Prints a program text (code page 437) without ending the line.
   void Print(std::string_view text);
-  // Prints bytes from the data files without ending the line: the case
-  // table's from-characters as the letters they stand for, other bytes from
-  // 0x80 as ISO-8859-1 (when the data's ä is 0xE4) or code page 437, control
-  // bytes as "<" two hex digits ">".
+  // Prints bytes from the data files without ending the line. 8-bit data:
+  // the case table's from-characters as the letters they stand for, other
+  // bytes from 0x80 as ISO-8859-1 (when the data's ä is 0xE4) or code page
+  // 437. UTF-8 data: valid sequences as they are, every other byte from
+  // 0x80 as "<" two hex digits ">". Control bytes always show in that form.
   void PrintData(std::string_view bytes);
   void EndLine();
   // Ends the current console line if anything stands on it.
@@ -92,6 +95,7 @@ class Console {
   int64_t fault_count_ = 0;
   bool line_open_ = false;
   std::array<std::string, 256> data_forms_;
+  bool utf8_data_ = false;
 };
 
 }  // namespace folianto

@@ -75,6 +75,41 @@ TEST(ConsoleTest, DataBytesByTheCaseTable) {
   }
 }
 
+// UTF-8 data: valid sequences as they are, every other byte from 0x80 and
+// every control byte as its hex code.
+TEST(ConsoleTest, Utf8DataBytes) {
+  struct Case {
+    std::string data;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"K\xC3\xA4lte \xE2\x82\xAC \xF0\x9D\x94\x84",
+       "K\xC3\xA4lte \xE2\x82\xAC \xF0\x9D\x94\x84"},
+      {"K\xE4lte", "K<E4>lte"},  // ISO-8859-1 ä
+      {"\xC3", "<C3>"},          // cut short
+      {"\xC3"
+       "a\xA4",
+       "<C3>a<A4>"},
+      {"\xED\xA0\x80", "<ED><A0><80>"},  // a surrogate is no character
+      {std::string("a\x07"
+                   "b\x00"
+                   "c\x7F",
+                   6),
+       "a<07>b<00>c<7F>"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    Console console(out, ConsoleMode::kPlain);
+    DataCharacters characters;
+    characters.specials = {"\xC3\xA4", "\xC3\xB6", "\xC3\xBC", "\xC3\x9F",
+                           "\xC3\x84", "\xC3\x96", "\xC3\x9C"};
+    characters.utf8 = true;
+    console.SetDataCharacters(characters);
+    console.PrintData(c.data);
+    EXPECT_EQ(out.str(), c.shown);
+  }
+}
+
 TEST(ConsoleTest, ReportFaultIsOneRedLineAndCounted) {
   std::ostringstream out;
   Console console(out, ConsoleMode::kTerminal);

@@ -84,6 +84,7 @@ LineReader::LineReader(LineReader&& other) noexcept
       end_(other.end_),
       at_end_(other.at_end_),
       lines_read_(other.lines_read_),
+      at_start_(other.at_start_),
       gathered_(std::move(other.gathered_)) {
   other.fd_ = -1;
 }
@@ -99,7 +100,28 @@ bool LineReader::Refill() {
     begin_ = 0;
     end_ = static_cast<size_t>(n);
     if (n == 0) at_end_ = true;
+    if (at_start_ && n > 0) {
+      at_start_ = false;
+      SkipByteOrderMark();
+    }
     return n > 0;
+  }
+}
+
+void LineReader::SkipByteOrderMark() {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  // A short first read cannot hide the mark.
+  while (end_ < kMark.size()) {
+    const ssize_t n = ::read(fd_, buffer_.get() + end_, kBufferSize - end_);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, errno);
+    }
+    if (n == 0) break;
+    end_ += static_cast<size_t>(n);
+  }
+  if (std::string_view(buffer_.get(), end_).substr(0, kMark.size()) == kMark) {
+    begin_ = kMark.size();
   }
 }
 
@@ -124,7 +146,7 @@ bool LineReader::ReadLine(std::string& line) {
     // A CR or the end-of-file mark may still go: one byte more is allowed
     // while the line is gathered, so it never holds more than the limit and
     // one buffer.
-    CheckLength(line.size() - 1);
+    if (!line.empty()) CheckLength(line.size() - 1);
   }
   // End of file: what is left is a last line without line end, unless it is
   // only the old end-of-file mark.

@@ -14,7 +14,8 @@ namespace folianto {
 // Reads a file line by line through a fixed buffer; memory does not grow
 // with the size of the file. A line ends at LF; a CR directly before that LF
 // is dropped with it. The last line may lack its line end. A single 0x1A as
-// the very last byte of the file belongs to no line.
+// the very last byte of the file belongs to no line, and so does a UTF-8
+// byte order mark (EF BB BF) at its very start.
 // A line longer than kMaxLineLength is a file fault, so memory stays
 // bounded whatever the file holds.
 class LineReader {
@@ -45,6 +46,7 @@ class LineReader {
   bool Refill();
   // Throws the fault of an overlong line when `length` exceeds the limit.
   void CheckLength(size_t length) const;
+  void SkipByteOrderMark();
 
   int fd_ = -1;
   std::string display_path_;
@@ -53,6 +55,7 @@ class LineReader {
   size_t end_ = 0;
   bool at_end_ = false;
   int64_t lines_read_ = 0;
+  bool at_start_ = true;  // nothing read yet: a byte order mark may follow
   std::string gathered_;  // a line that runs over the end of the buffer
 };
 

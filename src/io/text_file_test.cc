@@ -58,6 +58,43 @@ TEST(LineReaderTest, LineEnds) {
   }
 }
 
+// A UTF-8 byte order mark at the very start of a file belongs to no line;
+// anywhere else, or only in part, it stays.
+TEST(LineReaderTest, ByteOrderMarkAtTheStart) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF"
+       "a\r\nb\r\n",
+       {"a", "b"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\r\n", {""}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a",
+       {"\xEF\xBB\xBF"
+        "a"}},  // one mark
+      {"a\r\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+      {"\xEF\xBB"
+       "a",
+       {"\xEF\xBB"
+        "a"}},
+      {"\xEF\xBB\xBF\x1A", {}},
+  };
+  testing::ScopedTempDir dir;
+  for (const Case& c : cases) {
+    testing::WriteFile(dir / "f", c.bytes);
+    EXPECT_EQ(ReadLines(dir / "f"), c.lines)
+        << testing::SameText("", c.bytes, "").message();
+  }
+}
+
 TEST(LineReaderTest, LinesLongerThanTheBuffer) {
   testing::ScopedTempDir dir;
   std::string long_line(300000, 'x');

@@ -107,7 +107,11 @@ void MakeAlphaIndex(const FileSet& files, std::string_view sorted_list,
   while (in.ReadLine(line)) {
     const AlphaEntry entry = SplitAlphaEntry(line);
     entry_initial.clear();
-    sort_keys.Append(entry.remainder.substr(0, 1), entry_initial);
+    if (!entry.remainder.empty()) {
+      sort_keys.Append(
+          entry.remainder.substr(0, cases.charset.LengthAt(entry.remainder, 0)),
+          entry_initial);
+    }
     if (entry_initial != initial) {
       initial = entry_initial;
       WriteHeading(out, initial);

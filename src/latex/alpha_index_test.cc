@@ -199,5 +199,35 @@ TEST(MakeAlphaIndexTest, TheInitialIsTheFirstCharacterBehindTheTag) {
   EXPECT_TRUE(testing::SameText("B-60.tex", expected, MakeIndex(sorted, kLatin1)));
 }
 
+// UTF-8 data: the initial is the whole first character, its sort key the
+// heading; a letter that the table does not fold is its own heading, four
+// bytes or a stray byte alike.
+TEST(MakeAlphaIndexTest, Utf8InitialIsTheFirstCharacter) {
+  const CaseTable utf8 = CaseTableFromLines(
+      "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C", "aousAOU");
+  const std::string sorted = CrLf({
+      "(M9) \xC3\x84onenbann@199",
+      "(M1) Arkane Weise@30",
+      "(P2) \xC3\xA9tude@300",
+      "(M1) \xF0\x9D\x94\x84rkan@5",
+      "(M2) \xE4"
+      "rger@7",
+  });
+  const std::string expected = Join({
+      Head("\xC3\xA4", "\xC3\xBC", "\xC3\x9F"),
+      Heading("A"),
+      {"\xC3\x84onenbann (M9){\\hspace*{1ex}}{\\dotfill}199\\\\",
+       "Arkane Weise (M1){\\hspace*{1ex}}{\\dotfill}30\\\\"},
+      Heading("\xC3\xA9"),
+      {"\xC3\xA9tude (P2){\\hspace*{1ex}}{\\dotfill}300\\\\"},
+      Heading("\xF0\x9D\x94\x84"),
+      {"\xF0\x9D\x94\x84rkan (M1){\\hspace*{1ex}}{\\dotfill}5\\\\"},
+      Heading("\xE4"),
+      {"\xE4rger (M2){\\hspace*{1ex}}{\\dotfill}7\\\\"},
+      kTail,
+  });
+  EXPECT_TRUE(testing::SameText("B-60.tex", expected, MakeIndex(sorted, utf8)));
+}
+
 }  // namespace
 }  // namespace folianto

@@ -63,15 +63,15 @@ struct SpellParts {
   bool blank = false;  // a blank ends the flag string
 };
 
-SpellParts SplitSpellLine(std::string_view line) {
-  constexpr size_t kFlagStart = 4;
+SpellParts SplitSpellLine(std::string_view line, const CharacterSet& charset) {
+  const size_t flag_start = charset.ColumnOffset(line, 5);
   SpellParts parts;
-  if (line.size() <= kFlagStart) return parts;
-  const size_t blank = line.find(' ', kFlagStart);
+  if (line.size() <= flag_start) return parts;
+  const size_t blank = line.find(' ', flag_start);
   if (blank == std::string_view::npos) {
-    parts.flags = line.substr(kFlagStart);
+    parts.flags = line.substr(flag_start);
   } else {
-    parts.flags = line.substr(kFlagStart, blank - kFlagStart);
+    parts.flags = line.substr(flag_start, blank - flag_start);
     parts.rest = line.substr(blank + 1);
     parts.blank = true;
   }
@@ -106,17 +106,20 @@ void WriteEntryLine(const Section& section, const std::string& entry,
 // from "\hspace{0.5ex}" to the closing "\\" and the line end.
 void FormEntryText(const Section& section, char level_digit,
                    std::string_view source_line, std::string_view rest,
-                   std::string& line) {
+                   const CharacterSet& charset, std::string& line) {
   std::string_view text = rest;
   std::string without_mark;
-  const bool priest_mark = source_line.find("<K>", 4) != std::string_view::npos;
+  const bool priest_mark =
+      source_line.find("<K>", charset.ColumnOffset(source_line, 5)) !=
+      std::string_view::npos;
   if (priest_mark) {
     // The mark and the character in front of it (the blank behind the name)
     // go; the entry shows the priest tag instead.
     without_mark.assign(rest);
     const size_t mark = without_mark.find("<K>");
     if (mark != std::string::npos) {
-      const size_t from = mark == 0 ? 0 : mark - 1;
+      const size_t from =
+          mark == 0 ? 0 : charset.PreviousStart(without_mark, mark);
       without_mark.erase(from, mark + 3 - from);
     }
     text = without_mark;
@@ -183,7 +186,7 @@ bool Selects(const Section& section, char letter) {
 void FillSchoolBlocks(const Section& section,
                       const std::vector<std::string>& names,
                       std::vector<SchoolBlock>& blocks, const FileSet& files,
-                      Console& console) {
+                      const CharacterSet& charset, Console& console) {
   const size_t n = names.size();
   // The block of each position, or none (a position the section skips).
   std::vector<SchoolBlock*> block_at(n, nullptr);
@@ -192,23 +195,42 @@ void FillSchoolBlocks(const Section& section,
   LineReader reader = files.OpenForReading(FileSet::kIndexSource);
   std::string_view line;
   std::string entry_text;
+  std::string flag_bytes;
   int64_t line_number = 0;
+  const bool utf8 = charset.utf8;
   while (reader.ReadLine(line)) {
     ++line_number;
     // Only spell lines count: a definition line such as " : Nek ..." has a
-    // kind letter in column 4 too.
-    if (line.size() < 4 || !IsLevelDigit(line[1]) ||
-        !Selects(section, line[3])) {
+    // kind letter in column 4 too. Columns 2 and 4; 8-bit data takes the
+    // short way.
+    size_t level_at = 1;
+    size_t kind_at = 3;
+    if (utf8) {
+      level_at = charset.ColumnOffset(line, 2);
+      kind_at = charset.ColumnOffset(line, 4);
+    }
+    if (kind_at >= line.size() || !IsLevelDigit(line[level_at]) ||
+        !Selects(section, line[kind_at])) {
       continue;
     }
-    const SpellParts parts = SplitSpellLine(line);
+    SpellParts parts = SplitSpellLine(line, charset);
+    if (utf8 && HasHighByte(parts.flags)) {
+      // One byte per flag character: only "." and any other count here.
+      flag_bytes.clear();
+      for (size_t pos = 0; pos < parts.flags.size();) {
+        const size_t length = charset.LengthAt(parts.flags, pos);
+        flag_bytes += parts.flags[pos] == '.' ? '.' : '-';
+        pos += length;
+      }
+      parts.flags = flag_bytes;
+    }
     if (parts.flags.size() != n || !parts.blank) {
       console.ReportFault(
           "     ?Flagfehler in B-29.zvk (Z." + LineNumberField(line_number) +
               "): Flagfeld hat nicht " + std::to_string(n) + " Zeichen: ",
           line);
     }
-    const char level_digit = line[1];
+    const char level_digit = line[level_at];
     const int64_t level = level_digit - '0';
     bool have_text = false;
     // A flag position beyond the flag string counts as ".".
@@ -221,7 +243,8 @@ void FillSchoolBlocks(const Section& section,
       SchoolBlock* block = block_at[i];
       if (block == nullptr) continue;
       if (!have_text) {
-        FormEntryText(section, level_digit, line, parts.rest, entry_text);
+        FormEntryText(section, level_digit, line, parts.rest, charset,
+                      entry_text);
         have_text = true;
       }
       SpillFile& out = block->entries;
@@ -329,7 +352,7 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
 
   int64_t schools_written = 0;
   if (!blocks.empty()) {
-    FillSchoolBlocks(*section, names, blocks, files, console);
+    FillSchoolBlocks(*section, names, blocks, files, cases.charset, console);
     for (SchoolBlock& block : blocks) {
       if (!block.seen) continue;
       ++schools_written;
@@ -345,7 +368,7 @@ Definitions MakeSchoolIndexFile(const FileSet& files, const CaseTable& cases,
                                 Console& console) {
   AtomicFile out = files.Create(FileSet::kSchoolIndex);
   WriteSchoolIndexHead(out);
-  Definitions definitions = LoadDefinitions(files);
+  Definitions definitions = LoadDefinitions(files, cases.charset);
   console.PrintLine("Bilde nach Schulen sortierten Index (Datei B-29.tex).");
   for (std::string_view kind : {"M", "N", "P"}) {
     WorkOnFile(kind, files, definitions, cases, out, console);

@@ -542,5 +542,56 @@ TEST(WorkOnFileTest, UnknownKindEndsTheRun) {
   }
 }
 
+// UTF-8 data: columns, the flag string and the character in front of "<K>"
+// are characters of one to four bytes.
+TEST(WorkOnFileTest, Utf8Characters) {
+  const CaseTable utf8 = CaseTableFromLines(
+      "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C", "aousAOU");
+  const Definitions definitions{{"\xC3\x9C"
+                                 "bung",
+                                 "Bannballaden"},
+                                {"Heilung"}};
+  struct Case {
+    std::string line, entry;
+    int64_t faults;
+  };
+  const Case cases[] = {
+      {" 1 M-- K\xC3\xA4lte@5",
+       "{\\tt \\tiny 01}\\hspace{0.5ex}K\xC3\xA4lte (M1)\\dotfill 5\\\\", 0},
+      // "<K>" takes the whole character in front of it.
+      {" 2 M-- Schild\xC3\xA4<K>@5",
+       "{\\tt \\tiny 01}\\hspace{0.5ex}Schild (P2)\\dotfill 5\\\\", 0},
+      {" 2 M-- Schild\xF0\x9D\x94\x84<K>@5",
+       "{\\tt \\tiny 01}\\hspace{0.5ex}Schild (P2)\\dotfill 5\\\\", 0},
+      {" 2 M-- Schild\xA4<K>@5",
+       "{\\tt \\tiny 01}\\hspace{0.5ex}Schild (P2)\\dotfill 5\\\\", 0},
+      // Column 1 of two bytes: column 2 is still the level, column 4 the kind.
+      {"\xC3\xA4"
+       "3 M-- Weit@5",
+       "{\\tt \\tiny 01}\\hspace{0.5ex}Weit (M3)\\dotfill 5\\\\", 0},
+      // A flag of two bytes is one flag: the string has two characters.
+      {" 1 M\xC3\xA4- Zwei@5",
+       "{\\tt \\tiny 01}\\hspace{0.5ex}Zwei (M1)\\dotfill 5\\\\", 0},
+      // A stray byte in the name stays as it is.
+      {" 1 M-- K\xE4lte@5",
+       "{\\tt \\tiny 01}\\hspace{0.5ex}K\xE4lte (M1)\\dotfill 5\\\\", 0},
+  };
+  for (const Case& c : cases) {
+    const SectionOutput output =
+        RunSection("M", definitions, testing::CrLf({c.line}), utf8);
+    ASSERT_FALSE(output.lines.empty());
+    EXPECT_EQ(output.lines.back(), c.entry) << c.line;
+    EXPECT_EQ(output.faults, c.faults) << c.line;
+  }
+  // A flag string of three characters, one of them two bytes long, has not
+  // two characters: reported with its line, the stray byte as its code.
+  const SectionOutput wrong = RunSection(
+      "M", definitions, testing::CrLf({" 1 M-\xC3\xA4- Drei\xFF@5"}), utf8);
+  EXPECT_EQ(wrong.console,
+            "     ?Flagfehler in B-29.zvk (Z.    1): Flagfeld hat nicht 2 "
+            "Zeichen:  1 M-\xC3\xA4- Drei<FF>@5\n"
+            " 1 Zauberschulen\n");
+}
+
 }  // namespace
 }  // namespace folianto

@@ -1,6 +1,7 @@
 #include "tables/reference_tables.h"
 
 #include "io/file_set.h"
+#include "text/character_set.h"
 #include "text/numbers.h"
 
 namespace folianto {
@@ -18,22 +19,25 @@ std::vector<std::string> ReadAllLines(const FileSet& files,
 
 }  // namespace
 
-ClassEntry ParseClassLine(std::string_view line) {
+ClassEntry ParseClassLine(std::string_view line, const CharacterSet& charset) {
   ClassEntry entry;
-  if (line.size() < 3) {
+  const size_t third = charset.ColumnOffset(line, 3);
+  if (third >= line.size()) {
     entry.code = std::string(line);
   } else {
-    entry.code = std::string(line.substr(0, line[2] == ' ' ? 2 : 3));
+    entry.code = std::string(line.substr(
+        0, line[third] == ' ' ? third : charset.ColumnOffset(line, 4)));
   }
-  if (line.size() > 4) entry.name = std::string(line.substr(4));
+  const size_t fifth = charset.ColumnOffset(line, 5);
+  if (fifth < line.size()) entry.name = std::string(line.substr(fifth));
   return entry;
 }
 
-ClassTable LoadClassTable(const FileSet& files) {
+ClassTable LoadClassTable(const FileSet& files, const CharacterSet& charset) {
   LineReader reader = files.OpenForReading(FileSet::kClassNames);
   ClassTable table;
   std::string line;
-  while (reader.ReadLine(line)) table.push_back(ParseClassLine(line));
+  while (reader.ReadLine(line)) table.push_back(ParseClassLine(line, charset));
   return table;
 }
 
@@ -102,8 +106,9 @@ LabelPages LoadLabelPages(const FileSet& files) {
   return pages;
 }
 
-std::string DefinitionName(std::string_view line) {
-  const size_t blank = line.size() > 3 ? line.find(' ', 3) : std::string_view::npos;
+std::string DefinitionName(std::string_view line, const CharacterSet& charset) {
+  // Fewer than four characters give the end of the line, and no blank.
+  const size_t blank = line.find(' ', charset.ColumnOffset(line, 4));
   if (blank == std::string_view::npos) return std::string();
   const size_t stars = line.find("***", blank);
   std::string_view name = line.substr(
@@ -113,16 +118,17 @@ std::string DefinitionName(std::string_view line) {
   return std::string(name);
 }
 
-Definitions LoadDefinitions(const FileSet& files) {
+Definitions LoadDefinitions(const FileSet& files, const CharacterSet& charset) {
   LineReader reader = files.OpenForReading(FileSet::kIndexSource);
   Definitions definitions;
   std::string_view line;
   while (reader.ReadLine(line)) {
-    if (line.size() < 2) continue;
-    if (line[1] == ':') {
-      definitions.schools.push_back(DefinitionName(line));
-    } else if (line[1] == '%') {
-      definitions.spheres.push_back(DefinitionName(line));
+    const size_t second = charset.ColumnOffset(line, 2);
+    if (second >= line.size()) continue;
+    if (line[second] == ':') {
+      definitions.schools.push_back(DefinitionName(line, charset));
+    } else if (line[second] == '%') {
+      definitions.spheres.push_back(DefinitionName(line, charset));
     }
   }
   return definitions;

@@ -14,6 +14,7 @@
 namespace folianto {
 
 class FileSet;
+struct CharacterSet;
 
 struct ClassEntry {
   std::string code;  // two or three characters in a well-formed file
@@ -26,9 +27,10 @@ using ClassTable = std::vector<ClassEntry>;
 // A class line: the code in columns 1 to 3 (columns 1 and 2 when column 3 is
 // a blank; the whole line when it is shorter than three characters), column
 // 4 not read, the name from column 5 to the end.
-ClassEntry ParseClassLine(std::string_view line);
+// Columns are characters of `charset`.
+ClassEntry ParseClassLine(std::string_view line, const CharacterSet& charset);
 
-ClassTable LoadClassTable(const FileSet& files);
+ClassTable LoadClassTable(const FileSet& files, const CharacterSet& charset);
 
 // The name of the last entry whose code equals `code` exactly, or nullptr.
 const std::string* FindClassName(const ClassTable& table,
@@ -75,11 +77,11 @@ struct Definitions {
 // The name of a definition line: behind the first blank at or after
 // column 4 up to the first "***" behind it (or the end of the line), with
 // trailing blanks removed. No such blank gives an empty name.
-std::string DefinitionName(std::string_view line);
+std::string DefinitionName(std::string_view line, const CharacterSet& charset);
 
 // Loads the definition lines of the index source: column 2 ":" defines a
 // school, "%" a sphere.
-Definitions LoadDefinitions(const FileSet& files);
+Definitions LoadDefinitions(const FileSet& files, const CharacterSet& charset);
 
 // The lines of the HTML page header and footer templates, stored as read.
 using HeaderLines = std::vector<std::string>;

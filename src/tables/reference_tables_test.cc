@@ -9,6 +9,7 @@
 #include "io/file_fault.h"
 #include "io/file_set.h"
 #include "tests/support/test_files.h"
+#include "text/character_set.h"
 
 namespace folianto {
 namespace {
@@ -35,7 +36,7 @@ TEST(ParseClassLineTest, CodeAndName) {
       {"MA  X", "MA", "X"},
   };
   for (const Case& c : cases) {
-    const ClassEntry entry = ParseClassLine(c.line);
+    const ClassEntry entry = ParseClassLine(c.line, CharacterSet{});
     EXPECT_EQ(entry.code, c.code) << '"' << c.line << '"';
     EXPECT_EQ(entry.name, c.name) << '"' << c.line << '"';
   }
@@ -46,7 +47,7 @@ TEST(LoadClassTableTest, EveryLineIsAnEntry) {
   testing::WriteFile(root / "input/classnam.zvk",
                      testing::CrLf({"MA  Magier", "", "ILL Illusionist",
                                     "MA  Zweiter Magier"}));
-  const ClassTable table = LoadClassTable(FileSet(root.path()));
+  const ClassTable table = LoadClassTable(FileSet(root.path()), CharacterSet{});
   ASSERT_EQ(table.size(), 4u);
   EXPECT_EQ(table[1].code, "");
   EXPECT_EQ(table[2].code, "ILL");
@@ -151,7 +152,8 @@ TEST(DefinitionNameTest, NameBetweenTheBlankAndTheStars) {
       {" : ", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DefinitionName(c.line), c.name) << '"' << c.line << '"';
+    EXPECT_EQ(DefinitionName(c.line, CharacterSet{}), c.name)
+        << '"' << c.line << '"';
   }
 }
 
@@ -163,7 +165,8 @@ TEST(LoadDefinitionsTest, SchoolsAndSpheresByColumnTwo) {
                      " % Hei Heilung ***", "", ":", "x",
                      " : Hel Hellsicht   ***", ":::Drei Dritte Schule***",
                      " ; Xyz Keine ***", "%% Ele Elemente ***"}));
-  const Definitions definitions = LoadDefinitions(FileSet(root.path()));
+  const Definitions definitions =
+      LoadDefinitions(FileSet(root.path()), CharacterSet{});
   EXPECT_EQ(definitions.schools,
             (SchoolList{"Verzauberung", "Hellsicht", "Dritte Schule"}));
   EXPECT_EQ(definitions.spheres, (SphereList{"Heilung", "Elemente"}));
@@ -172,7 +175,8 @@ TEST(LoadDefinitionsTest, SchoolsAndSpheresByColumnTwo) {
 TEST(LoadDefinitionsTest, EmptyIndexSourceGivesEmptyLists) {
   testing::ScopedTempDir root;
   testing::WriteFile(root / "input/b-29.zvk", "");
-  const Definitions definitions = LoadDefinitions(FileSet(root.path()));
+  const Definitions definitions =
+      LoadDefinitions(FileSet(root.path()), CharacterSet{});
   EXPECT_TRUE(definitions.schools.empty());
   EXPECT_TRUE(definitions.spheres.empty());
 }
@@ -196,7 +200,7 @@ TEST(ReferenceTablesTest, EmptyFilesGiveEmptyTables) {
     testing::WriteFile(root / (std::string("input/") + name), "");
   }
   const FileSet files(root.path());
-  EXPECT_TRUE(LoadClassTable(files).empty());
+  EXPECT_TRUE(LoadClassTable(files, CharacterSet{}).empty());
   EXPECT_EQ(LoadLabelPages(files).PageOf(1), 0);
   const PageTemplates templates = LoadPageTemplates(files);
   EXPECT_TRUE(templates.header.empty());
@@ -207,9 +211,9 @@ TEST(ReferenceTablesTest, MissingFileIsAFileFault) {
   testing::ScopedTempDir root;
   testing::MakeDirs(root / "input");
   const FileSet files(root.path());
-  EXPECT_THROW(LoadClassTable(files), FileFault);
+  EXPECT_THROW(LoadClassTable(files, CharacterSet{}), FileFault);
   EXPECT_THROW(LoadLabelPages(files), FileFault);
-  EXPECT_THROW(LoadDefinitions(files), FileFault);
+  EXPECT_THROW(LoadDefinitions(files, CharacterSet{}), FileFault);
   EXPECT_THROW(LoadPageTemplates(files), FileFault);
 }
 

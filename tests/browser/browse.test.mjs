@@ -62,6 +62,8 @@ for (const { file, prefix } of indexPages) {
     await page.goto(indexUrl);
     const options = await page.$$eval('select option', (all) =>
       all.map((o) => ({ value: o.value, text: o.textContent })).filter((o) => o.value));
+    assert.ok(!options.some((o) => /[\uFFFD\u00C3]/.test(o.text)),
+              `${file}: options in the wrong character set`);
     assert.ok(options.length > 0, `${file} lists no page`);
     for (const option of options) {
       await page.goto(indexUrl);
@@ -69,6 +71,9 @@ for (const { file, prefix } of indexPages) {
                          page.selectOption('select', option.value)]);
       const title = await page.title();
       assert.ok(title.startsWith(prefix), `${option.value}: title "${title}"`);
+      // Text read in the wrong character set shows as "Ã¤" or as U+FFFD.
+      const text = `${title}\n${await page.innerText('body')}`;
+      assert.ok(!/[\uFFFD\u00C3]/.test(text), `${option.value}: text in the wrong character set`);
       const rows = await page.$$eval('table tr', (all) => all.map((r) => r.textContent));
       assert.ok(rows.some((r) => /\S/.test(r) && !/^\s*$/.test(r.replace(/\u00a0/g, ''))),
                 `${option.value} (${option.text}) shows no spell table`);

@@ -149,6 +149,29 @@ std::string Visible(std::string_view line) {
   return ::testing::AssertionFailure() << problems;
 }
 
+std::string Latin1ToUtf8(std::string_view latin1) {
+  std::string utf8;
+  utf8.reserve(latin1.size() + latin1.size() / 8);
+  for (char c : latin1) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return utf8;
+}
+
+void ConvertTreeToUtf8(const std::string& folder) {
+  for (const auto& [name, bytes] : ReadTree(folder)) {
+    std::string path = folder;
+    path.append("/").append(name);
+    WriteFile(path, Latin1ToUtf8(bytes));
+  }
+}
+
 std::string SourceDir() { return FOLIANTO_SOURCE_DIR; }
 
 bool UpdateGolden() { return std::getenv("FOLIANTO_UPDATE_GOLDEN") != nullptr; }

@@ -54,6 +54,14 @@ std::string CrLf(const std::vector<std::string>& lines);
 ::testing::AssertionResult SameTree(const std::string& expected_root,
                                     const std::string& actual_root);
 
+// The UTF-8 form of ISO-8859-1 text: bytes below 0x80 stay, every other
+// byte becomes the two bytes of its code point.
+std::string Latin1ToUtf8(std::string_view latin1);
+
+// Converts every file below `folder` from ISO-8859-1 to UTF-8, in place,
+// as `iconv -f ISO-8859-1 -t UTF-8` would.
+void ConvertTreeToUtf8(const std::string& folder);
+
 // The repository's folder (for fixtures and the example compendium).
 std::string SourceDir();
 

@@ -1,0 +1,86 @@
+#include "check/character_sets.h"
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "io/console.h"
+#include "io/file_fault.h"
+#include "io/file_set.h"
+#include "io/text_file.h"
+#include "tables/case_table.h"
+#include "text/character_set.h"
+#include "text/numbers.h"
+
+namespace folianto {
+
+namespace {
+
+// The program's texts of the two reports, in code page 437.
+constexpr std::string_view kUtf8In8Bit =
+    "UTF-8-Zeichen, aber germcase.zvk ist nicht in UTF-8: ";
+constexpr std::string_view kNotUtf8 = "kein g\x81ltiges UTF-8: ";
+
+// The second bytes of the UTF-8 forms of ä ö ü ß Ä Ö Ü, behind C3.
+constexpr std::string_view kSpecialSecondBytes = "\xA4\xB6\xBC\x9F\x84\x96\x9C";
+
+}  // namespace
+
+bool HoldsUtf8Special(std::string_view line) {
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  while ((at = static_cast<const char*>(std::memchr(at, '\xC3', end - at))) !=
+         nullptr) {
+    ++at;
+    if (at < end && kSpecialSecondBytes.find(*at) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
+                        Console& console) {
+  struct DataFile {
+    std::string location;
+    std::string_view name;
+  };
+  const DataFile data_files[] = {
+      {std::string(FileSet::kIndexSource), "b-29.zvk"},
+      {std::string(FileSet::kClassNames), "classnam.zvk"},
+      {std::string(FileSet::kHeaderTemplate), "header.zvk"},
+      {std::string(FileSet::kFooterTemplate), "footer.zvk"},
+      {std::string(FileSet::kWizardClassDefs), "bea02.rx"},
+      {std::string(FileSet::kPriestClassDefs), "bea03.rx"},
+      {FileSet::IndexTemplate("M"), "Mindex2.zvk"},
+      {FileSet::IndexTemplate("P"), "Pindex2.zvk"},
+  };
+  const bool utf8 = cases.charset.utf8;
+  for (const DataFile& file : data_files) {
+    // A file that cannot be opened is left to the phase that reads it,
+    // whose file fault then ends the run where it always did.
+    std::optional<LineReader> opened;
+    try {
+      opened.emplace(files.OpenForReading(file.location));
+    } catch (const FileFault&) {
+      continue;
+    }
+    LineReader& reader = *opened;
+    std::string_view line;
+    int64_t line_number = 0;
+    while (reader.ReadLine(line)) {
+      ++line_number;
+      const bool offends = utf8 ? !IsValidUtf8(line) : HoldsUtf8Special(line);
+      if (!offends) continue;
+      console.ReportFault(
+          "     ?Zeichensatzfehler in " + std::string(file.name) + " (Z." +
+              LineNumberField(line_number) +
+              "): " + std::string(utf8 ? kNotUtf8 : kUtf8In8Bit),
+          line);
+      break;
+    }
+  }
+}
+
+}  // namespace folianto
