@@ -78,7 +78,10 @@ class LargeRunTest : public ::testing::Test {
     ProcessEnvironment env;
     env.source_date_epoch = "0";
     ASSERT_EQ(testing::RunFolianto(other, {}, env).status, 0);
-    ASSERT_EQ(testing::RunFolianto(FreshRoot()).status, 0);
+    const testing::RunResult fresh = testing::RunFolianto(FreshRoot());
+    ASSERT_EQ(fresh.status, 0);
+    // A checker fault would stop the checks early and make the run short.
+    ASSERT_EQ(fresh.out.find("Fehler"), std::string::npos) << fresh.out;
     fs::remove_all(other + "/input");
     fs::copy(FreshRoot() + "/input", other + "/input");
     fs::rename(other, OldRoot());
