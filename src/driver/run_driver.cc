@@ -29,8 +29,8 @@ void CheckRunInputs(const FileSet& files) {
 
 void RunDriver(const FileSet& files, Console& console,
                const RunSettings& settings) {
-  // Steps 1 to 3: black on light grey, a cleared screen, the title at row 5
-  // column 24, and all later output from row 9 column 1.
+  // The screen: black on light grey, cleared, the title at row 5 column 24,
+  // and all later output from row 9 column 1.
   console.SetColors(kBlack, kLightGrey);
   console.ClearScreen();
   console.MoveTo(5, 24);
@@ -42,16 +42,20 @@ void RunDriver(const FileSet& files, Console& console,
   // missing folder or input file ends here, with every file as it was.
   CheckRunInputs(files);
 
-  // Step 4: the first reference tables. The class table is read after the
-  // case table, which says how its columns are counted.
+  // The reference tables, read before anything is checked: label pages,
+  // the case table, which also tells the console how to show the data's
+  // characters, and the class names, whose columns are counted in the
+  // character set that the case table says.
   const LabelPages labels = LoadLabelPages(files);
   const CaseTable cases = LoadCaseTable(files, console);
   console.SetDataCharacters(ConsoleCharacters(cases));
   const ClassTable classes = LoadClassTable(files, cases.charset);
+  // Input files whose characters do not fit the character set are reported.
   CheckCharacterSets(files, cases, console);
 
-  // Steps 5 to 8: the three files shared by the checks, the wizard and the
-  // priest check, the combined fault line, closing the shared files.
+  // The checks of the index source, wizard spells first: each writes its
+  // plain copy and level files, both write the error log; one line sums
+  // up that there were faults. The shared files are committed together.
   {
     AtomicFile plain_copy_priest = files.Create(FileSet::kPlainCopyPriest);
     AtomicFile plain_copy_wizard = files.Create(FileSet::kPlainCopyWizard);
@@ -72,21 +76,21 @@ void RunDriver(const FileSet& files, Console& console,
     error_log.Commit();
   }
 
-  // Step 9: the merge chain and the alphabetical index.
+  // The level files merged into one sorted list, and from it the
+  // alphabetical index B-60.tex.
   console.PrintLine("Bilde Gesamtindex (Datei B-60.tex).");
   RunMergeChain(files);
   MakeAlphaIndex(files, FileSet::kSortedList, cases);
 
-  // Steps 10 to 14: the per-school index B-29.tex, and the school and
-  // sphere definitions that the HTML pages use as well.
+  // The per-school index B-29.tex, and the school and sphere definitions
+  // that the HTML pages use as well.
   const Definitions definitions = MakeSchoolIndexFile(files, cases, console);
 
-  // Steps 15 to 17: the HTML pages.
+  // The HTML pages: class, school and sphere pages of each kind and their
+  // index pages.
   MakeHtmlPages(files, console,
                 HtmlInputs{cases, classes, labels, definitions, settings.date,
                            kDocVersion});
-
-  // Step 18: the run ends normally.
 }
 
 }  // namespace folianto

@@ -14,6 +14,7 @@
 #include "io/console.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
+#include "io/replaced_file_closer.h"
 #include "io/root_lock.h"
 #include "io/temporary_files.h"
 
@@ -105,7 +106,9 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   SetInterruptConsoleText(console.mode() == ConsoleMode::kTerminal
                               ? std::string(Console::kResetAttributes) + "\n"
                               : std::string());
-  const FileSet files(options.root);
+  // Declared first, so that it closes the replaced files after the run.
+  ReplacedFileCloser closer;
+  const FileSet files(options.root, &closer);
   const int status = RunPhases(
       [&] {
         // One run per root: nothing is read or written before the lock.

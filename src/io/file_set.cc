@@ -120,7 +120,8 @@ std::string FileSet::SchoolIndexPage(std::string_view kind) {
   return "html/" + std::string(kind) + "index3.htm";
 }
 
-FileSet::FileSet(std::string root) : root_(std::move(root)) {}
+FileSet::FileSet(std::string root, ReplacedFileCloser* closer)
+    : root_(std::move(root)), closer_(closer) {}
 
 std::string FileSet::DisplayPath(std::string_view location) const {
   return Join(root_, location);
@@ -296,7 +297,7 @@ AtomicFile FileSet::Create(std::string_view location,
   Resolved resolved = Resolve(location, /*must_exist=*/false);
   return AtomicFile(std::move(resolved.host_path),
                     std::move(resolved.display_path),
-                    std::move(resolved.stale_paths), buffer_size);
+                    std::move(resolved.stale_paths), buffer_size, closer_);
 }
 
 AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
@@ -304,19 +305,17 @@ AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
   Resolved resolved = Resolve(location, /*must_exist=*/false, &listing);
   return AtomicFile(std::move(resolved.host_path),
                     std::move(resolved.display_path),
-                    std::move(resolved.stale_paths), buffer_size);
+                    std::move(resolved.stale_paths), buffer_size, closer_);
 }
 
-SpillFile FileSet::CreateSpill(std::string_view location,
-                               size_t memory_limit) const {
+SpillFile FileSet::CreateSpill(std::string_view location) const {
   Resolved resolved = Resolve(location, /*must_exist=*/false);
   const size_t slash = resolved.host_path.rfind('/');
   std::string folder =
       slash == std::string::npos
           ? std::string(".")
           : resolved.host_path.substr(0, slash == 0 ? 1 : slash);
-  return SpillFile(std::move(folder), std::move(resolved.display_path),
-                   memory_limit);
+  return SpillFile(std::move(folder), std::move(resolved.display_path));
 }
 
 }  // namespace folianto

@@ -58,7 +58,9 @@ class FileSet {
   // "html/" + kind + "index3.htm".
   static std::string SchoolIndexPage(std::string_view kind);
 
-  explicit FileSet(std::string root);
+  // Files that Create() replaces are closed for the last time by `closer`
+  // when one is given; it must outlive every file created.
+  explicit FileSet(std::string root, ReplacedFileCloser* closer = nullptr);
 
   // Opens an existing file. Throws FileFault when a folder or the file is
   // missing or ambiguous, or the file cannot be opened.
@@ -94,13 +96,11 @@ class FileSet {
   AtomicFile Create(std::string_view location, size_t buffer_size,
                     Listing& listing) const;
 
-  // Starts a SpillFile for text that is later copied into the file at
+  // Starts a SpillFile for texts that are later copied into the file at
   // `location`; it lies in the folder of that location, and its faults
   // name that file. Throws FileFault when the folder is missing or
   // ambiguous.
-  SpillFile CreateSpill(
-      std::string_view location,
-      size_t memory_limit = SpillFile::kDefaultMemoryLimit) const;
+  SpillFile CreateSpill(std::string_view location) const;
 
   // Throws FileFault unless the root holds the folders input/, temp/ and
   // html/ (each in any letter case); the message says what a root needs.
@@ -127,6 +127,7 @@ class FileSet {
                    Listing* listing = nullptr) const;
 
   std::string root_;
+  ReplacedFileCloser* closer_;
 };
 
 }  // namespace folianto

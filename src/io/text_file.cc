@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include "io/console.h"
 #include "io/file_fault.h"
+#include "io/replaced_file_closer.h"
 #include "io/temporary_files.h"
 
 namespace folianto {
@@ -17,6 +19,8 @@ namespace folianto {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;  // of LineReader
+// The piece in which a file in place is read to be compared or copied.
+constexpr size_t kComparePiece = 1 << 16;
 
 // The program's texts of the file faults, in code page 437.
 constexpr std::string_view kFile = "Datei";
@@ -35,6 +39,43 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+// Writes all of `bytes` at `offset`; false with errno set when a write
+// fails.
+bool PwriteAll(int fd, std::string_view bytes, uint64_t offset) {
+  while (!bytes.empty()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+// Reads exactly `size` bytes at `offset`; false with errno set when a read
+// fails or the file ends before.
+bool PreadAll(int fd, void* bytes, size_t size, uint64_t offset) {
+  char* at = static_cast<char*>(bytes);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, at, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    at += n;
+    size -= static_cast<size_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
+  return true;
+}
+
+template <typename T>
+std::string_view AsBytes(const T& value) {
+  return std::string_view(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
 FileFault NotRegular(const std::string& display_path) {
@@ -190,12 +231,59 @@ void LineReader::CheckLength(size_t length) const {
 }
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
-                       std::vector<std::string> stale_paths, size_t buffer_size)
-    : target_path_(std::move(target_host_path)),
+                       std::vector<std::string> stale_paths, size_t buffer_size,
+                       ReplacedFileCloser* closer)
+    : BufferedWriter(buffer_size),
+      target_path_(std::move(target_host_path)),
       display_path_(std::move(display_path)),
       stale_paths_(std::move(stale_paths)),
-      buffer_(new char[std::max<size_t>(buffer_size, 1)]),
-      buffer_size_(std::max<size_t>(buffer_size, 1)) {
+      closer_(closer) {
+  Flush();  // allocates the buffer
+  // Only a regular file under the target's own spelling is compared; any
+  // other entry (none, a link, a folder, a file that cannot be read) is
+  // replaced as it always was. O_NONBLOCK keeps a FIFO from blocking the
+  // open; it changes nothing for a regular file.
+  if (stale_paths_.empty()) {
+    int fd;
+    do {
+      fd = ::open(target_path_.c_str(),
+                  O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    struct stat info;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      old_fd_ = fd;
+      replaces_ = true;
+      return;
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  CreateTemporary();
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+// Only the BufferedWriter part of `other` is moved to the base; its own
+// members are taken one by one.
+// NOLINTBEGIN(bugprone-use-after-move)
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : BufferedWriter(std::move(other)),
+      fd_(other.fd_),
+      old_fd_(other.old_fd_),
+      agreed_(other.agreed_),
+      target_path_(std::move(other.target_path_)),
+      temp_path_(std::move(other.temp_path_)),
+      display_path_(std::move(other.display_path_)),
+      stale_paths_(std::move(other.stale_paths_)),
+      closer_(other.closer_),
+      replaces_(other.replaces_),
+      committed_(other.committed_) {
+  other.fd_ = -1;
+  other.old_fd_ = -1;
+  other.committed_ = true;  // the moved-from object owns no file
+}
+// NOLINTEND(bugprone-use-after-move)
+
+void AtomicFile::CreateTemporary() {
   CreatedTemporary created = CreateTemporaryFile(target_path_);
   if (created.fd < 0) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
@@ -205,52 +293,109 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
   temp_path_ = std::move(created.path);
 }
 
-AtomicFile::~AtomicFile() { Discard(); }
-
-AtomicFile::AtomicFile(AtomicFile&& other) noexcept
-    : fd_(other.fd_),
-      target_path_(std::move(other.target_path_)),
-      temp_path_(std::move(other.temp_path_)),
-      display_path_(std::move(other.display_path_)),
-      stale_paths_(std::move(other.stale_paths_)),
-      buffer_(std::move(other.buffer_)),
-      buffer_size_(other.buffer_size_),
-      used_(other.used_),
-      committed_(other.committed_) {
-  other.fd_ = -1;
-  other.committed_ = true;  // the moved-from object owns no temporary file
-}
-
 void AtomicFile::Discard() noexcept {
   if (committed_) return;
+  committed_ = true;
+  if (old_fd_ >= 0) ::close(old_fd_);
+  old_fd_ = -1;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  ::unlink(temp_path_.c_str());
-  ForgetTemporary(temp_path_);
-  committed_ = true;
+  if (!temp_path_.empty()) {
+    ::unlink(temp_path_.c_str());
+    ForgetTemporary(temp_path_);
+  }
 }
 
-void AtomicFile::Flush() {
-  if (!WriteAll(fd_, std::string_view(buffer_.get(), used_))) {
+void AtomicFile::Drain(std::string_view bytes) {
+  if (old_fd_ >= 0) {
+    Compare(bytes);
+  } else {
+    WriteToTemporary(bytes);
+  }
+}
+
+void AtomicFile::WriteToTemporary(std::string_view bytes) {
+  if (!WriteAll(fd_, bytes)) {
     const int error = errno;
     Discard();
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
   }
-  used_ = 0;
 }
 
-void AtomicFile::WriteThrough(std::string_view bytes) {
+void AtomicFile::Compare(std::string_view bytes) {
+  char old[kComparePiece];
   while (!bytes.empty()) {
-    if (used_ == buffer_size_) Flush();
-    const size_t n = std::min(bytes.size(), buffer_size_ - used_);
-    std::memcpy(buffer_.get() + used_, bytes.data(), n);
-    used_ += n;
-    bytes.remove_prefix(n);
+    const ssize_t n = ::read(old_fd_, old, std::min(bytes.size(), sizeof old));
+    if (n < 0 && errno == EINTR) continue;
+    // A read that fails or ends early, or bytes that differ: the file is
+    // formed anew from here. Only whole agreeing pieces count as agreed, so
+    // the rest of `bytes` continues the old file's first `agreed_` bytes.
+    if (n <= 0 || std::memcmp(old, bytes.data(), static_cast<size_t>(n)) != 0) {
+      Diverge();
+      WriteToTemporary(bytes);
+      return;
+    }
+    agreed_ += static_cast<uint64_t>(n);
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
+}
+
+void AtomicFile::Diverge() {
+  try {
+    CreateTemporary();
+  } catch (const FileFault&) {
+    Discard();
+    throw;
+  }
+  // The agreeing part is copied within the kernel where it can be; what
+  // that leaves, or all of it, goes through a buffer, which also gives a
+  // failure its proper message.
+  uint64_t offset = 0;
+  while (offset < agreed_) {
+    loff_t from = static_cast<loff_t>(offset);
+    const ssize_t n = ::copy_file_range(
+        old_fd_, &from, fd_, nullptr,
+        static_cast<size_t>(std::min<uint64_t>(agreed_ - offset, 1 << 30)), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    offset += static_cast<uint64_t>(n);
+  }
+  char piece[kComparePiece];
+  while (offset < agreed_) {
+    const size_t want =
+        static_cast<size_t>(std::min<uint64_t>(agreed_ - offset, sizeof piece));
+    const ssize_t n = ::pread(old_fd_, piece, want, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The part that agreed a moment ago cannot be read again.
+      const int error = n < 0 ? errno : EIO;
+      Discard();
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, error);
+    }
+    WriteToTemporary(std::string_view(piece, static_cast<size_t>(n)));
+    offset += static_cast<uint64_t>(n);
+  }
+  ::close(old_fd_);
+  old_fd_ = -1;
 }
 
 void AtomicFile::Commit() {
   Flush();
+  if (old_fd_ >= 0) {
+    // Every byte agreed; the old file must end here as well.
+    char more;
+    ssize_t n;
+    do {
+      n = ::read(old_fd_, &more, 1);
+    } while (n < 0 && errno == EINTR);
+    if (n == 0) {
+      ::close(old_fd_);
+      old_fd_ = -1;
+      committed_ = true;
+      return;
+    }
+    Diverge();
+  }
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) {
@@ -270,26 +415,53 @@ void AtomicFile::Commit() {
                                    EISDIR);
     }
   }
-  // An interruption between the rename and the removal of the other
-  // spellings would leave two entries for one name.
-  const InterruptsDeferred deferred;
+  // The file in place is held across the rename, so that the closer, not
+  // the rename, frees its blocks.
+  int replaced = -1;
+  if (closer_ != nullptr && replaces_) {
+    replaced = ::open(target_path_.c_str(),
+                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  }
+  {
+    // An interruption between the rename and the removal of the other
+    // spellings would leave two entries for one name.
+    const InterruptsDeferred deferred;
+    try {
+      RenameOverTarget();
+    } catch (const FileFault&) {
+      if (replaced >= 0) ::close(replaced);
+      throw;
+    }
+    committed_ = true;
+    ForgetTemporary(temp_path_);
+    // Entries that named the same file under another letter case are gone
+    // after the run.
+    for (const std::string& stale : stale_paths_) ::unlink(stale.c_str());
+  }
+  if (replaced >= 0) closer_->Close(replaced);
+}
+
+void AtomicFile::RenameOverTarget() {
   if (::rename(temp_path_.c_str(), target_path_.c_str()) != 0) {
     const int error = errno;
     Discard();
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace, error);
   }
-  committed_ = true;
-  ForgetTemporary(temp_path_);
-  // Entries that named the same file under another letter case are gone
-  // after the run.
-  for (const std::string& stale : stale_paths_) ::unlink(stale.c_str());
 }
 
-SpillFile::SpillFile(std::string host_folder, std::string display_path,
-                     size_t memory_limit)
+namespace {
+
+// A chunk of a SpillFile: its header, then its bytes.
+struct ChunkHeader {
+  uint64_t next;  // the offset of the next chunk of the chain, or kNoChunk
+  uint64_t size;  // of the bytes behind the header
+};
+
+}  // namespace
+
+SpillFile::SpillFile(std::string host_folder, std::string display_path)
     : host_folder_(std::move(host_folder)),
-      display_path_(std::move(display_path)),
-      memory_limit_(std::max<size_t>(memory_limit, 1)) {}
+      display_path_(std::move(display_path)) {}
 
 SpillFile::~SpillFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -297,16 +469,13 @@ SpillFile::~SpillFile() {
 
 SpillFile::SpillFile(SpillFile&& other) noexcept
     : fd_(other.fd_),
+      end_(other.end_),
       host_folder_(std::move(other.host_folder_)),
-      display_path_(std::move(other.display_path_)),
-      buffer_(std::move(other.buffer_)),
-      memory_limit_(other.memory_limit_),
-      used_(other.used_) {
+      display_path_(std::move(other.display_path_)) {
   other.fd_ = -1;
-  other.used_ = 0;
 }
 
-void SpillFile::OpenFile() {
+void SpillFile::Open() {
 #ifdef O_TMPFILE
   const char* folder = host_folder_.empty() ? "." : host_folder_.c_str();
   do {
@@ -328,41 +497,68 @@ void SpillFile::OpenFile() {
   fd_ = created.fd;
 }
 
-void SpillFile::Spill() {
-  if (used_ == 0) return;
-  if (fd_ < 0) OpenFile();
-  if (!WriteAll(fd_, std::string_view(buffer_.get(), used_))) {
+uint64_t SpillFile::AppendChunk(uint64_t previous, std::string_view bytes) {
+  if (fd_ < 0) Open();
+  const uint64_t offset = end_;
+  const ChunkHeader header{kNoChunk, bytes.size()};
+  // The link from the chain's last chunk is set only once the chunk it
+  // points to is written.
+  if (!PwriteAll(fd_, AsBytes(header), offset) ||
+      !PwriteAll(fd_, bytes, offset + sizeof header) ||
+      (previous != kNoChunk &&
+       !PwriteAll(fd_, AsBytes(offset),
+                  previous + offsetof(ChunkHeader, next)))) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, errno);
   }
-  used_ = 0;
+  end_ = offset + sizeof header + bytes.size();
+  return offset;
 }
 
-void SpillFile::WriteThrough(std::string_view bytes) {
-  if (buffer_ == nullptr) buffer_.reset(new char[memory_limit_]);
-  while (!bytes.empty()) {
-    if (used_ == memory_limit_) Spill();
-    const size_t n = std::min(bytes.size(), memory_limit_ - used_);
-    std::memcpy(buffer_.get() + used_, bytes.data(), n);
-    used_ += n;
-    bytes.remove_prefix(n);
-  }
-}
-
-void SpillFile::CopyTo(AtomicFile& out) {
-  if (fd_ >= 0) {
-    char chunk[1 << 14];
-    for (off_t offset = 0;;) {
-      const ssize_t n = ::pread(fd_, chunk, sizeof chunk, offset);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
+void SpillFile::CopyChain(uint64_t first, AtomicFile& out) {
+  char piece[1 << 14];
+  for (uint64_t chunk = first; chunk != kNoChunk;) {
+    ChunkHeader header{};
+    if (!PreadAll(fd_, &header, sizeof header, chunk)) {
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, errno);
+    }
+    for (uint64_t done = 0; done < header.size;) {
+      const size_t want = static_cast<size_t>(
+          std::min<uint64_t>(header.size - done, sizeof piece));
+      if (!PreadAll(fd_, piece, want, chunk + sizeof header + done)) {
         throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, errno);
       }
-      if (n == 0) break;
-      out.Write(std::string_view(chunk, static_cast<size_t>(n)));
-      offset += n;
+      out.Write(std::string_view(piece, want));
+      done += want;
     }
+    chunk = header.next;
   }
-  if (used_ > 0) out.Write(std::string_view(buffer_.get(), used_));
+}
+
+SpilledText::SpilledText(SpillFile& spill, size_t memory_limit)
+    : BufferedWriter(memory_limit), spill_(&spill) {}
+
+// Only the BufferedWriter part of `other` is moved to the base; its own
+// members are taken one by one.
+// NOLINTBEGIN(bugprone-use-after-move)
+SpilledText::SpilledText(SpilledText&& other) noexcept
+    : BufferedWriter(std::move(other)),
+      spill_(other.spill_),
+      first_chunk_(other.first_chunk_),
+      last_chunk_(other.last_chunk_) {
+  other.first_chunk_ = SpillFile::kNoChunk;
+  other.last_chunk_ = SpillFile::kNoChunk;
+}
+// NOLINTEND(bugprone-use-after-move)
+
+void SpilledText::Drain(std::string_view bytes) {
+  last_chunk_ = spill_->AppendChunk(last_chunk_, bytes);
+  if (first_chunk_ == SpillFile::kNoChunk) first_chunk_ = last_chunk_;
+}
+
+void SpilledText::CopyTo(AtomicFile& out) {
+  spill_->CopyChain(first_chunk_, out);
+  const std::string_view rest = Buffered();
+  if (!rest.empty()) out.Write(rest);  // no buffer yet: no bytes to copy
 }
 
 }  // namespace folianto

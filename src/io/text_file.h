@@ -9,7 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "io/buffered_writer.h"
+
 namespace folianto {
+
+class ReplacedFileCloser;
 
 // Reads a file line by line through a fixed buffer; memory does not grow
 // with the size of the file. A line ends at LF; a CR directly before that LF
@@ -63,133 +67,122 @@ class LineReader {
 // renamed over the target by Commit() once every write, the flush and the
 // close succeeded. Without Commit() the destructor removes the temporary
 // file and the target stays as it was. Every failure throws FileFault.
-class AtomicFile {
+//
+// A target that is in place as a regular file under the given spelling is
+// compared with the bytes as they come, piece by piece: while they agree,
+// nothing is written and no temporary file exists. At the first difference
+// (or when the old file turns out longer or shorter) the temporary file is
+// started with the agreeing part, copied from the old file, and the file is
+// formed and committed as any other. A file whose bytes all agree is left
+// as it is by Commit(): same inode, same modification time.
+class AtomicFile : public BufferedWriter {
  public:
   static constexpr size_t kDefaultBufferSize = 1 << 16;
 
   // `stale_paths` are entries that name the same file under another letter
-  // case; Commit() removes them after the rename. `buffer_size` bytes are
-  // gathered before each write to the file; writers that keep many files
-  // open at once take a smaller buffer.
+  // case; Commit() removes them after the rename (the target is then always
+  // written). `buffer_size` bytes are gathered before each write to the
+  // file; writers that keep many files open at once take a smaller buffer.
+  // A file that Commit() replaces is closed for the last time by `closer`
+  // when one is given (it must outlive the commit), at once otherwise.
   AtomicFile(std::string target_host_path, std::string display_path,
              std::vector<std::string> stale_paths = {},
-             size_t buffer_size = kDefaultBufferSize);
-  ~AtomicFile();
+             size_t buffer_size = kDefaultBufferSize,
+             ReplacedFileCloser* closer = nullptr);
+  ~AtomicFile() override;
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
   AtomicFile(const AtomicFile&) = delete;
 
-  void Write(std::string_view bytes) {
-    if (bytes.size() <= buffer_size_ - used_) {
-      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-      used_ += bytes.size();
-    } else {
-      WriteThrough(bytes);
-    }
-  }
-  // Writes `line` followed by CR LF.
-  void WriteLine(std::string_view line) {
-    Write(line);
-    Write("\r\n");
-  }
-  // Writes `size` bytes that `fill(char* bytes)` puts in place, straight
-  // into the buffer where they fit, for writers that form many small pieces.
-  template <typename Fill>
-  void WriteFilled(size_t size, Fill&& fill) {
-    if (size > buffer_size_ - used_) {
-      Flush();
-      if (size > buffer_size_) {
-        std::string bytes(size, '\0');
-        fill(bytes.data());
-        WriteThrough(bytes);
-        return;
-      }
-    }
-    fill(buffer_.get() + used_);
-    used_ += size;
-  }
   void Commit();
 
   const std::string& display_path() const { return display_path_; }
 
  private:
-  void WriteThrough(std::string_view bytes);
-  void Flush();
+  void Drain(std::string_view bytes) override;
+  // Compares `bytes` with the old file from where the last piece ended and
+  // starts the temporary file at the first difference.
+  void Compare(std::string_view bytes);
+  // Ends the comparison: starts the temporary file with the bytes that
+  // agreed so far and closes the old file.
+  void Diverge();
+  void WriteToTemporary(std::string_view bytes);
+  // The one place where the temporary file is created.
+  void CreateTemporary();
+  // The one place where it is renamed over the target.
+  void RenameOverTarget();
+  // Closes what is open and removes the temporary file, if there is one:
+  // the one place where it is removed.
   void Discard() noexcept;
 
-  int fd_ = -1;
+  int fd_ = -1;          // the temporary file, once it is started
+  int old_fd_ = -1;      // the file in place, while it is being compared
+  uint64_t agreed_ = 0;  // bytes of the old file that agree so far
   std::string target_path_;
   std::string temp_path_;
   std::string display_path_;
   std::vector<std::string> stale_paths_;
-  std::unique_ptr<char[]> buffer_;
-  size_t buffer_size_;
-  size_t used_ = 0;
+  ReplacedFileCloser* closer_;
+  bool replaces_ = false;  // a regular file was in place at the start
   bool committed_ = false;
 };
 
-// Text set aside while a file is being written and copied into it later in
-// one piece: up to `memory_limit` bytes stay in memory, the rest goes to an
-// anonymous file in `host_folder` that vanishes when it is closed, so memory
-// stays bounded however much is set aside. Faults name `display_path`, the
-// file that the text is meant for, and throw FileFault.
+// An anonymous file in `host_folder` that vanishes when it is closed, in
+// which many SpilledTexts set aside what does not fit in their memory: one
+// descriptor however many texts use it. Each text's pieces lie in the file
+// as a chain of chunks in the order they were written. Faults name
+// `display_path`, the file that the texts are meant for, and throw
+// FileFault. The file is opened by the first chunk.
 class SpillFile {
  public:
-  static constexpr size_t kDefaultMemoryLimit = 1 << 14;
+  // The offset of no chunk: the end of a chain.
+  static constexpr uint64_t kNoChunk = ~uint64_t{0};
 
-  SpillFile(std::string host_folder, std::string display_path,
-            size_t memory_limit = kDefaultMemoryLimit);
+  SpillFile(std::string host_folder, std::string display_path);
   ~SpillFile();
   SpillFile(SpillFile&& other) noexcept;
   SpillFile& operator=(SpillFile&&) = delete;
   SpillFile(const SpillFile&) = delete;
 
-  void Write(std::string_view bytes) {
-    if (bytes.size() <= memory_limit_ - used_ && buffer_ != nullptr) {
-      std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-      used_ += bytes.size();
-    } else {
-      WriteThrough(bytes);
-    }
-  }
-  // Writes `line` followed by CR LF.
-  void WriteLine(std::string_view line) {
-    Write(line);
-    Write("\r\n");
-  }
-  // Writes `size` bytes that `fill(char* bytes)` puts in place, like
-  // AtomicFile::WriteFilled.
-  template <typename Fill>
-  void WriteFilled(size_t size, Fill&& fill) {
-    if (buffer_ != nullptr && size <= memory_limit_ - used_) {
-      fill(buffer_.get() + used_);
-      used_ += size;
-      return;
-    }
-    std::string bytes(size, '\0');
-    fill(bytes.data());
-    WriteThrough(bytes);
-  }
+  // Appends `bytes` as a chunk that follows the chunk at `previous` in its
+  // chain (kNoChunk: a new chain) and returns the new chunk's offset.
+  uint64_t AppendChunk(uint64_t previous, std::string_view bytes);
+  // Appends the chunks of the chain that begins at `first`, in order, to
+  // `out`.
+  void CopyChain(uint64_t first, AtomicFile& out);
+
+ private:
+  void Open();
+
+  int fd_ = -1;
+  uint64_t end_ = 0;  // where the next chunk goes
+  std::string host_folder_;
+  std::string display_path_;
+};
+
+// Text set aside while a file is being written and copied into it later in
+// one piece: up to `memory_limit` bytes stay in memory, the rest goes to
+// `spill` in chunks of that size, so memory stays bounded however much is
+// set aside. `spill` must outlive the text and stay where it is.
+class SpilledText : public BufferedWriter {
+ public:
+  static constexpr size_t kDefaultMemoryLimit = 1 << 14;
+
+  explicit SpilledText(SpillFile& spill,
+                       size_t memory_limit = kDefaultMemoryLimit);
+  SpilledText(SpilledText&& other) noexcept;
+  SpilledText& operator=(SpilledText&&) = delete;
+  SpilledText(const SpilledText&) = delete;
 
   // Appends everything written so far, in order, to `out`.
   void CopyTo(AtomicFile& out);
 
-  // A new, empty SpillFile in the same folder, for the same file.
-  SpillFile Sibling() const {
-    return SpillFile(host_folder_, display_path_, memory_limit_);
-  }
-
  private:
-  void WriteThrough(std::string_view bytes);
-  void Spill();
-  void OpenFile();
+  void Drain(std::string_view bytes) override;
 
-  int fd_ = -1;
-  std::string host_folder_;
-  std::string display_path_;
-  std::unique_ptr<char[]> buffer_;  // allocated by the first write
-  size_t memory_limit_;
-  size_t used_ = 0;
+  SpillFile* spill_;
+  uint64_t first_chunk_ = SpillFile::kNoChunk;
+  uint64_t last_chunk_ = SpillFile::kNoChunk;
 };
 
 }  // namespace folianto

@@ -1,10 +1,12 @@
 #include "io/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -299,42 +301,198 @@ TEST(AtomicFileTest, FolderThatCannotTakeTheFileIsAFileFault) {
   EXPECT_THROW(AtomicFile(dir / "ro/x", "ro/x"), FileFault);
 }
 
-// Text set aside and copied out again comes back whole and in order,
-// whether it stayed in memory or went to the unnamed file, and the folder
-// holds no file of the spill at any time.
-TEST(SpillFileTest, CopiesBackWhatWasWritten) {
+struct FileIdentity {
+  ino_t inode = 0;
+  timespec mtime{};
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return {info.st_ino, info.st_mtim};
+}
+
+// Gives `path` a modification time far in the past, so that a renewed file
+// shows whatever the clock's resolution.
+void MakeOld(const std::string& path) {
+  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
+  return a.inode == b.inode && a.mtime.tv_sec == b.mtime.tv_sec &&
+         a.mtime.tv_nsec == b.mtime.tv_nsec;
+}
+
+// A target in place is compared with the new bytes as they come: equal
+// bytes leave it untouched, any difference (in the first, a middle or the
+// last byte, or in the length) replaces it, whatever the buffer size and
+// however the bytes arrive.
+TEST(AtomicFileTest, EqualContentLeavesTheTargetUntouched) {
+  const std::string long_text = [] {
+    std::string text;
+    for (int i = 0; i < 8000; ++i) text += "line " + std::to_string(i) + "\r\n";
+    return text;
+  }();
+  auto with_byte = [&](size_t at, char byte) {
+    std::string text = long_text;
+    text[at] = byte;
+    return text;
+  };
+  struct Case {
+    std::string name;
+    std::string old_bytes;
+    std::string new_bytes;
+  };
+  const Case cases[] = {
+      {"equal", long_text, long_text},
+      {"both empty", "", ""},
+      {"first byte", with_byte(0, 'L'), long_text},
+      {"middle byte", with_byte(long_text.size() / 2, '#'), long_text},
+      {"last byte", with_byte(long_text.size() - 1, '\r'), long_text},
+      {"old longer", long_text + "x", long_text},
+      {"old shorter", long_text.substr(0, long_text.size() - 1), long_text},
+      {"old empty", "", long_text},
+      {"new empty", long_text, ""},
+  };
+  for (size_t buffer_size :
+       {size_t{3}, size_t{4096}, AtomicFile::kDefaultBufferSize}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + ", buffer size " + std::to_string(buffer_size));
+      testing::ScopedTempDir dir;
+      const std::string target = dir / "out.tex";
+      testing::WriteFile(target, c.old_bytes);
+      MakeOld(target);
+      const FileIdentity before = IdentityOf(target);
+      {
+        AtomicFile file(target, "out.tex", {}, buffer_size);
+        // Pieces of changing sizes, some of them filled in place.
+        std::string_view rest = c.new_bytes;
+        for (size_t piece = 1; !rest.empty(); piece = piece * 3 % 20011) {
+          const std::string_view part = rest.substr(0, piece);
+          if (piece % 2 == 0) {
+            file.Write(part);
+          } else {
+            file.WriteFilled(part.size(), [&](char* bytes) {
+              std::memcpy(bytes, part.data(), part.size());
+            });
+          }
+          rest.remove_prefix(part.size());
+        }
+        file.Commit();
+      }
+      EXPECT_EQ(testing::ReadFile(target), c.new_bytes);
+      EXPECT_EQ(SameIdentity(IdentityOf(target), before),
+                c.old_bytes == c.new_bytes);
+      EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u) << "a file left over";
+    }
+  }
+}
+
+// While the bytes agree there is no temporary file; from the first
+// difference on there is one, and without Commit() the old file stays.
+TEST(AtomicFileTest, TheTemporaryFileStartsAtTheFirstDifference) {
+  testing::ScopedTempDir dir;
+  const std::string target = dir / "out.tex";
+  const std::string old_bytes(100000, 'a');
+  testing::WriteFile(target, old_bytes);
+  {
+    AtomicFile file(target, "out.tex", {}, 1000);
+    file.Write(std::string(50000, 'a'));
+    EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u);
+    file.Write("b");
+    file.Write(std::string(2000, 'a'));  // the buffer holding "b" is drained
+    EXPECT_EQ(testing::ReadTree(dir.path()).size(), 2u);
+  }
+  EXPECT_EQ(testing::ReadFile(target), old_bytes);
+  EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u);
+}
+
+// Only a regular file under the target's own spelling is compared: equal
+// bytes under another spelling, or behind a symbolic link, are written
+// anew as the target's own file.
+TEST(AtomicFileTest, OnlyTheTargetsOwnRegularFileIsKept) {
+  testing::ScopedTempDir dir;
+  testing::WriteFile(dir / "b-60.TEX", "same\r\n");
+  {
+    AtomicFile file(dir / "B-60.tex", "B-60.tex", {dir / "b-60.TEX"});
+    file.WriteLine("same");
+    file.Commit();
+  }
+  EXPECT_EQ(testing::ReadTree(dir.path()),
+            (std::map<std::string, std::string>{{"B-60.tex", "same\r\n"}}));
+
+  testing::WriteFile(dir / "elsewhere", "same\r\n");
+  ASSERT_EQ(::symlink("elsewhere", (dir / "link.tex").c_str()), 0);
+  {
+    AtomicFile file(dir / "link.tex", "link.tex");
+    file.WriteLine("same");
+    file.Commit();
+  }
+  struct stat info {};
+  ASSERT_EQ(::lstat((dir / "link.tex").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(testing::ReadFile(dir / "link.tex"), "same\r\n");
+}
+
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// Texts set aside side by side and copied out again come back whole and in
+// order, whether they stayed in memory or went to the unnamed file, which
+// all of them share: one descriptor however many texts spill, and the
+// folder holds no file of the spill at any time.
+TEST(SpillFileTest, TextsComeBackWholeFromOneSharedFile) {
   for (size_t limit : {size_t{1}, size_t{5}, size_t{100}, size_t{100000}}) {
     SCOPED_TRACE("memory limit " + std::to_string(limit));
     testing::ScopedTempDir dir;
-    std::string expected;
-    SpillFile spill(dir.path(), "B-29.tex", limit);
-    SpillFile sibling = spill.Sibling();
-    for (int i = 0; i < 500; ++i) {
+    const size_t descriptors = OpenDescriptors();
+    SpillFile spill(dir.path(), "B-29.tex");
+    std::vector<SpilledText> texts;
+    std::vector<std::string> expected(300);
+    for (size_t t = 0; t < expected.size(); ++t)
+      texts.emplace_back(spill, limit);
+    for (int i = 0; i < 2000; ++i) {
+      // Texts of very different lengths, written in turn.
+      const size_t t = static_cast<size_t>(i) * static_cast<size_t>(i) % 299;
       const std::string line = "entry " + std::to_string(i) +
                                std::string(static_cast<size_t>(i % 37), '.');
-      spill.WriteLine(line);
-      sibling.Write("s");
-      expected += line + "\r\n";
+      texts[t].WriteLine(line);
+      texts[t + 1].WriteFilled(1, [](char* bytes) { *bytes = 's'; });
+      expected[t] += line + "\r\n";
+      expected[t + 1] += "s";
     }
+    EXPECT_LE(OpenDescriptors(), descriptors + 1);
     EXPECT_TRUE(testing::ReadTree(dir.path()).empty());
+    std::string all = "head\r\n";
     {
       AtomicFile out(dir / "B-29.tex", "B-29.tex");
       out.Write("head\r\n");
-      spill.CopyTo(out);
-      sibling.CopyTo(out);
+      // Copied in another order than written.
+      for (size_t t = expected.size(); t-- > 0;) {
+        texts[t].CopyTo(out);
+        all += expected[t];
+      }
       out.Commit();
     }
-    EXPECT_EQ(testing::ReadFile(dir / "B-29.tex"),
-              "head\r\n" + expected + std::string(500, 's'));
+    EXPECT_EQ(testing::ReadFile(dir / "B-29.tex"), all);
     EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u);
   }
 }
 
 TEST(SpillFileTest, FolderThatCannotTakeTheSpillIsAFileFaultOfItsTarget) {
-  SpillFile spill("/nonexistent/folianto", "B-29.tex", 4);
-  spill.Write("fits");  // still in memory
+  SpillFile spill("/nonexistent/folianto", "B-29.tex");
+  SpilledText text(spill, 4);
+  text.Write("fits");  // still in memory
   try {
-    spill.Write("more than fits");
+    text.Write("more than fits");
     FAIL() << "no fault";
   } catch (const FileFault& fault) {
     EXPECT_EQ(std::string(fault.what())

@@ -87,7 +87,7 @@ constexpr size_t kRunningDigitsAt = kNumberOpen.size();
 // running number `running` of its school's level group in place of its
 // digits "00"; a priest entry has none.
 void WriteEntryLine(const Section& section, const std::string& entry,
-                    int64_t running, SpillFile& out) {
+                    int64_t running, SpilledText& out) {
   if (section.tag == 'P') {
     out.Write(entry);
     return;
@@ -164,7 +164,7 @@ void FormEntryText(const Section& section, char level_digit,
 // order of the blocks ties the schools together.
 struct SchoolBlock {
   size_t position;  // in the name list, from 1
-  SpillFile entries;
+  SpilledText entries;
   bool seen = false;
   int64_t current_level = 0;
   int64_t running = 0;
@@ -247,7 +247,7 @@ void FillSchoolBlocks(const Section& section,
                       entry_text);
         have_text = true;
       }
-      SpillFile& out = block->entries;
+      SpilledText& out = block->entries;
       if (!block->seen) {
         block->seen = true;
         const std::string& school = names[i];
@@ -337,15 +337,17 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
   out.WriteLine("\\section{" + ToDataChars(std::string(section->title), cases) +
                 "}");
 
-  // The schools the section visits, in sorted order.
+  // The schools the section visits, in sorted order. Their entries beyond
+  // what each keeps in memory share one spill file, so that the files open
+  // at once do not grow with the number of schools.
+  SpillFile spill = files.CreateSpill(FileSet::kSchoolIndex);
   std::vector<SchoolBlock> blocks;
   // Without a school "Bannballaden" the bard section stays empty.
   if (!section->bard || bard_position != 0) {
-    const SpillFile spill = files.CreateSpill(FileSet::kSchoolIndex);
     for (size_t s = 0; s < n; ++s) {
       const size_t position = bard_position != 0 ? bard_position : order[s];
       if (kind == "M" && names[position - 1] == kBardSchool) continue;
-      blocks.push_back(SchoolBlock{position, spill.Sibling()});
+      blocks.push_back(SchoolBlock{position, SpilledText(spill)});
       if (bard_position != 0) break;
     }
   }

@@ -31,9 +31,11 @@ void WriteSchoolIndexTail(AtomicFile& out);
 // Schools are listed in bytewise order of their names, with the exchange
 // sort as the index has always used it (equal names keep the order that it
 // gives). The section costs one pass over the index source: each school's
-// entries are set aside in a SpillFile beside B-29.tex while the pass runs
-// and copied into `out` in school order afterwards, so memory does not grow
-// with the index source. A section that lists no school makes no pass. A
+// entries are set aside while the pass runs (beyond 16 KiB per school in
+// one unnamed spill file beside B-29.tex that all schools of the section
+// share) and copied into `out` in school order afterwards, so neither
+// memory nor the files open at once grow with the index source or the
+// number of schools. A section that lists no school makes no pass. A
 // selected spell line whose flag string is not exactly as long as the name
 // list is reported once per section, counted as a data fault, and listed
 // with its flag string ended by its first blank.

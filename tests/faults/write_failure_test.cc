@@ -67,46 +67,96 @@ std::vector<std::string> TemporaryFiles(const std::string& root) {
   return found;
 }
 
+// The path that a message "Folianto: Datei <path> kann nicht ..." names.
+std::string FaultPath(const std::string& message) {
+  const std::string prefix = "Folianto: Datei ";
+  if (message.rfind(prefix, 0) != 0) return std::string();
+  return message.substr(prefix.size(),
+                        message.find(" kann nicht") - prefix.size());
+}
+
 TEST(WriteFailureTest, FileFaultLeavesTheTargetAsItWasAndNoTemporaryFile) {
   testing::ScopedTempDir dir;
   const std::string root = dir / "compendium";
   testing::CopyTree(testing::SourceDir() + "/examples/compendium", root);
+  const auto inputs = testing::ReadTree(root);
   // A first, complete run puts every output in place.
   ASSERT_EQ(testing::RunFolianto(root).status, 0);
-  const auto before = testing::ReadTree(root);
+  const auto complete = testing::ReadTree(root);
 
   // Limits that let the run fail in different phases.
   for (rlim_t limit : {rlim_t{1000}, rlim_t{5000}, rlim_t{20000}}) {
     SCOPED_TRACE("file size limit " + std::to_string(limit));
+    // Every output differs from what the run writes from its first byte on,
+    // so that the run has to write each one in full, as over the outputs of
+    // another index source.
+    for (const auto& [name, bytes] : complete) {
+      if (inputs.count(name) == 0) {
+        testing::WriteFile((fs::path(root) / name).string(), "~" + bytes);
+      }
+    }
+    const auto before = testing::ReadTree(root);
     const ChildResult result = RunWithFileSizeLimit(root, limit);
     EXPECT_EQ(result.status, 1);
     const std::string marker = " kann nicht geschrieben werden: File too large\n";
     ASSERT_NE(result.err.find(marker), std::string::npos) << result.err;
     // "Folianto: Datei <path> kann nicht geschrieben werden: ..."
-    const std::string prefix = "Folianto: Datei ";
-    ASSERT_EQ(result.err.rfind(prefix, 0), 0u) << result.err;
-    const std::string path =
-        result.err.substr(prefix.size(), result.err.find(marker) - prefix.size());
+    const std::string path = FaultPath(result.err);
+    ASSERT_FALSE(path.empty()) << result.err;
     const std::string relative = fs::relative(path, root).generic_string();
     ASSERT_TRUE(before.count(relative)) << relative;
     EXPECT_EQ(testing::ReadFile(path), before.at(relative))
         << relative << " changed by the failed run";
     EXPECT_EQ(TemporaryFiles(root), std::vector<std::string>{});
+    // Every other file is whole: as it was, or as the run completed it.
+    for (const auto& [name, bytes] : testing::ReadTree(root)) {
+      EXPECT_TRUE(bytes == before.at(name) || bytes == complete.at(name))
+          << name << " is neither the old nor the new file";
+    }
   }
   // On a fresh root the file that failed is absent afterwards.
   const std::string fresh = dir / "fresh";
   testing::CopyTree(testing::SourceDir() + "/examples/compendium", fresh);
   const ChildResult result = RunWithFileSizeLimit(fresh, 5000);
   EXPECT_EQ(result.status, 1);
-  const std::string prefix = "Folianto: Datei ";
-  const std::string path = result.err.substr(
-      prefix.size(), result.err.find(" kann nicht") - prefix.size());
+  const std::string path = FaultPath(result.err);
+  ASSERT_FALSE(path.empty()) << result.err;
   EXPECT_FALSE(testing::FileExists(path)) << path;
   EXPECT_EQ(TemporaryFiles(fresh), std::vector<std::string>{});
 
   // Whatever the failed runs completed, a new run gives the same files.
   ASSERT_EQ(testing::RunFolianto(root).status, 0);
+  EXPECT_EQ(testing::ReadTree(root), complete);
+}
+
+// An output that agrees with the new content up to a byte beyond the limit:
+// the run fails while it starts the new file with the agreeing part, and the
+// old file stays as it was, with no temporary file beside it. Every other
+// output agrees and is left alone.
+TEST(WriteFailureTest, FailureAtTheFirstDifferingByteLeavesTheFileAsItWas) {
+  testing::ScopedTempDir dir;
+  const std::string root = dir / "compendium";
+  testing::CopyTree(testing::SourceDir() + "/examples/compendium", root);
+  ASSERT_EQ(testing::RunFolianto(root).status, 0);
+  const auto complete = testing::ReadTree(root);
+
+  constexpr rlim_t kLimit = 4096;
+  std::string changed = complete.at("B-60.tex");
+  ASSERT_GT(changed.size(), 2 * kLimit);
+  changed[changed.size() - 10] ^= 0x20;  // a letter of the last lines
+  testing::WriteFile(root + "/B-60.tex", changed);
+  const auto before = testing::ReadTree(root);
+
+  const ChildResult result = RunWithFileSizeLimit(root, kLimit);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Folianto: Datei " + root +
+                            "/B-60.tex kann nicht geschrieben werden: File "
+                            "too large\n");
+  EXPECT_EQ(TemporaryFiles(root), std::vector<std::string>{});
   EXPECT_EQ(testing::ReadTree(root), before);
+
+  ASSERT_EQ(testing::RunFolianto(root).status, 0);
+  EXPECT_EQ(testing::ReadTree(root), complete);
 }
 
 }  // namespace

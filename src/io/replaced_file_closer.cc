@@ -1,0 +1,62 @@
+#include "io/replaced_file_closer.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <system_error>
+
+namespace folianto {
+
+ReplacedFileCloser::ReplacedFileCloser() = default;
+
+ReplacedFileCloser::~ReplacedFileCloser() {
+  if (!thread_.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void ReplacedFileCloser::Close(int fd) {
+  if (!thread_.joinable()) {
+    // The thread inherits the signal mask: every signal goes to the run.
+    sigset_t all;
+    sigset_t before;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+      thread_ = std::thread([this] { CloseAll(); });
+    } catch (const std::system_error&) {
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!thread_.joinable()) {
+      ::close(fd);
+      return;
+    }
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return pending_.size() < kPending; });
+  pending_.push_back(fd);
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void ReplacedFileCloser::CloseAll() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return ending_ || !pending_.empty(); });
+    if (pending_.empty()) return;
+    const int fd = pending_.front();
+    lock.unlock();
+    ::close(fd);
+    lock.lock();
+    // Only now is its place free: a descriptor counts until it is closed.
+    pending_.pop_front();
+    changed_.notify_all();
+  }
+}
+
+}  // namespace folianto
