@@ -71,6 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   folianto::MarkToLatex(text);
   folianto::ReadInteger(text);
+  {
+    // "0", or digits without leading zeros after an optional "-".
+    const std::string digits = folianto::ReadIntegerDigits(text);
+    const size_t first = digits[0] == '-' ? 1 : 0;
+    Check(digits.size() > first);
+    Check(digits == "0" || digits[first] != '0');
+    Check(digits.find_first_not_of("0123456789", first) == std::string::npos);
+  }
   folianto::NumberText(folianto::ReadInteger(text));
   folianto::ParseClassLine(text, table.charset);
   folianto::DefinitionName(text, table.charset);
@@ -79,7 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // of the same text shows.
   folianto::LabelPages labels;
   if (const auto label = folianto::ParseLabelLine(text)) {
-    Check(label->label > 0);
+    // Digits without leading zeros, never "0".
+    Check(!label->label.empty() && label->label[0] != '0');
+    Check(label->label.find_first_not_of("0123456789") == std::string::npos);
     labels.Set(label->label, label->page);
   }
   folianto::MarkToHtml(text, labels, "5.7", table);

@@ -14,13 +14,15 @@ std::string DateText(int day, int month, int year) {
 std::optional<std::string> DateFromEpoch(std::string_view epoch) {
   // Up to the last second of the year 9999; beyond that no four-digit year.
   constexpr long long kLastSecond = 253402300799LL;
-  if (epoch.empty() || epoch.size() > 12) return std::nullopt;
+  if (epoch.empty()) return std::nullopt;
   long long seconds = 0;
   for (char c : epoch) {
     if (c < '0' || c > '9') return std::nullopt;
+    // Leading zeros add nothing; a value past the last second is refused
+    // before it could overflow, however many digits follow.
     seconds = seconds * 10 + (c - '0');
+    if (seconds > kLastSecond) return std::nullopt;
   }
-  if (seconds > kLastSecond) return std::nullopt;
   const std::time_t time = static_cast<std::time_t>(seconds);
   std::tm parts{};
   if (::gmtime_r(&time, &parts) == nullptr) return std::nullopt;

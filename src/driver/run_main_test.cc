@@ -81,6 +81,19 @@ TEST(RunMainTest, SourceDateEpochMustBeDigits) {
   }
 }
 
+TEST(RunMainTest, SourceDateEpochWithLeadingZerosDatesThePages) {
+  testing::ScopedTempDir root;
+  MakeSmallRoot(root);
+  testing::WriteFile(root / "input/footer.zvk", "&DATE.\r\n");
+  testing::WriteFile(root / "input/b-29.zvk", " : Ver Verzauberung ***\r\n");
+  ProcessEnvironment env;
+  env.source_date_epoch = "0000000086401";
+  testing::RunResult result = RunFolianto(root.path(), {}, env);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(testing::ReadFile(root / "html/MCLS-001.htm"),
+            "<HTML>\r\n</TABLE>\r\n02.01.1970\r\n");
+}
+
 TEST(RunMainTest, MissingCaseFileIsAFileFault) {
   testing::ScopedTempDir root;
   MakeSmallRoot(root);

@@ -1,10 +1,13 @@
 #include "html/class_index.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
+#include "html/class_page.h"
 #include "io/console.h"
 #include "io/file_set.h"
-#include "html/class_page.h"
 #include "text/characters.h"
 #include "text/numbers.h"
 
@@ -88,12 +91,10 @@ void CopyTemplateTail(LineReader& index_template, AtomicFile& page) {
 }
 
 void SortPageList(PageList& pages) {
-  const size_t n = pages.size();
-  for (size_t i = 0; i + 1 < n; ++i) {
-    for (size_t j = n - 1; j > i; --j) {
-      if (pages[i] > pages[j]) std::swap(pages[i], pages[j]);
-    }
-  }
+  // The index page's exchange sort leaves every code at its place in
+  // bytewise order; equal codes are equal texts, so which of them stands
+  // first cannot be seen, and any sort gives the same list.
+  std::sort(pages.begin(), pages.end());
 }
 
 AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
@@ -112,6 +113,8 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
 
   std::string line;
   int64_t line_number = 0;
+  // The first spelling of every page code, by its upper-case form.
+  std::unordered_map<std::string, std::string> first_spellings;
   while (class_defs.ReadLine(line)) {
     ++line_number;
     const ParsedClassLine parsed =
@@ -125,7 +128,24 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
       continue;
     }
     if (!parsed.page.has_value()) continue;
-    pass.AddPage(parsed.page->code, parsed.page->mask, "");
+    // Codes equal but for ASCII letter case name one page file: the later
+    // page replaces the earlier, and the index page keeps an option for a
+    // page that is gone or not there under its spelling.
+    const std::string& code = parsed.page->code;
+    std::string folded = code;
+    AsciiUpperCase(folded);
+    const auto [first, is_first] = first_spellings.emplace(folded, code);
+    if (!is_first) {
+      context.console.ReportFault("     ?Fehler in " + std::string(def_name) +
+                                      " (Z." + LineNumberField(line_number) +
+                                      "): Klassencode ",
+                                  std::string(code)
+                                      .append(" benennt dieselbe Seite wie ")
+                                      .append(first->second)
+                                      .append(": ")
+                                      .append(line));
+    }
+    pass.AddPage(code, parsed.page->mask, "");
   }
 
   // Every class page has its code in the list once it is added.

@@ -68,8 +68,8 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
                            char delimiter, ClassPagePass& pass,
                            PageList& pages);
 
-// Sorts `pages` bytewise with the index page's exchange sort, which leaves
-// equal codes where they are.
+// Sorts `pages` bytewise, as the index page's exchange sort does: its
+// result is the same for any sort, since equal codes are equal texts.
 void SortPageList(PageList& pages);
 
 }  // namespace folianto

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "io/file_fault.h"
 #include "tests/support/page_root.h"
 #include "text/character_set.h"
@@ -133,7 +135,13 @@ TEST(MakeClassIndexTest, OnePagePerClassLineAndSortedOptions) {
 
   EXPECT_EQ(pages, (PageList{"1 ", "A ", "AB", "ABC", "B ", "MA", "MA", "b ",
                              "\xC4X"}));
-  EXPECT_EQ(root.out.str(), "");
+  // The later lines of codes that name one page are reported.
+  EXPECT_EQ(root.out.str(),
+            "     ?Fehler in bea02.rx (Z.    8): Klassencode MA benennt "
+            "dieselbe Seite wie MA: t!!\"*MA ,a,b,c,d,e,.(\n"
+            "     ?Fehler in bea02.rx (Z.   11): Klassencode B  benennt "
+            "dieselbe Seite wie b : t!!\"*B  ,a,b,c,d,e,#(\n");
+  EXPECT_EQ(root.console.fault_count(), 2);
   EXPECT_TRUE(SameText("Mindex2.htm",
                        CrLf({
                            "<HTML>",
@@ -215,6 +223,70 @@ TEST(MakeClassIndexTest, FaultyClassLinesAreReportedAndPassedOver) {
             (std::vector<std::string>{"html/MCLSOK.htm", "html/Mindex2.htm",
                                       "input/Mindex2.zvk", "input/bea02.rx",
                                       "temp/full_m.zvk"}));
+}
+
+// Codes that differ only in ASCII letter case name one page file: each
+// later line is reported against the first spelling; lines that give no
+// page do not count, and other bytes than ASCII letters are not folded.
+TEST(MakeClassIndexTest, CodesThatNameOnePageAreReported) {
+  struct Case {
+    std::string kind;
+    char delimiter;
+    std::vector<std::string> class_lines;
+    std::string reports;
+    std::vector<std::string> html;  // the files in html/ afterwards
+  };
+  const std::string file_m = "     ?Fehler in bea02.rx (Z.";
+  const std::string file_p = "     ?Fehler in bea03.rx (Z.";
+  const Case cases[] = {
+      {"M",
+       '(',
+       {"t!!\"*MA ,x,x,x,x,x,#(", "t!!\"*ma ,x,x,x,x,x,#(",
+        "t!!\"*MA ,x,x,x,x,x,.("},
+       file_m + "    2): Klassencode ma benennt dieselbe Seite wie MA: " +
+           "t!!\"*ma ,x,x,x,x,x,#(\n" + file_m +
+           "    3): Klassencode MA benennt dieselbe Seite wie MA: " +
+           "t!!\"*MA ,x,x,x,x,x,.(\n",
+       {"MCLSMA.htm", "Mindex2.htm"}},
+      {"M",
+       '(',
+       {"t!!\"*Ma ,x,x,x,(", "% t!!\"*mA  kein Komma", "t!!\"*mA ,x,x,x,x,x,#(",
+        "t!!\"*\xC4x ,x,x,x,x,x,#(", "t!!\"*\xE4X ,x,x,x,x,x,#(",
+        "t!!\"*MAX,x,x,x,x,x,#(", "t!!\"*Ma ,x,x,x,x,x,#("},
+       file_m + "    1): weniger als sechs Kommas: t!!\"*Ma ,x,x,x,(\n" +
+           file_m +
+           "    2): weniger als sechs Kommas: % t!!\"*mA  kein Komma\n" +
+           file_m + "    7): Klassencode Ma benennt dieselbe Seite wie mA: " +
+           "t!!\"*Ma ,x,x,x,x,x,#(\n",
+       {"MCLSMAX.htm", "MCLSMa.htm", "MCLS\xC4x.htm", "MCLS\xE4X.htm",
+        "Mindex2.htm"}},
+      {"P",
+       '[',
+       {"t!!\"*dr ,x,x,x,x,x,#[", "t!!\"*DR ,x,x,x,x,x,#["},
+       file_p + "    2): Klassencode DR benennt dieselbe Seite wie dr: " +
+           "t!!\"*DR ,x,x,x,x,x,#[\n",
+       {"PCLSDR.htm", "Pindex2.htm"}},
+  };
+  for (const Case& c : cases) {
+    PageRoot root;
+    root.Write("temp/full_m.zvk", {" 1 M- Feuerball@12"});
+    root.Write("temp/full_c.zvk", {" 1 P- Licht@220"});
+    root.Write("input/" + c.kind + "index2.zvk",
+               {"<SELECT>", "&DSNAME.", "</SELECT>"});
+    root.Write(c.kind == "P" ? "input/bea03.rx" : "input/bea02.rx",
+               c.class_lines);
+    PageList pages;
+    MakeClassIndex(root.Context(), c.kind, c.delimiter, pages);
+    EXPECT_EQ(root.out.str(), c.reports) << c.class_lines.front();
+    EXPECT_EQ(root.console.fault_count(),
+              static_cast<int64_t>(
+                  std::count(c.reports.begin(), c.reports.end(), '\n')));
+    std::vector<std::string> written;
+    for (const auto& [name, bytes] : testing::ReadTree(root.dir / "html")) {
+      written.push_back(name);
+    }
+    EXPECT_EQ(written, c.html) << c.class_lines.front();
+  }
 }
 
 TEST(MakeClassIndexTest, PriestLinesUseTheirFileAndDelimiter) {

@@ -1,14 +1,14 @@
 #include "html/class_page.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "io/file_set.h"
 #include "html/source_tags.h"
+#include "io/file_set.h"
 #include "text/characters.h"
 
 namespace folianto {
@@ -25,9 +25,12 @@ constexpr std::string_view kWizardPrefix = "Magierzauber: ";
 constexpr std::string_view kCellWidth = "</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>";
 constexpr std::string_view kRowEnd = "</TD></TR>\r\n";
 
-// The pages of a pass are open at the same time: a modest buffer each,
-// large enough that the file system takes the text in few pieces.
+// The buffer of an open page file, large enough that the file system takes
+// the text in few pieces; the rows themselves come in larger ones.
 constexpr size_t kPageBufferSize = 1 << 16;
+
+// A page that lists no further line of the pass.
+constexpr uint64_t kNeverListed = ~uint64_t{0};
 
 // The flag characters start in column 5.
 constexpr size_t kFlagStart = 4;
@@ -42,141 +45,6 @@ int HighestAdmitted(char access, char limit) {
   if (access >= '1' && access <= '9') return static_cast<unsigned char>(access);
   return -1;
 }
-
-constexpr size_t kWordBits = 64;
-
-size_t WordsFor(size_t positions) {
-  return (positions + kWordBits - 1) / kWordBits;
-}
-
-// The mask positions (from 0) below `length` at which `line` holds "-", as
-// a set of bits, 64 positions a word. Returns whether there is any.
-bool FindDashes(std::string_view line, size_t length,
-                std::vector<uint64_t>& dashes) {
-  dashes.assign(WordsFor(length), 0);
-  if (line.size() <= kFlagStart) return false;
-  const std::string_view flags = line.substr(kFlagStart, length);
-  bool any = false;
-  const char* const begin = flags.data();
-  const char* const end = begin + flags.size();
-  for (const char* at = begin;
-       (at = static_cast<const char*>(std::memchr(at, '-', end - at))) !=
-       nullptr;
-       ++at) {
-    const size_t position = static_cast<size_t>(at - begin);
-    dashes[position / kWordBits] |= uint64_t{1} << (position % kWordBits);
-    any = true;
-  }
-  return any;
-}
-
-// The masks of the pages of a pass, made ready for testing many lines: for
-// every level character and every page, the mask positions that admit a
-// line of that level where it holds "-", and every page's "S" positions, as
-// sets of bits, 64 positions a word. The first position at which a line is
-// admitted is the lowest bit that its "-" positions share with the admitting
-// positions of its level. The words of one level lie side by side for all
-// pages, since every page tests every line.
-class MaskTable {
- public:
-  MaskTable(const std::vector<std::string_view>& masks, char limit) {
-    size_t longest = 0;
-    for (std::string_view mask : masks)
-      longest = std::max(longest, mask.size());
-    pages_ = masks.size();
-    words_ = WordsFor(longest);
-    admits_.assign(256 * pages_ * words_, 0);
-    special_.assign(pages_ * words_, 0);
-    // An access character admits the levels up to a highest one, or none:
-    // collect the positions by that highest level, then give every level
-    // the positions whose highest level is not below it.
-    std::vector<uint64_t> up_to(256 * words_);
-    for (size_t page = 0; page < pages_; ++page) {
-      const std::string_view mask = masks[page];
-      std::fill(up_to.begin(), up_to.end(), 0);
-      for (size_t position = 0; position < mask.size(); ++position) {
-        const size_t word = position / kWordBits;
-        const uint64_t bit = uint64_t{1} << (position % kWordBits);
-        if (mask[position] == 'S') special_[page * words_ + word] |= bit;
-        const int highest = HighestAdmitted(mask[position], limit);
-        if (highest >= 0) up_to[highest * words_ + word] |= bit;
-      }
-      std::vector<uint64_t> admitted(words_, 0);
-      for (int level = 255; level >= 0; --level) {
-        for (size_t word = 0; word < words_; ++word) {
-          admitted[word] |= up_to[level * words_ + word];
-          admits_[(level * pages_ + page) * words_ + word] = admitted[word];
-        }
-      }
-    }
-  }
-
-  // The positions that the masks cover.
-  size_t positions() const { return words_ * kWordBits; }
-
-  // The pages that admit a line, as bits of 64 pages a word, for `dashes`
-  // as FindDashes gives them for positions(). Returns whether any does.
-  bool ListingPages(const std::vector<uint64_t>& dashes, char level,
-                    std::vector<uint64_t>& listing) const {
-    listing.assign(WordsFor(pages_), 0);
-    uint64_t any = 0;
-    if (words_ == 1) {  // masks of up to 64 positions, the common case
-      const uint64_t* admits =
-          admits_.data() + static_cast<unsigned char>(level) * pages_;
-      const uint64_t line_dashes = dashes[0];
-      for (size_t first = 0; first < pages_; first += kWordBits) {
-        const size_t count = std::min(kWordBits, pages_ - first);
-        uint64_t bits = 0;
-        for (size_t page = 0; page < count; ++page) {
-          bits |=
-              static_cast<uint64_t>((admits[first + page] & line_dashes) != 0)
-              << page;
-        }
-        listing[first / kWordBits] = bits;
-        any |= bits;
-      }
-    } else {
-      for (size_t page = 0; page < pages_; ++page) {
-        if (Admit(dashes, level, page).listed) {
-          listing[page / kWordBits] |= uint64_t{1} << (page % kWordBits);
-          any = 1;
-        }
-      }
-    }
-    return any != 0;
-  }
-
-  // `dashes` as FindDashes gives them for positions().
-  Admission Admit(const std::vector<uint64_t>& dashes, char level,
-                  size_t page) const {
-    if (words_ == 1) {  // masks of up to 64 positions, the common case
-      const uint64_t hits =
-          dashes[0] &
-          admits_[static_cast<unsigned char>(level) * pages_ + page];
-      if (hits == 0) return Admission{};
-      return Admission{true,
-                       ((special_[page] >> std::countr_zero(hits)) & 1) != 0};
-    }
-    const uint64_t* admits =
-        admits_.data() +
-        (static_cast<unsigned char>(level) * pages_ + page) * words_;
-    for (size_t word = 0; word < words_; ++word) {
-      const uint64_t hits = dashes[word] & admits[word];
-      if (hits != 0) {
-        const int first = std::countr_zero(hits);
-        return Admission{true,
-                         ((special_[page * words_ + word] >> first) & 1) != 0};
-      }
-    }
-    return Admission{};
-  }
-
- private:
-  size_t pages_ = 0;
-  size_t words_ = 0;
-  std::vector<uint64_t> admits_;   // [(level * pages_ + page) * words_ + word]
-  std::vector<uint64_t> special_;  // [page * words_ + word]
-};
 
 // `line` with the first occurrence of `placeholder` replaced.
 std::string FillFirst(const std::string& line, size_t at,
@@ -273,11 +141,23 @@ std::string FoldedCode(std::string_view code) {
 }  // namespace
 
 Admission AdmitLine(std::string_view line, std::string_view mask, char limit) {
-  const char level = line.size() > 1 ? line[1] : '\0';
-  const MaskTable table({mask}, limit);
-  std::vector<uint64_t> dashes;
-  FindDashes(line, table.positions(), dashes);
-  return table.Admit(dashes, level, 0);
+  const unsigned char level = line.size() > 1 ? line[1] : '\0';
+  for (size_t position = 0; position < mask.size(); ++position) {
+    const size_t column = kFlagStart + position;
+    if (column >= line.size() || line[column] != '-') continue;
+    if (level <= HighestAdmitted(mask[position], limit)) {
+      return Admission{true, mask[position] == 'S'};
+    }
+  }
+  return Admission{};
+}
+
+SparseMask SparseMaskOf(std::string_view mask) {
+  SparseMask positions;
+  for (size_t position = 0; position < mask.size(); ++position) {
+    if (mask[position] != '.') positions.push_back({position, mask[position]});
+  }
+  return positions;
 }
 
 bool UsableClassCode(std::string_view code) {
@@ -293,11 +173,15 @@ bool UsableClassCode(std::string_view code) {
 
 // One page of a pass and the state of its rows.
 struct ClassPagePass::Page {
-  AtomicFile file;
-  std::string folded_code;
-  std::string mask;
-  std::string mask_bytes;   // one byte per mask character (ColumnBytes)
-  bool class_page = false;  // the header named a class: sphere table
+  std::string code;
+  std::string title;
+  SparseMask mask;           // by characters (ColumnBytes)
+  std::string sphere_mask;  // the mask as written, for the sphere table
+  bool class_page = false;  // the header names a class: sphere table
+  bool done = false;        // written and committed
+  bool deferred = false;    // its rows were dropped: left to a later pass
+  std::optional<AtomicFile> file;  // created when its rows are first written
+  std::string rows;                // rows not yet written to the file
   bool in_group = false;
   char group_level = '\0';
   bool quest = false;  // the quest heading is written: quest rows from now
@@ -392,44 +276,43 @@ class ClassPagePass::ListedLine {
 };
 
 ClassPagePass::ClassPagePass(const PageContext& context, std::string_view kind,
-                             PageList& pages)
-    : context_(context), kind_(kind), pages_(pages) {}
+                             PageList& pages, PassLimits limits)
+    : context_(context), kind_(kind), pages_(pages), limits_(limits) {}
 
 ClassPagePass::~ClassPagePass() = default;
 
 void ClassPagePass::AddPage(std::string_view code, std::string_view mask,
                             std::string_view title) {
-  std::string folded_code = FoldedCode(code);
-  bool replaces = false;
-  for (const Page& page : started_) replaces |= page.folded_code == folded_code;
-  if (replaces || started_.size() >= kPagesPerPass) WritePages();
-
-  const bool priest = kind_ == "P";
   std::string storage;
-  if (!plain_copy_.has_value()) {
-    plain_copy_.emplace(context_.files.OpenForReading(
-        priest ? FileSet::kPlainCopyPriest : FileSet::kPlainCopyWizard));
-  }
-  Page page{context_.files.Create(FileSet::ClassPage(kind_, code),
-                                  kPageBufferSize, html_listing_),
-            std::move(folded_code), std::string(mask),
-            std::string(ColumnBytes(mask, std::string_view::npos,
-                                    context_.cases.charset, storage))};
+  AddPage(code,
+          SparseMaskOf(ColumnBytes(mask, std::string_view::npos,
+                                   context_.cases.charset, storage)),
+          title);
+  // Only priest class pages show the mask as written.
+  Page& page = started_.back();
+  if (kind_ == "P" && page.class_page) page.sphere_mask = std::string(mask);
+}
 
-  // The header, with the first "&TITLE." of each line filled in. Only a
-  // class page whose header names it gets the sphere table.
-  const std::string prefix =
-      priest ? ToDataChars(std::string(kPriestPrefix), context_.cases)
-             : std::string(kWizardPrefix);
-  for (const std::string& line : context_.templates.header) {
-    const size_t at = line.find(kTitlePlaceholder);
-    if (at == std::string::npos) {
-      page.file.WriteLine(line);
-      continue;
+void ClassPagePass::AddPage(std::string_view code, SparseMask mask,
+                            std::string_view title) {
+  std::string folded_code = FoldedCode(code);
+  if (folded_codes_.count(folded_code) != 0 ||
+      started_.size() >= std::max<size_t>(limits_.pages_per_pass, 1)) {
+    WritePages();
+  }
+  folded_codes_.insert(std::move(folded_code));
+
+  Page page;
+  page.code = std::string(code);
+  page.title = std::string(title);
+  page.mask = std::move(mask);
+  // Only a class page whose header names it gets the sphere table.
+  if (code.empty() || code[0] != '-') {
+    for (const std::string& line : context_.templates.header) {
+      if (line.find(kTitlePlaceholder) != std::string::npos) {
+        page.class_page = true;
+      }
     }
-    if (code.empty() || code[0] != '-') page.class_page = true;
-    page.file.WriteLine(FillFirst(line, at, kTitlePlaceholder,
-                                  prefix + TitleText(context_, code, title)));
   }
   pages_.emplace_back(code);
   started_.push_back(std::move(page));
@@ -437,22 +320,127 @@ void ClassPagePass::AddPage(std::string_view code, std::string_view mask,
 
 void ClassPagePass::Finish() { WritePages(); }
 
-void ClassPagePass::WriteRow(Page& page, char level, bool special,
-                             ListedLine& listed) {
+void ClassPagePass::WriteOutRows(size_t index) {
+  Page& page = started_[index];
+  gathered_ -= page.rows.size();
+  if (!page.file.has_value() &&
+      open_ >= std::max<size_t>(limits_.open_pages, 1)) {
+    // No file to spare: the page starts afresh in a later pass.
+    std::string().swap(page.rows);
+    page.deferred = true;
+    listed_by_[index] = kNeverListed;
+    return;
+  }
+  if (!page.file.has_value()) {
+    page.file.emplace(context_.files.Create(
+        FileSet::ClassPage(kind_, page.code), kPageBufferSize, html_listing_));
+    ++open_;
+    // The header, with the first "&TITLE." of each line filled in.
+    const std::string prefix =
+        kind_ == "P" ? ToDataChars(std::string(kPriestPrefix), context_.cases)
+                     : std::string(kWizardPrefix);
+    for (const std::string& line : context_.templates.header) {
+      const size_t at = line.find(kTitlePlaceholder);
+      if (at == std::string::npos) {
+        page.file->WriteLine(line);
+        continue;
+      }
+      page.file->WriteLine(
+          FillFirst(line, at, kTitlePlaceholder,
+                    prefix + TitleText(context_, page.code, page.title)));
+    }
+  }
+  page.file->Write(page.rows);
+  std::string().swap(page.rows);
+}
+
+void ClassPagePass::WriteOutLargest() {
+  std::vector<size_t> by_size;
+  for (size_t index = 0; index < started_.size(); ++index) {
+    if (!started_[index].rows.empty()) by_size.push_back(index);
+  }
+  std::sort(by_size.begin(), by_size.end(), [&](size_t a, size_t b) {
+    return started_[a].rows.size() > started_[b].rows.size();
+  });
+  for (size_t index : by_size) {
+    if (gathered_ <= limits_.row_memory / 2) break;
+    WriteOutRows(index);
+  }
+}
+
+void ClassPagePass::FinishPage(size_t index) {
+  Page& page = started_[index];
   const bool priest = kind_ == "P";
-  AtomicFile& out = page.file;
+  page.rows += "</TABLE>\r\n";
+  gathered_ += std::strlen("</TABLE>\r\n");
+  WriteOutRows(index);
+  AtomicFile& out = *page.file;
+  if (page.bold_seen) {
+    out.WriteLine("<HR WIDTH=20% ALIGN=LEFT><BR>");
+    out.WriteLine(
+        "&nbsp;&nbsp;&nbsp;<B>Fett</B> gedruckte Zauberziffern geben die "
+        "Zuordnung zu seiner spezialisierten Schule an.");
+  }
+  if (priest && page.class_page) {
+    WriteSphereTable(context_, page.sphere_mask, out);
+  }
+  for (const std::string& footer_line : context_.templates.footer) {
+    const size_t at = footer_line.find(kDatePlaceholder);
+    out.WriteLine(
+        at == std::string::npos
+            ? footer_line
+            : FillFirst(footer_line, at, kDatePlaceholder, context_.date));
+  }
+  out.Commit();
+  // Its memory is not needed any more.
+  page.file.reset();
+  --open_;
+  SparseMask().swap(page.mask);
+  page.done = true;
+}
+
+namespace {
+
+// Rows gathered in memory, written as an AtomicFile takes them.
+class Gathering {
+ public:
+  explicit Gathering(std::string& bytes) : bytes_(bytes) {}
+  void Write(std::string_view bytes) { bytes_ += bytes; }
+  template <typename Fill>
+  void WriteFilled(size_t size, Fill&& fill) {
+    const size_t at = bytes_.size();
+    bytes_.resize(at + size);
+    fill(bytes_.data() + at);
+  }
+
+ private:
+  std::string& bytes_;
+};
+
+}  // namespace
+
+template <typename Out>
+void ClassPagePass::WriteRowTo(Out& out, Page& page, char level, bool special,
+                               ListedLine& listed) {
+  const bool priest = kind_ == "P";
   if (!page.in_group || level != page.group_level) {
     page.in_group = true;
     page.group_level = level;
-    if (static_cast<unsigned char>(level) > '1') out.WriteLine("</TABLE>");
-    out.WriteLine("<TABLE WIDTH=520>");
-    out.WriteLine("<TR><TD>&nbsp;</TD></TR>");
-    out.WriteLine(std::string("<A NAME=\"GRAD") + level + "\">");
+    if (static_cast<unsigned char>(level) > '1') out.Write("</TABLE>\r\n");
+    out.Write("<TABLE WIDTH=520>\r\n");
+    out.Write("<TR><TD>&nbsp;</TD></TR>\r\n");
+    const char anchor[] = {'<', 'A', ' ', 'N', 'A',   'M', 'E', '=',  '"',
+                           'G', 'R', 'A', 'D', level, '"', '>', '\r', '\n'};
+    out.Write(std::string_view(anchor, sizeof anchor));
     if (priest && level == '8') {
-      out.WriteLine("<TR><TD><B>Auftragszauber</B></TD></TR>");
+      out.Write("<TR><TD><B>Auftragszauber</B></TD></TR>\r\n");
       page.quest = true;
     } else {
-      out.WriteLine(std::string("<TR><TD><B>Grad ") + level + "</B></TD></TR>");
+      const char heading[] = {'<', 'T', 'R', '>', '<',  'T', 'D', '>',   '<',
+                              'B', '>', 'G', 'r', 'a',  'd', ' ', level, '<',
+                              '/', 'B', '>', '<', '/',  'T', 'D', '>',   '<',
+                              '/', 'T', 'R', '>', '\r', '\n'};
+      out.Write(std::string_view(heading, sizeof heading));
     }
     std::memcpy(page.row_digits, "000", 3);
   }
@@ -471,69 +459,156 @@ void ClassPagePass::WriteRow(Page& page, char level, bool special,
   });
 }
 
+void ClassPagePass::WriteRow(Page& page, char level, bool special,
+                             ListedLine& listed) {
+  // A page whose file is open takes its rows straight away.
+  if (page.file.has_value()) {
+    WriteRowTo(*page.file, page, level, special, listed);
+    return;
+  }
+  const size_t before = page.rows.size();
+  Gathering gathering(page.rows);
+  WriteRowTo(gathering, page, level, special, listed);
+  gathered_ += page.rows.size() - before;
+}
+
 void ClassPagePass::WritePages() {
-  if (started_.empty()) return;
+  while (WritePass()) {
+  }
+  started_.clear();
+  folded_codes_.clear();
+  // The folder holds the pages now.
+  html_listing_.Clear();
+}
+
+bool ClassPagePass::WritePass() {
+  for (Page& page : started_) {
+    if (!page.deferred) continue;
+    // The rows of a deferred page are written anew.
+    page.deferred = false;
+    page.in_group = false;
+    page.quest = false;
+    page.bold_seen = false;
+  }
+  bool any = false;
+  for (const Page& page : started_) any |= !page.done;
+  if (!any) return false;
   const bool priest = kind_ == "P";
-  std::vector<std::string_view> masks;
-  for (const Page& page : started_) masks.push_back(page.mask_bytes);
-  const MaskTable mask_table(masks, priest ? '3' : '4');
+  const char limit = priest ? '3' : '4';
+
+  // For every mask position, the pages that admit a line there and the
+  // highest level each admits, so that a line costs its "-" positions and
+  // the pages they reach, not every page and every position.
+  struct Admitter {
+    uint32_t page;
+    uint8_t highest;
+    bool special;
+  };
+  size_t positions = 0;
+  for (const Page& page : started_) {
+    if (page.done) continue;
+    for (const MaskPosition& at : page.mask) {
+      if (HighestAdmitted(at.access, limit) >= 0) {
+        positions = std::max(positions, at.position + 1);
+      }
+    }
+  }
+  std::vector<size_t> first(positions + 1,
+                            0);  // admitters of p: [first[p], first[p + 1])
+  for (const Page& page : started_) {
+    if (page.done) continue;
+    for (const MaskPosition& at : page.mask) {
+      if (HighestAdmitted(at.access, limit) >= 0) ++first[at.position + 1];
+    }
+  }
+  for (size_t p = 0; p < positions; ++p) first[p + 1] += first[p];
+  std::vector<Admitter> admitters(first[positions]);
+  {
+    std::vector<size_t> next(first.begin(), first.end() - 1);
+    for (size_t index = 0; index < started_.size(); ++index) {
+      if (started_[index].done) continue;
+      for (const MaskPosition& at : started_[index].mask) {
+        const int highest = HighestAdmitted(at.access, limit);
+        if (highest < 0) continue;
+        admitters[next[at.position]++] =
+            Admitter{static_cast<uint32_t>(index),
+                     static_cast<uint8_t>(highest), at.access == 'S'};
+      }
+    }
+  }
 
   // The rows, one level group after the other in the order of the plain
   // copy. Once the quest heading of a priest page is written, every later
   // row has the quest form.
+  LineReader plain_copy = context_.files.OpenForReading(
+      priest ? FileSet::kPlainCopyPriest : FileSet::kPlainCopyWizard);
   std::string_view line;
-  std::vector<uint64_t> dashes;
-  std::vector<uint64_t> listing;
-  std::string column_storage;
   ListedLine listed(context_, kind_, priest);
-  // Only the columns up to the end of the longest mask can admit a line.
-  size_t longest_mask = 0;
-  for (const Page& page : started_) {
-    longest_mask = std::max(longest_mask, page.mask_bytes.size());
-  }
-  const size_t columns = kFlagStart + longest_mask;
+  listed_by_.assign(started_.size(), 0);
+  std::vector<Admitter> listing;
+  uint64_t line_count = 0;
+  std::string column_storage;
   const bool utf8 = context_.cases.charset.utf8;
-  while (plain_copy_->ReadLine(line)) {
-    const std::string_view columns_of_line =
-        utf8
-            ? ColumnBytes(line, columns, context_.cases.charset, column_storage)
-            : line;
-    if (!FindDashes(columns_of_line, mask_table.positions(), dashes)) continue;
-    const char level = columns_of_line[1];
-    if (!mask_table.ListingPages(dashes, level, listing)) continue;
-    listed.Cut(line);
-    for (size_t word = 0; word < listing.size(); ++word) {
-      for (uint64_t bits = listing[word]; bits != 0; bits &= bits - 1) {
-        const size_t index = word * kWordBits + std::countr_zero(bits);
-        WriteRow(started_[index], level,
-                 mask_table.Admit(dashes, level, index).special, listed);
+  while (plain_copy.ReadLine(line)) {
+    ++line_count;
+    // Flags and mask positions are counted in characters.
+    const std::string_view columns =
+        utf8 ? ColumnBytes(line, kFlagStart + positions,
+                           context_.cases.charset, column_storage)
+             : line;
+    if (columns.size() <= kFlagStart) continue;
+    const std::string_view flags = columns.substr(kFlagStart, positions);
+    const unsigned char level = static_cast<unsigned char>(columns[1]);
+    listing.clear();
+    const char* const begin = flags.data();
+    const char* const end = begin + flags.size();
+    for (const char* at = begin;
+         (at = static_cast<const char*>(std::memchr(at, '-', end - at))) !=
+         nullptr;
+         ++at) {
+      const size_t position = static_cast<size_t>(at - begin);
+      for (size_t k = first[position]; k < first[position + 1]; ++k) {
+        const Admitter& admitter = admitters[k];
+        if (level > admitter.highest ||
+            listed_by_[admitter.page] >= line_count) {
+          continue;
+        }
+        listed_by_[admitter.page] = line_count;
+        listing.push_back(admitter);
       }
     }
+    if (listing.empty()) continue;
+    listed.Cut(line);
+    for (const Admitter& admitter : listing) {
+      Page& page = started_[admitter.page];
+      WriteRow(page, columns[1], admitter.special, listed);
+      // A large gathering goes to the page's file while one is to spare.
+      if (!page.file.has_value() && page.rows.size() >= limits_.page_rows &&
+          open_ < std::max<size_t>(limits_.open_pages, 1)) {
+        WriteOutRows(admitter.page);
+      }
+    }
+    if (gathered_ > limits_.row_memory) WriteOutLargest();
   }
-  plain_copy_.reset();
 
-  for (Page& page : started_) {
-    AtomicFile& out = page.file;
-    out.WriteLine("</TABLE>");
-    if (page.bold_seen) {
-      out.WriteLine("<HR WIDTH=20% ALIGN=LEFT><BR>");
-      out.WriteLine(
-          "&nbsp;&nbsp;&nbsp;<B>Fett</B> gedruckte Zauberziffern geben die "
-          "Zuordnung zu seiner spezialisierten Schule an.");
-    }
-    if (priest && page.class_page) WriteSphereTable(context_, page.mask, out);
-    for (const std::string& footer_line : context_.templates.footer) {
-      const size_t at = footer_line.find(kDatePlaceholder);
-      out.WriteLine(
-          at == std::string::npos
-              ? footer_line
-              : FillFirst(footer_line, at, kDatePlaceholder, context_.date));
-    }
-    out.Commit();
+  // The pages with open files first, so that the others find files to
+  // spare; the order of the commits does not matter, since no two pages of
+  // a pass name one file.
+  for (size_t index = 0; index < started_.size(); ++index) {
+    if (started_[index].file.has_value()) FinishPage(index);
   }
-  started_.clear();
-  // The folder holds the pages now.
-  html_listing_.Clear();
+  bool left = false;
+  for (size_t index = 0; index < started_.size(); ++index) {
+    Page& page = started_[index];
+    if (page.done) continue;
+    if (page.deferred) {
+      left = true;
+      continue;
+    }
+    FinishPage(index);
+  }
+  gathered_ = 0;
+  return left;
 }
 
 void MakeClassPage(const PageContext& context, std::string_view kind,

@@ -4,14 +4,16 @@
 #define FOLIANTO_HTML_CLASS_PAGE_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "html/page_context.h"
 #include "io/file_set.h"
 #include "io/text_file.h"
-#include "html/page_context.h"
 
 namespace folianto {
 
@@ -45,50 +47,108 @@ void MakeClassPage(const PageContext& context, std::string_view kind,
                    std::string_view code, std::string_view mask,
                    std::string_view title, PageList& pages);
 
+// A ClassMask by its positions (from 0) that do not hold ".", in order.
+struct MaskPosition {
+  size_t position;
+  char access;
+};
+using SparseMask = std::vector<MaskPosition>;
+SparseMask SparseMaskOf(std::string_view mask);
+
+// How many pages a ClassPagePass takes at once and what it may hold.
+struct PassLimits {
+  // Pages of one pass over the plain copy. A page held costs a few hundred
+  // bytes and its mask positions, so this bounds memory when a kind has
+  // very many classes; a kind with more pages reads the plain copy again.
+  size_t pages_per_pass = size_t{1} << 15;
+  // Page files open at once. With the dozen files the run holds open
+  // beside them it stays well below any usual limit of open files (256 at
+  // the tightest), and 96 files are enough that a compendium of up to 96
+  // pages per kind, classes and schools together (the benchmark has 70),
+  // is written in one pass; more pages than files cost a further pass for
+  // the pages whose rows are too many to wait in memory.
+  size_t open_pages = 96;
+  // Rows gathered in memory for the pages of a pass whose files are not
+  // open. Pages that few rows list never need their file before the end of
+  // the pass; when the rows gathered exceed this, the largest gatherings go
+  // to their files, or, with open_pages files open, are dropped and their
+  // pages written by a later pass.
+  size_t row_memory = size_t{8} << 20;
+  // Rows gathered for one page before they go to its file in one piece.
+  size_t page_rows = size_t{64} << 10;
+};
+
 // Writes many pages of one kind, each exactly as MakeClassPage writes it,
-// from shared passes over the plain copy: every page added is started at
-// once (its file created, its header written, its code appended to
-// `pages`), and one pass over the plain copy writes the rows of all pages
-// started since the last pass. A pass holds at most kPagesPerPass pages, so
-// that open files and buffers stay bounded whatever the number of classes;
-// a page whose file name equals that of a page of the current pass when
-// ASCII letters are folded first has the pass finish the pages started
+// from shared passes over the plain copy: every page added has its code
+// appended to `pages` at once, and one pass over the plain copy writes the
+// rows of the pages added since the last pass, at a cost that grows with
+// the lines of the plain copy, the "-" positions they hold and the rows
+// written, not with the product of pages and mask positions. Rows are
+// gathered in memory and written to the page files in large pieces, with
+// at most PassLimits::open_pages files open at once; pages that find no
+// file to spare when their gathering grows too large are written by one
+// more pass. A page whose file name equals that of a page of the current
+// pass when ASCII letters are folded has the pass finish the pages added
 // before it, so that the later page replaces the earlier one as it would
-// page by page. The pages are
-// committed in the order they were added. Without Finish() the pages
-// started since the last pass are dropped and their files left as they
-// were.
+// page by page. Without Finish() the pages added since the last pass are
+// dropped and their files left as they were.
 class ClassPagePass {
  public:
-  static constexpr size_t kPagesPerPass = 128;
-
   // Keeps a copy of `context`; what it refers to and `pages` must outlive
   // the pass.
   ClassPagePass(const PageContext& context, std::string_view kind,
-                PageList& pages);
+                PageList& pages, PassLimits limits = {});
   ~ClassPagePass();
   ClassPagePass(const ClassPagePass&) = delete;
   ClassPagePass& operator=(const ClassPagePass&) = delete;
 
-  // Starts the page of `code`, with the arguments of MakeClassPage.
+  // Adds the page of `code`, with the arguments of MakeClassPage.
   void AddPage(std::string_view code, std::string_view mask,
                std::string_view title);
+  // The same with the mask given by its positions, for masks that are
+  // mostly ".".
+  void AddPage(std::string_view code, SparseMask mask, std::string_view title);
 
-  // Writes and commits every page started.
+  // Writes and commits every page added.
   void Finish();
 
  private:
   struct Page;
   class ListedLine;
+  // Writes every page added, in as many passes as it takes.
   void WritePages();
-  // The row of the line `listed` on `page`, after the lines of its group.
+  // One pass over the plain copy for the pages not yet written. Returns
+  // whether any page is left for another pass.
+  bool WritePass();
+  // The row of the line `listed` on `page`, after the lines of its group:
+  // into its file when that is open, gathered in memory otherwise.
   void WriteRow(Page& page, char level, bool special, ListedLine& listed);
+  template <typename Out>
+  void WriteRowTo(Out& out, Page& page, char level, bool special,
+                  ListedLine& listed);
+  // Writes the rows gathered for page `index` to its file, created with
+  // its header when it is not open; with open_pages files open already the
+  // rows are dropped instead and the page is left to a later pass.
+  void WriteOutRows(size_t index);
+  // Writes out the largest gatherings until at most half the row memory is
+  // used.
+  void WriteOutLargest();
+  // Writes the rest of page `index` and commits it.
+  void FinishPage(size_t index);
 
   const PageContext context_;  // references and views: a cheap copy
   const std::string kind_;
   PageList& pages_;
-  std::optional<LineReader> plain_copy_;
+  const PassLimits limits_;
   std::vector<Page> started_;
+  // The codes of the pages started, with ASCII letters folded.
+  std::unordered_set<std::string> folded_codes_;
+  // For each page of the pass, the number of the line of the plain copy
+  // that listed it last (only its first admitting position counts), or
+  // ~0 for a page that lists no more lines in this pass.
+  std::vector<uint64_t> listed_by_;
+  size_t open_ = 0;      // page files open
+  size_t gathered_ = 0;  // bytes of rows gathered in memory
   // html/ as it was when the pages of the pass began: they do not name one
   // another, and the files of the pages before are committed.
   FileSet::Listing html_listing_;

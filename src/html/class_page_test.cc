@@ -119,7 +119,7 @@ TEST(UsableClassCodeTest, OnlyCodesThatStayAFileNameInHtml) {
 TEST(MakeClassPageTest, WizardClassPage) {
   PageRoot root;
   root.classes = {{"MA", "Magier"}, {"Hx", "Hexer"}};
-  root.labels.Set(12, 345);
+  root.labels.Set("12", 345);
   root.templates.header = {"<HTML>", "<TITLE>&TITLE.</TITLE>",
                            "<H1>&TITLE. &TITLE.</H1>"};
   root.templates.footer = {"<P>&DATE. &DATE.</P>", "</HTML>"};
@@ -196,7 +196,7 @@ TEST(MakeClassPageTest, WizardClassPage) {
 TEST(MakeClassPageTest, PriestClassPageWithQuestSpellsAndSphereTable) {
   PageRoot root;
   root.classes = {{"PR", "Priester"}};
-  root.labels.Set(1, 77);
+  root.labels.Set("1", 77);
   // Five mask positions, three spheres: the last two have no name.
   root.definitions.spheres = {"Allgemein", "Heilung", "Sonne"};
   root.Write("temp/full_c.zvk", {
@@ -402,10 +402,13 @@ TEST(MakeClassPageTest, GroupsStartWhereTheLevelChanges) {
 }
 
 // Many pages of a kind written in shared passes are the pages written one
-// by one: more pages than a pass holds, masks longer than 64 positions and
-// longer than the flags, bold cells, quest spells, and codes that name the
-// same file twice, also under another letter case and across the end of a
-// pass (the later page is the one that remains, under its spelling).
+// by one, under the usual limits and under limits so tight that pages end
+// passes, files are closed and opened again and rows are written out early:
+// more pages than a pass holds and than files may be open, masks longer
+// than 64 positions and longer than the flags, bold cells, quest spells,
+// and codes that name the same file twice, also under another letter case
+// and across the end of a pass (the later page is the one that remains,
+// under its spelling).
 TEST(ClassPagePassTest, PagesOfSharedPassesAreThePagesOneByOne) {
   uint32_t seed = 7;
   auto next = [&seed](uint32_t below) {
@@ -428,49 +431,59 @@ TEST(ClassPagePassTest, PagesOfSharedPassesAreThePagesOneByOne) {
                     reference);
   }
   std::vector<std::pair<std::string, std::string>> specs;  // code, mask
-  for (size_t i = 0; i < 2 * ClassPagePass::kPagesPerPass + 5; ++i) {
+  constexpr size_t kTightPass = 40;
+  for (size_t i = 0; i < 2 * PassLimits().open_pages + 5; ++i) {
     std::string code = "K" + std::to_string(i);
     if (i % 17 == 3) code = "-" + std::to_string(100 + i);
-    if (i == 10 || i == 40) code = "Ab";
+    if (i == 10 || i == 45) code = "Ab";
     if (i == 21) code = "ab";
-    if (i == 50) code = "xY";
-    if (i == ClassPagePass::kPagesPerPass - 1) code = "Xy";
-    if (i == ClassPagePass::kPagesPerPass) code = "XY";
+    if (i == 30) code = "xY";
+    if (i == kTightPass - 1) code = "Xy";
+    if (i == kTightPass) code = "XY";
     std::string mask;
     const size_t length = 1 + next(kFlags + 6);
     for (size_t p = 0; p < length; ++p) mask += "#SB1357..x"[next(10)];
     specs.emplace_back(code, mask);
   }
 
-  for (const std::string kind : {"M", "P"}) {
-    SCOPED_TRACE("kind " + kind);
-    PageRoot shared;
-    PageRoot one_by_one;
-    for (PageRoot* root : {&shared, &one_by_one}) {
-      root->classes = {{"Ab", "Erste"}, {"XY", "Zweite"}};
-      root->labels.Set(1, 345);
-      root->definitions.spheres = {"Sonne", "Mond"};
-      root->Write(kind == "P" ? "temp/full_c.zvk" : "temp/full_m.zvk", plain);
+  const PassLimits limits[] = {
+      PassLimits{},
+      PassLimits{kTightPass, 3, 2048, 300},
+      PassLimits{1, 1, 0, 0},
+  };
+  for (const PassLimits& limit : limits)
+    for (const std::string kind : {"M", "P"}) {
+      SCOPED_TRACE("kind " + kind + ", " +
+                   std::to_string(limit.pages_per_pass) + " pages a pass, " +
+                   std::to_string(limit.open_pages) + " open");
+      PageRoot shared;
+      PageRoot one_by_one;
+      for (PageRoot* root : {&shared, &one_by_one}) {
+        root->classes = {{"Ab", "Erste"}, {"XY", "Zweite"}};
+        root->labels.Set("1", 345);
+        root->definitions.spheres = {"Sonne", "Mond"};
+        root->Write(kind == "P" ? "temp/full_c.zvk" : "temp/full_m.zvk", plain);
+      }
+      PageList shared_pages;
+      {
+        ClassPagePass pass(shared.Context(), kind, shared_pages, limit);
+        for (const auto& [code, mask] : specs)
+          pass.AddPage(code, mask, "Titel");
+        pass.Finish();
+      }
+      PageList pages;
+      for (const auto& [code, mask] : specs) {
+        MakeClassPage(one_by_one.Context(), kind, code, mask, "Titel", pages);
+      }
+      EXPECT_EQ(shared_pages, pages);
+      EXPECT_TRUE(
+          testing::SameTree(one_by_one.dir / "html", shared.dir / "html"));
+      EXPECT_TRUE(shared.Exists("html/" + kind + "CLSAb.htm"));
+      EXPECT_FALSE(shared.Exists("html/" + kind + "CLSab.htm"));
+      EXPECT_TRUE(shared.Exists("html/" + kind + "CLSXY.htm"));
+      EXPECT_FALSE(shared.Exists("html/" + kind + "CLSXy.htm"));
+      EXPECT_FALSE(shared.Exists("html/" + kind + "CLSxY.htm"));
     }
-    PageList shared_pages;
-    {
-      ClassPagePass pass(shared.Context(), kind, shared_pages);
-      for (const auto& [code, mask] : specs) pass.AddPage(code, mask, "Titel");
-      pass.Finish();
-    }
-    PageList pages;
-    for (const auto& [code, mask] : specs) {
-      MakeClassPage(one_by_one.Context(), kind, code, mask, "Titel", pages);
-    }
-    EXPECT_EQ(shared_pages, pages);
-    EXPECT_TRUE(
-        testing::SameTree(one_by_one.dir / "html", shared.dir / "html"));
-    EXPECT_TRUE(shared.Exists("html/" + kind + "CLSAb.htm"));
-    EXPECT_FALSE(shared.Exists("html/" + kind + "CLSab.htm"));
-    EXPECT_TRUE(shared.Exists("html/" + kind + "CLSXY.htm"));
-    EXPECT_FALSE(shared.Exists("html/" + kind + "CLSXy.htm"));
-    EXPECT_FALSE(shared.Exists("html/" + kind + "CLSxY.htm"));
-  }
 }
 
 // Without Finish() the pages of the pass are dropped: no page and no

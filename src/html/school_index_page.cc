@@ -24,12 +24,11 @@ AtomicFile WriteSchoolIndex(const PageContext& context, std::string_view kind,
   CopyTemplateHead(index_template, kind, index_page, context.console);
 
   for (size_t i = 0; i < names.size(); ++i) {
-    std::string mask(names.size(), '.');
-    mask[i] = '#';
+    // The mask of n positions, all "." but the i-th "#".
     const std::string code = SchoolPageCode(i + 1);
     index_page.WriteLine("<option value=\"" + std::string(kind) + "CLS" + code +
                          ".htm\">" + names[i]);
-    pass.AddPage(code, mask, names[i]);
+    pass.AddPage(code, SparseMask{{i, '#'}}, names[i]);
   }
 
   CopyTemplateTail(index_template, index_page);

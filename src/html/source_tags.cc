@@ -43,7 +43,7 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
       return Abbreviated("VK", rest);
     case 't':
       return std::string(kSmallFont) + "(Kelm" + std::string(doc_version) +
-             ")</FONT>" + NumberText(labels.PageOf(ReadInteger(rest)));
+             ")</FONT>" + NumberText(labels.PageOf(ReadIntegerDigits(rest)));
     case '(': {
       const size_t close = reference.find(')');
       const size_t head_length =

@@ -13,8 +13,12 @@ CaseTable IsoCases() {
 
 TEST(MarkToHtmlTest, EveryMarkerForm) {
   LabelPages labels;
-  labels.Set(12, 345);
-  labels.Set(7, -3);
+  labels.Set("12", 345);
+  labels.Set("7", -3);
+  // Labels that a floating-point number would not tell apart.
+  labels.Set("1000000000000000001", 77);
+  const std::string long_label(60, '9');
+  labels.Set(long_label, 88);
   struct Case {
     std::string reference, tag;
   };
@@ -45,7 +49,17 @@ TEST(MarkToHtmlTest, EveryMarkerForm) {
       {"t 12 und mehr", kFont + "(Kelm5.7)</FONT> 345"},
       {"t11.6", kFont + "(Kelm5.7)</FONT> 345"},
       {"t007", kFont + "(Kelm5.7)</FONT>-3"},
+      {"t1000000000000000001", kFont + "(Kelm5.7)</FONT> 77"},
+      {"t0001000000000000000001 S.", kFont + "(Kelm5.7)</FONT> 77"},
+      {"t1000000000000000000.6", kFont + "(Kelm5.7)</FONT> 77"},
+      {"t" + long_label, kFont + "(Kelm5.7)</FONT> 88"},
+      {"t" + long_label + ".2", kFont + "(Kelm5.7)</FONT> 88"},
       // Labels the table does not hold, or no number at all: page 0.
+      {"t1000000000000000000", kFont + "(Kelm5.7)</FONT> 0"},
+      {"t1000000000000000002", kFont + "(Kelm5.7)</FONT> 0"},
+      {"t1000000000000000001.5", kFont + "(Kelm5.7)</FONT> 0"},
+      {"t" + long_label + "8", kFont + "(Kelm5.7)</FONT> 0"},
+      {"t" + long_label.substr(1) + "8", kFont + "(Kelm5.7)</FONT> 0"},
       {"t013", kFont + "(Kelm5.7)</FONT> 0"},
       {"t", kFont + "(Kelm5.7)</FONT> 0"},
       {"tx12", kFont + "(Kelm5.7)</FONT> 0"},
@@ -65,7 +79,7 @@ TEST(MarkToHtmlTest, EveryMarkerForm) {
 
 TEST(MarkToHtmlTest, VersionAndUmlautComeFromTheCaller) {
   LabelPages labels;
-  labels.Set(1, 9);
+  labels.Set("1", 9);
   // Code page 437 data keep the program's own byte for the umlaut.
   const CaseTable cp437 =
       CaseTableFromLines("\x84\x94\x81\xE1\x8E\x99\x9A", "aousAOU");

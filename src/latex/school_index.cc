@@ -14,6 +14,7 @@
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
 #include "text/characters.h"
+#include "text/exchange_sort.h"
 #include "text/numbers.h"
 
 namespace folianto {
@@ -183,6 +184,16 @@ bool Selects(const Section& section, char letter) {
 // selected spell line goes into the block of each of those schools whose
 // flag position it carries. A line whose flag string does not fit the name
 // list is reported as it is met.
+// The entries a school keeps in memory before they go to its spill: the
+// usual amount, less when the section has so many schools that memory
+// would grow with their number.
+size_t SchoolMemory(size_t schools) {
+  constexpr size_t kSectionMemory = size_t{4} << 20;
+  constexpr size_t kLeast = 256;
+  const size_t share = kSectionMemory / std::max<size_t>(schools, 1);
+  return std::clamp(share, kLeast, SpilledText::kDefaultMemoryLimit);
+}
+
 void FillSchoolBlocks(const Section& section,
                       const std::vector<std::string>& names,
                       std::vector<SchoolBlock>& blocks, const FileSet& files,
@@ -320,16 +331,9 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
   }
 
   // The exchange sort of the school names. It is not stable, and the order
-  // it gives equal names is part of the output, so no library sort.
-  std::vector<size_t> order(n);
-  for (size_t i = 0; i < n; ++i) order[i] = i + 1;
-  for (size_t i = 0; i + 1 < n; ++i) {
-    for (size_t j = n - 1; j > i; --j) {
-      if (names[order[i] - 1] > names[order[j] - 1]) {
-        std::swap(order[i], order[j]);
-      }
-    }
-  }
+  // it gives equal names is part of the output.
+  std::vector<size_t> order = ExchangeSortOrder(names);
+  for (size_t& position : order) ++position;
 
   out.WriteLine("%");
   out.WriteLine("%");
@@ -344,10 +348,11 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
   std::vector<SchoolBlock> blocks;
   // Without a school "Bannballaden" the bard section stays empty.
   if (!section->bard || bard_position != 0) {
+    const size_t memory = SchoolMemory(n);
     for (size_t s = 0; s < n; ++s) {
       const size_t position = bard_position != 0 ? bard_position : order[s];
       if (kind == "M" && names[position - 1] == kBardSchool) continue;
-      blocks.push_back(SchoolBlock{position, SpilledText(spill)});
+      blocks.push_back(SchoolBlock{position, SpilledText(spill, memory)});
       if (bard_position != 0) break;
     }
   }

@@ -238,6 +238,8 @@ TEST(WorkOnFileTest, SchoolsInTheOrderOfTheExchangeSort) {
       {{"b", "\xE4", "Z", "B"}, {"B/S4", "Z/S3", "b/S1", "\xE4/S2"}},
       {{"C", "B", "A"}, {"A/S3", "B/S2", "C/S1"}},
       {{"A", "A", "A"}, {"A/S1", "A/S2", "A/S3"}},
+      {{"C", "A", "B", "A", "C", "B"},
+       {"A/S4", "A/S2", "B/S3", "B/S6", "C/S5", "C/S1"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines;

@@ -1,5 +1,7 @@
 #include "tables/reference_tables.h"
 
+#include <utility>
+
 #include "io/file_set.h"
 #include "text/character_set.h"
 #include "text/numbers.h"
@@ -50,8 +52,8 @@ const std::string* FindClassName(const ClassTable& table,
   return name;
 }
 
-int64_t LabelPages::PageOf(int64_t label) const {
-  auto found = pages_.find(label);
+int64_t LabelPages::PageOf(std::string_view label) const {
+  auto found = pages_.find(std::string(label));
   return found == pages_.end() ? 0 : found->second;
 }
 
@@ -71,9 +73,9 @@ std::optional<LabelLine> ParseLabelLine(std::string_view line) {
       line[digits_end] != '}') {
     return std::nullopt;
   }
-  const int64_t label =
-      ReadInteger(line.substr(digits_begin, digits_end - digits_begin));
-  if (label <= 0) return std::nullopt;
+  std::string label =
+      ReadIntegerDigits(line.substr(digits_begin, digits_end - digits_begin));
+  if (label == "0") return std::nullopt;
   // The page group is the first "{" at or after column 20; without one the
   // page text runs from column 1, which gives 0 for a line that begins with
   // "\newlabel". Column 20 lies behind the brace that opens the reference
@@ -91,7 +93,7 @@ std::optional<LabelLine> ParseLabelLine(std::string_view line) {
       line.substr(page_begin, close == std::string_view::npos
                                   ? std::string_view::npos
                                   : close - page_begin);
-  return LabelLine{label, ReadInteger(page_text)};
+  return LabelLine{std::move(label), ReadInteger(page_text)};
 }
 
 LabelPages LoadLabelPages(const FileSet& files) {
@@ -100,7 +102,7 @@ LabelPages LoadLabelPages(const FileSet& files) {
   std::string line;
   while (reader.ReadLine(line)) {
     if (std::optional<LabelLine> label = ParseLabelLine(line)) {
-      pages.Set(label->label, label->page);
+      pages.Set(std::move(label->label), label->page);
     }
   }
   return pages;

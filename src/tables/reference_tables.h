@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace folianto {
@@ -37,18 +38,20 @@ const std::string* FindClassName(const ClassTable& table,
                                  std::string_view code);
 
 // Page numbers of the numbered labels "ZS<number>" of the compendium's
-// LaTeX run; a label that was never defined has page 0.
+// LaTeX run; a label that was never defined has page 0. Labels are kept
+// exactly, as their decimal digits without leading zeros (ReadIntegerDigits),
+// however many digits they have.
 class LabelPages {
  public:
-  int64_t PageOf(int64_t label) const;
-  void Set(int64_t label, int64_t page) { pages_[label] = page; }
+  int64_t PageOf(std::string_view label) const;
+  void Set(std::string label, int64_t page) { pages_[std::move(label)] = page; }
 
  private:
-  std::unordered_map<int64_t, int64_t> pages_;
+  std::unordered_map<std::string, int64_t> pages_;
 };
 
 struct LabelLine {
-  int64_t label;
+  std::string label;  // digits without leading zeros
   int64_t page;
 };
 

@@ -65,8 +65,8 @@ TEST(ParseLabelLineTest, LabelAndPage) {
     std::optional<LabelLine> label;
   };
   const Case cases[] = {
-      {"\\newlabel{ZS005}{{3.2}{217}}", LabelLine{5, 217}},
-      {"\\newlabel{ZS400}{{}{45}}", LabelLine{400, 45}},
+      {"\\newlabel{ZS005}{{3.2}{217}}", LabelLine{"5", 217}},
+      {"\\newlabel{ZS400}{{}{45}}", LabelLine{"400", 45}},
       // Label 0, negative labels and labels that are no number are ignored.
       {"\\newlabel{ZS000}{{1}{9}}", std::nullopt},
       {"\\newlabel{ZS-05}{{1}{9}}", std::nullopt},
@@ -80,22 +80,27 @@ TEST(ParseLabelLineTest, LabelAndPage) {
       {"", std::nullopt},
       {"\\newlabel{ZS005", std::nullopt},
       // Pages are rounded, a half to the even neighbour.
-      {"\\newlabel{ZS007}{{1}{12.5}}", LabelLine{7, 12}},
-      {"\\newlabel{ZS007}{{1}{13.5}}", LabelLine{7, 14}},
-      {"\\newlabel{ZS007}{{1}{13.6}}", LabelLine{7, 14}},
+      {"\\newlabel{ZS007}{{1}{12.5}}", LabelLine{"7", 12}},
+      {"\\newlabel{ZS007}{{1}{13.5}}", LabelLine{"7", 14}},
+      {"\\newlabel{ZS007}{{1}{13.6}}", LabelLine{"7", 14}},
       // A page that is no number reads as 0.
-      {"\\newlabel{ZS008}{{1}{xii}}", LabelLine{8, 0}},
+      {"\\newlabel{ZS008}{{1}{xii}}", LabelLine{"8", 0}},
       // No "}" behind the page: the page runs to the end of the line.
-      {"\\newlabel{ZS009}{{1}{33", LabelLine{9, 33}},
+      {"\\newlabel{ZS009}{{1}{33", LabelLine{"9", 33}},
       // No "{" at or after column 20: the page text runs from column 1 up
       // to the first "}", which reads as 0. Short labels give that.
-      {"\\newlabel{ZS5}{{1}{7}}", LabelLine{5, 0}},
-      {"\\newlabel{ZS010}{{}}", LabelLine{10, 0}},
+      {"\\newlabel{ZS5}{{1}{7}}", LabelLine{"5", 0}},
+      {"\\newlabel{ZS010}{{}}", LabelLine{"10", 0}},
       // Longer labels are kept, and their page is still the page.
-      {"\\newlabel{ZS4711}{{1.1}{250}}", LabelLine{4711, 250}},
-      {"\\newlabel{ZS12345}{{1.1}{250}}", LabelLine{12345, 250}},
-      {"\\newlabel{ZS1234567}{{}{251}}", LabelLine{1234567, 251}},
-      {"\\newlabel{ZS0000000042}{{9}{252}}", LabelLine{42, 252}},
+      {"\\newlabel{ZS4711}{{1.1}{250}}", LabelLine{"4711", 250}},
+      {"\\newlabel{ZS12345}{{1.1}{250}}", LabelLine{"12345", 250}},
+      {"\\newlabel{ZS1234567}{{}{251}}", LabelLine{"1234567", 251}},
+      {"\\newlabel{ZS0000000042}{{9}{252}}", LabelLine{"42", 252}},
+      // Labels are kept exactly, however long.
+      {"\\newlabel{ZS1000000000000000001}{{}{253}}",
+       LabelLine{"1000000000000000001", 253}},
+      {"\\newlabel{ZS00" + std::string(70, '7') + "}{{}{254}}",
+       LabelLine{std::string(70, '7'), 254}},
   };
   for (const Case& c : cases) {
     const std::optional<LabelLine> label = ParseLabelLine(c.line);
@@ -117,11 +122,29 @@ TEST(LoadLabelPagesTest, LastDefinitionWins) {
                      "\\newlabel{ZS005}{{1}{216}}",
                      "\\newlabel{ZS000}{{0}{99}}"}));
   const LabelPages pages = LoadLabelPages(FileSet(root.path()));
-  EXPECT_EQ(pages.PageOf(5), 216);
-  EXPECT_EQ(pages.PageOf(12), 230);
-  EXPECT_EQ(pages.PageOf(0), 0);
-  EXPECT_EQ(pages.PageOf(6), 0);  // never defined
-  EXPECT_EQ(pages.PageOf(-1), 0);
+  EXPECT_EQ(pages.PageOf("5"), 216);
+  EXPECT_EQ(pages.PageOf("12"), 230);
+  EXPECT_EQ(pages.PageOf("0"), 0);
+  EXPECT_EQ(pages.PageOf("6"), 0);  // never defined
+  EXPECT_EQ(pages.PageOf("-1"), 0);
+}
+
+TEST(LoadLabelPagesTest, LabelsOfAnyLengthAreExact) {
+  testing::ScopedTempDir root;
+  const std::string long_label = "3" + std::string(80, '0') + "1";
+  testing::WriteFile(
+      root / "input/a-00.aux",
+      testing::CrLf({"\\newlabel{ZS1000000000000000001}{{}{501}}",
+                     "\\newlabel{ZS" + long_label + "}{{}{502}}",
+                     "\\newlabel{ZS9007199254740993}{{}{503}}"}));
+  const LabelPages pages = LoadLabelPages(FileSet(root.path()));
+  EXPECT_EQ(pages.PageOf("1000000000000000001"), 501);
+  EXPECT_EQ(pages.PageOf("1000000000000000000"), 0);  // never defined
+  EXPECT_EQ(pages.PageOf(long_label), 502);
+  EXPECT_EQ(pages.PageOf("3" + std::string(80, '0') + "2"), 0);
+  EXPECT_EQ(pages.PageOf("3" + std::string(81, '0') + "1"), 0);
+  EXPECT_EQ(pages.PageOf("9007199254740993"), 503);
+  EXPECT_EQ(pages.PageOf("9007199254740992"), 0);
 }
 
 TEST(DefinitionNameTest, NameBetweenTheBlankAndTheStars) {
@@ -201,7 +224,7 @@ TEST(ReferenceTablesTest, EmptyFilesGiveEmptyTables) {
   }
   const FileSet files(root.path());
   EXPECT_TRUE(LoadClassTable(files, CharacterSet{}).empty());
-  EXPECT_EQ(LoadLabelPages(files).PageOf(1), 0);
+  EXPECT_EQ(LoadLabelPages(files).PageOf("1"), 0);
   const PageTemplates templates = LoadPageTemplates(files);
   EXPECT_TRUE(templates.header.empty());
   EXPECT_TRUE(templates.footer.empty());

@@ -21,6 +21,12 @@ int64_t RoundHalfEven(double value);
 // ReadNumber followed by RoundHalfEven: where an integer is needed.
 int64_t ReadInteger(std::string_view text);
 
+// ReadInteger without a limit of range or precision: the rounded value as
+// its decimal digits without leading zeros, "-" in front when it is
+// negative, "0" for zero. For numbers that name things (labels), where two
+// different values must never read alike.
+std::string ReadIntegerDigits(std::string_view text);
+
 // The decimal form with one leading blank when not negative, "-" otherwise:
 // 5 gives " 5", -5 gives "-5".
 std::string NumberText(int64_t value);

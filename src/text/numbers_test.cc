@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 
 namespace folianto {
 namespace {
@@ -48,6 +50,56 @@ TEST(RoundHalfEvenTest, HalvesGoToTheEvenNeighbour) {
   for (const Case& c : cases) {
     EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << "value: " << c.value;
   }
+}
+
+TEST(ReadIntegerDigitsTest, ExactForAnyNumberOfDigits) {
+  struct Case {
+    std::string text, digits;
+  };
+  const Case cases[] = {
+      {"1000000000000000000", "1000000000000000000"},
+      {"1000000000000000001", "1000000000000000001"},
+      {"9007199254740993", "9007199254740993"},  // 2^53 + 1
+      {"000123", "123"},
+      {"0", "0"},
+      {"000", "0"},
+      {"", "0"},
+      {"x1", "0"},
+      {std::string(100, '9'), std::string(100, '9')},
+      {std::string(100, '9') + ".5", "1" + std::string(100, '0')},
+      {"-" + std::string(30, '9') + ".7", "-1" + std::string(30, '0')},
+      {"1" + std::string(40, '0') + ".5", "1" + std::string(40, '0')},
+      {"1" + std::string(40, '0') + ".50000000000001",
+       "1" + std::string(39, '0') + "1"},
+      {"-0.4", "0"},
+      {"-0.6", "-1"},
+      {"- 0 0 7 . 5 x", "-8"},
+      {"12}{3", "12"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadIntegerDigits(c.text), c.digits)
+        << "text: \"" << c.text << "\"";
+  }
+}
+
+TEST(ReadIntegerDigitsTest, AgreesWithReadIntegerWhereThatIsExact) {
+  // Every text of up to four characters from a small alphabet, whose
+  // values a double holds exactly.
+  const std::string alphabet = "05 .-+9x7";
+  std::string text;
+  std::function<void(size_t)> every = [&](size_t length) {
+    if (text.size() == length) {
+      EXPECT_EQ(ReadIntegerDigits(text), std::to_string(ReadInteger(text)))
+          << "text: \"" << text << "\"";
+      return;
+    }
+    for (char c : alphabet) {
+      text.push_back(c);
+      every(length);
+      text.pop_back();
+    }
+  };
+  for (size_t length = 0; length <= 4; ++length) every(length);
 }
 
 TEST(NumberTextTest, LeadingBlankUnlessNegative) {
