@@ -1,5 +1,6 @@
 #include "io/file_fault.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "io/console.h"
@@ -21,6 +22,7 @@ FileFault MakeFileFault(std::string_view what, std::string_view path,
 
 FileFault MakeFileFaultFromErrno(std::string_view what, std::string_view path,
                                  std::string_view failure, int error_number) {
+  if (error_number == ENOMEM) return FileFault(kOutOfMemoryMessage);
   // The program never sets a locale, so the reason is the C library's
   // English text, as in "No such file or directory".
   return MakeFileFault(what, path, failure, std::strerror(error_number));
