@@ -52,7 +52,10 @@ std::string Name(uint64_t number, int syllables) {
   for (int i = syllables - 1; i >= 0; --i) {
     uint64_t digit = number;
     for (int j = 0; j < i; ++j) digit /= kSyllableCount;
-    name += (umlauts ? kUmlautSyllables : kSyllables)[digit % kSyllableCount];
+    // The table is chosen first: g++ 12 with -fsanitize=undefined at -O0
+    // drops the divisions above when a conditional is subscripted here.
+    const char* const* syllable_table = umlauts ? kUmlautSyllables : kSyllables;
+    name += syllable_table[digit % kSyllableCount];
   }
   // a to z and the ISO-8859-1 small letters from 0xE0 on: 0x20 lower is
   // the capital.

@@ -13,6 +13,20 @@
 
 namespace folianto {
 
+void CheckRunInputs(const FileSet& files) {
+  files.CheckCompendiumFolders();
+  // In the order in which the run reads them.
+  for (const std::string& location :
+       {std::string(FileSet::kAuxFile), std::string(FileSet::kCaseFile),
+        std::string(FileSet::kClassNames), std::string(FileSet::kIndexSource),
+        std::string(FileSet::kHeaderTemplate),
+        std::string(FileSet::kFooterTemplate),
+        std::string(FileSet::kWizardClassDefs), FileSet::IndexTemplate("M"),
+        std::string(FileSet::kPriestClassDefs), FileSet::IndexTemplate("P")}) {
+    files.CheckReadable(location);
+  }
+}
+
 void RunDriver(const FileSet& files, Console& console,
                const RunSettings& settings) {
   // The screen: black on light grey, cleared, the title at row 5 column 24,
@@ -23,6 +37,10 @@ void RunDriver(const FileSet& files, Console& console,
   console.Print(kTitle);
   if (console.mode() == ConsoleMode::kPlain) console.EndLine();
   console.MoveTo(9, 1);
+
+  // Before anything is written: a run that could not complete for a
+  // missing folder or input file ends here, with every file as it was.
+  CheckRunInputs(files);
 
   // The reference tables, read before anything is checked: label pages,
   // the case table, which also tells the console how to show the data's

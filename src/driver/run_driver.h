@@ -19,6 +19,11 @@ struct RunSettings {
   std::string date;  // "DD.MM.YYYY", shown on the HTML pages
 };
 
+// Throws FileFault unless the root holds its three folders and every input
+// file of a run is a regular file that can be opened for reading, so that
+// a run that cannot complete for want of one writes nothing.
+void CheckRunInputs(const FileSet& files);
+
 // Runs every phase in its fixed order: set-up, checking, the alphabetical
 // index, the per-school index, the HTML pages. Data faults are reported on
 // `console` and the run goes on; a file fault throws FileFault and ends it.

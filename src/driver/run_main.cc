@@ -5,6 +5,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <new>
+#include <string_view>
 
 #include "driver/command_line.h"
 #include "driver/run_date.h"
@@ -13,6 +15,8 @@
 #include "io/file_fault.h"
 #include "io/file_set.h"
 #include "io/replaced_file_closer.h"
+#include "io/root_lock.h"
+#include "io/temporary_files.h"
 
 namespace folianto {
 
@@ -53,6 +57,13 @@ int RunPhases(const std::function<void()>& phases, Console& console,
     console.EndOpenLine();
     console.Finish();
     return kExitRunAbort;
+  } catch (const std::bad_alloc&) {
+    // The files being written are discarded by their destructors as the
+    // phases unwind; the message needs no memory of its own.
+    console.EndOpenLine();
+    console.Finish();
+    err << kOutOfMemoryMessage << '\n';
+    return kExitFileFault;
   }
   console.Finish();
   return kExitDone;
@@ -90,27 +101,54 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   }
 
   Console console(out, ChooseMode(options.color, env));
+  // An interrupted run on a terminal resets the attributes and ends the
+  // line, so that its message stands on a line of its own, not grey.
+  SetInterruptConsoleText(console.mode() == ConsoleMode::kTerminal
+                              ? std::string(Console::kResetAttributes) + "\n"
+                              : std::string());
   // Declared first, so that it closes the replaced files after the run.
   ReplacedFileCloser closer;
   const FileSet files(options.root, &closer);
-  const int status =
-      RunPhases([&] { RunDriver(files, console, settings); }, console, err);
+  const int status = RunPhases(
+      [&] {
+        // One run per root: nothing is read or written before the lock.
+        const RootLock lock(options.root, files.DisplayPath(""), [&] {
+          console.PrintLine(
+              "Warte auf einen anderen Lauf in diesem Verzeichnis...");
+          console.Flush();
+        });
+        // Without the lock (a file system that cannot lock) another run may
+        // be writing: its temporary files are not stale.
+        if (lock.locked()) files.RemoveStaleTemporaries();
+        RunDriver(files, console, settings);
+      },
+      console, err);
   if (status != kExitDone) return status;
   if (options.strict && console.fault_count() > 0) return kExitStrictDataFault;
   return kExitDone;
 }
 
 int RunMain(int argc, char** argv) {
+  // An interruption removes the run's temporary files; a closed console
+  // pipe does not stop the run.
+  InstallInterruptHandlers();
+  InstallOutOfMemoryEnd();
   // A write beyond the file size limit then fails with EFBIG and is reported
   // as a file fault instead of killing the process half-way.
   std::signal(SIGXFSZ, SIG_IGN);
-  std::ios::sync_with_stdio(false);
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  ProcessEnvironment env;
-  env.stdout_is_terminal = ::isatty(STDOUT_FILENO) == 1;
-  env.no_color = GetEnv("NO_COLOR");
-  env.source_date_epoch = GetEnv("SOURCE_DATE_EPOCH");
-  return RunMain(args, env, std::cout, std::cerr);
+  try {
+    std::ios::sync_with_stdio(false);
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ProcessEnvironment env;
+    env.stdout_is_terminal = ::isatty(STDOUT_FILENO) == 1;
+    env.no_color = GetEnv("NO_COLOR");
+    env.source_date_epoch = GetEnv("SOURCE_DATE_EPOCH");
+    return RunMain(args, env, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    // Out of memory outside the phases (the arguments, the console).
+    std::cerr << kOutOfMemoryMessage << '\n';
+    return kExitFileFault;
+  }
 }
 
 }  // namespace folianto

@@ -172,7 +172,7 @@ void Console::ReportFault(std::string_view text, std::string_view data) {
 }
 
 void Console::Finish() {
-  if (mode_ == ConsoleMode::kTerminal) out_ << "\x1b[0m";
+  if (mode_ == ConsoleMode::kTerminal) out_ << kResetAttributes;
   out_.flush();
 }
 

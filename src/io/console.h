@@ -28,6 +28,9 @@ struct DataCharacters {
   bool utf8 = false;
 };
 
+// A console write that fails (a closed pipe, a full device) is passed
+// over: the console is no output file, and the run goes on.
+//
 // Terminal mode renders colours, clearing and cursor moves with ANSI escape
 // sequences on an 80x25 screen. Plain mode writes no escape sequence at all:
 // only the texts, each console line ended by LF.
@@ -79,6 +82,11 @@ class Console {
   // Resets the attributes (terminal mode) so that later shell output is not
   // grey, and flushes.
   void Finish();
+  // What Finish writes in terminal mode to reset the attributes.
+  static constexpr std::string_view kResetAttributes = "\x1b[0m";
+
+  // Shows what was printed so far.
+  void Flush() { out_.flush(); }
 
  private:
   std::ostream& out_;

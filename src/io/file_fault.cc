@@ -62,6 +62,7 @@ std::string ErrnoReason(int error_number) {
 
 FileFault MakeFileFaultFromErrno(std::string_view what, std::string_view path,
                                  std::string_view failure, int error_number) {
+  if (error_number == ENOMEM) return FileFault(kOutOfMemoryMessage);
   return MakeFileFault(what, path, failure,
                        Cp437ToUtf8(ErrnoReason(error_number)));
 }

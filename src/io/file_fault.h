@@ -26,6 +26,10 @@ class RunAbort : public std::runtime_error {
   explicit RunAbort(const std::string& reason) : std::runtime_error(reason) {}
 };
 
+// The message of a run that ran out of memory, a file fault as well.
+inline constexpr const char* kOutOfMemoryMessage =
+    "Folianto: zu wenig Arbeitsspeicher";
+
 // "Folianto: " + what + " " + path + " " + failure + ": " + reason, with
 // `what` and `failure` given as the program's code page 437 texts.
 FileFault MakeFileFault(std::string_view what, std::string_view path,
@@ -36,7 +40,8 @@ FileFault MakeFileFault(std::string_view what, std::string_view path,
 // permission, a full disk, ...), the C library's own text for any other.
 std::string ErrnoReason(int error_number);
 
-// The same as MakeFileFault with the reason taken from errno (ErrnoReason).
+// The same as MakeFileFault with the reason taken from errno (ErrnoReason);
+// a system call that ran out of memory (ENOMEM) gives kOutOfMemoryMessage.
 FileFault MakeFileFaultFromErrno(std::string_view what, std::string_view path,
                                  std::string_view failure, int error_number);
 

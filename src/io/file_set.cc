@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
+#include "io/console.h"
 #include "io/file_fault.h"
+#include "io/temporary_files.h"
 #include "text/characters.h"
 
 namespace folianto {
@@ -18,6 +21,9 @@ constexpr std::string_view kFile = "Datei";
 constexpr std::string_view kFolder = "Verzeichnis";
 constexpr std::string_view kCannotOpen = "kann nicht ge\x94" "ffnet werden";
 constexpr std::string_view kAmbiguous = "ist mehrdeutig";
+
+// The folders of a compendium root, in the order they are checked.
+constexpr std::string_view kRootFolders[] = {"input", "temp", "html"};
 
 bool EqualFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -196,6 +202,87 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
       }
     }
     return resolved;
+  }
+}
+
+void FileSet::CheckCompendiumFolders() const {
+  const std::string host_root = root_.empty() ? "." : root_;
+  for (std::string_view folder : kRootFolders) {
+    const std::vector<std::string> matches =
+        MatchingEntries(host_root, DisplayPath(""), folder);
+    if (matches.size() > 1) {
+      throw Ambiguous(kFolder, DisplayPath(folder), DisplayPath(""), matches);
+    }
+    struct stat info;
+    if (matches.size() == 1 &&
+        ::stat(Join(host_root, matches[0]).c_str(), &info) == 0 &&
+        S_ISDIR(info.st_mode)) {
+      continue;
+    }
+    // The current folder is named by its full path, which says more than
+    // ".".
+    std::string shown = host_root;
+    if (shown == ".") {
+      char cwd[4096];
+      if (::getcwd(cwd, sizeof cwd) != nullptr) shown = cwd;
+    }
+    throw FileFault("Folianto: " + shown +
+                    Cp437ToUtf8(" ist kein Kompendium-Verzeichnis: es fehlt ") +
+                    std::string(folder) +
+                    Cp437ToUtf8(" (ein Kompendium braucht input, temp und "
+                                "html; -C VERZEICHNIS w\x84hlt ein anderes)"));
+  }
+}
+
+void FileSet::CheckReadable(std::string_view location) const {
+  const LineReader reader = OpenForReading(location);
+}
+
+void FileSet::RemoveStaleTemporaries() const {
+  const std::string host_root = root_.empty() ? "." : root_;
+  // The names the program writes in each folder; a spill file may lie in
+  // any of them.
+  using WrittenHere = bool (*)(std::string_view target);
+  const WrittenHere in_root = [](std::string_view target) {
+    return target == "B-60.tex" || target == "B-29.tex" ||
+           target == "errorlog.zvk" || target == "spill";
+  };
+  const WrittenHere in_temp = [](std::string_view target) {
+    return target.ends_with(".zvk") || target == "spill";
+  };
+  const WrittenHere in_html = [](std::string_view target) {
+    return target.ends_with(".htm") || target == "spill";
+  };
+  const auto clean = [](const std::string& folder, WrittenHere written_here) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> stale;
+    while (dirent* entry = ::readdir(dir)) {
+      const std::string_view target = TemporaryTarget(entry->d_name);
+      if (!target.empty() && written_here(target)) {
+        stale.push_back(Join(folder, entry->d_name));
+      }
+    }
+    ::closedir(dir);
+    for (const std::string& path : stale) {
+      struct stat info;
+      if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        ::unlink(path.c_str());
+      }
+    }
+  };
+  clean(host_root, in_root);
+  const std::pair<std::string_view, WrittenHere> folders[] = {
+      {"temp", in_temp}, {"html", in_html}};
+  for (const auto& [folder, written_here] : folders) {
+    std::vector<std::string> matches;
+    try {
+      matches = MatchingEntries(host_root, DisplayPath(""), folder);
+    } catch (const FileFault&) {
+      return;
+    }
+    // A missing or ambiguous folder is left for the run to report.
+    if (matches.size() == 1) clean(Join(host_root, matches[0]), written_here);
   }
 }
 

@@ -102,6 +102,22 @@ class FileSet {
   // ambiguous.
   SpillFile CreateSpill(std::string_view location) const;
 
+  // Throws FileFault unless the root holds the folders input/, temp/ and
+  // html/ (each in any letter case); the message says what a root needs.
+  void CheckCompendiumFolders() const;
+
+  // Throws FileFault, as OpenForReading would, unless `location` is an
+  // existing regular file (a symbolic link to one counts) that can be
+  // opened for reading.
+  void CheckReadable(std::string_view location) const;
+
+  // Removes the temporary files that earlier runs left in the root, temp/
+  // and html/ (killed outright, or a power loss): only entries with the
+  // program's temporary names for files it writes there. The caller holds
+  // the root's lock, so no other run's files are among them. Never fails:
+  // what cannot be removed stays.
+  void RemoveStaleTemporaries() const;
+
   // How a location is named in messages: the host path below the root.
   std::string DisplayPath(std::string_view location) const;
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "io/file_fault.h"
 #include "tests/support/test_files.h"
 
@@ -117,6 +121,56 @@ TEST(FileSetTest, CreateWithAListingAsWithout) {
 TEST(FileSetTest, TheCurrentFolderIsShownWithoutPrefix) {
   FileSet files(".");
   EXPECT_EQ(files.DisplayPath("input/b-29.zvk"), "input/b-29.zvk");
+}
+
+TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
+  testing::ScopedTempDir dir;
+  const std::string needs =
+      " (ein Kompendium braucht input, temp und html; -C VERZEICHNIS "
+      "w\xC3\xA4hlt ein anderes)";
+  testing::MakeDirs(dir / "INPUT");  // any letter case
+  testing::MakeDirs(dir / "Html");
+  testing::WriteFile(dir / "temp", "");  // not a folder
+  EXPECT_EQ(FaultOf([&] { FileSet(dir.path()).CheckCompendiumFolders(); }),
+            "Folianto: " + dir.path() +
+                " ist kein Kompendium-Verzeichnis: es fehlt temp" + needs);
+  std::filesystem::remove(dir / "temp");
+  testing::MakeDirs(dir / "temp");
+  EXPECT_EQ(FaultOf([&] { FileSet(dir.path()).CheckCompendiumFolders(); }),
+            "no fault");
+
+  // The current folder is named by its full path.
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir / "temp");
+  const std::string fault =
+      FaultOf([&] { FileSet(".").CheckCompendiumFolders(); });
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(fault, "Folianto: " + (dir / "temp") +
+                       " ist kein Kompendium-Verzeichnis: es fehlt input" +
+                       needs);
+}
+
+TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {
+  testing::ScopedTempDir dir;
+  const std::vector<std::string> removed = {
+      ".B-60.tex.12-0.tmp",   ".errorlog.zvk.12-1.tmp",
+      ".spill.12-2.tmp",      "Temp/.mage1.zvk.12-3.tmp",
+      "Temp/.spill.12-4.tmp", "html/.MCLSAB.htm.12-5.tmp",
+      "html/.spill.12-6.tmp"};
+  const std::vector<std::string> kept = {
+      ".B-61.tex.12-0.tmp",   // no file of the root
+      ".mage1.zvk.12-1.tmp",  // a work file, but not in temp/
+      "Temp/.MCLSAB.htm.12-2.tmp", "html/.mage1.zvk.12-3.tmp",
+      "input/.b-29.zvk.12-4.tmp",  // input/ is never touched
+      "html/B-60.tex.12-5.tmp",    "html/.x.htm.12-5.tmp.old"};
+  for (const auto& names : {removed, kept}) {
+    for (const std::string& name : names) testing::WriteFile(dir / name, "");
+  }
+  FileSet(dir.path()).RemoveStaleTemporaries();
+  const auto tree = testing::ReadTree(dir.path());
+  for (const std::string& name : removed)
+    EXPECT_EQ(tree.count(name), 0u) << name;
+  for (const std::string& name : kept) EXPECT_EQ(tree.count(name), 1u) << name;
 }
 
 }  // namespace

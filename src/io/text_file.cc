@@ -5,13 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 
+#include "io/console.h"
 #include "io/file_fault.h"
 #include "io/replaced_file_closer.h"
+#include "io/temporary_files.h"
 
 namespace folianto {
 
@@ -28,8 +29,6 @@ constexpr std::string_view kCannotRead = "kann nicht gelesen werden";
 constexpr std::string_view kCannotCreate = "kann nicht angelegt werden";
 constexpr std::string_view kCannotWrite = "kann nicht geschrieben werden";
 constexpr std::string_view kCannotReplace = "kann nicht ersetzt werden";
-
-std::atomic<unsigned> temp_counter{0};
 
 // Writes all of `bytes`; false with errno set when a write fails.
 bool WriteAll(int fd, std::string_view bytes) {
@@ -79,17 +78,39 @@ std::string_view AsBytes(const T& value) {
   return std::string_view(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
+FileFault NotRegular(const std::string& display_path) {
+  return FileFault("Folianto: " + Cp437ToUtf8(kFile) + " " + display_path +
+                   Cp437ToUtf8(" ist keine gew\x94hnliche Datei"));
+}
+
+// Whether `host_path` names a regular file, or a symbolic link to one;
+// also true when it names nothing, which the open then reports.
+bool IsRegularFile(const std::string& host_path) {
+  struct stat info;
+  return ::stat(host_path.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 LineReader::LineReader(const std::string& host_path, std::string display_path)
-    : display_path_(std::move(display_path)),
-      buffer_(new char[kBufferSize]) {
+    : display_path_(std::move(display_path)), buffer_(new char[kBufferSize]) {
+  // A folder, a FIFO or a device is refused before it is opened: opening a
+  // FIFO would wait for a writer, and reading a device may never end. The
+  // open itself does not wait either, and what it opened is checked again.
+  if (!IsRegularFile(host_path)) throw NotRegular(display_path_);
   do {
-    fd_ = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotOpen, errno);
   }
+  struct stat info;
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw NotRegular(display_path_);
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 LineReader::~LineReader() {
@@ -103,6 +124,7 @@ LineReader::LineReader(LineReader&& other) noexcept
       begin_(other.begin_),
       end_(other.end_),
       at_end_(other.at_end_),
+      lines_read_(other.lines_read_),
       at_start_(other.at_start_),
       gathered_(std::move(other.gathered_)) {
   other.fd_ = -1;
@@ -156,10 +178,16 @@ bool LineReader::ReadLine(std::string& line) {
       line.append(start, length);
       begin_ += length + 1;
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      CheckLength(line.size());
+      ++lines_read_;
       return true;
     }
     line.append(start, available);
     begin_ = end_;
+    // A CR or the end-of-file mark may still go: one byte more is allowed
+    // while the line is gathered, so it never holds more than the limit and
+    // one buffer.
+    if (!line.empty()) CheckLength(line.size() - 1);
   }
   // End of file: what is left is a last line without line end, unless it is
   // only the old end-of-file mark.
@@ -168,6 +196,8 @@ bool LineReader::ReadLine(std::string& line) {
     line.pop_back();
     if (line.empty()) return false;
   }
+  CheckLength(line.size());
+  ++lines_read_;
   return true;
 }
 
@@ -188,8 +218,16 @@ bool LineReader::ReadLine(std::string_view& line) {
   size_t length = static_cast<const char*>(lf) - start;
   begin_ += length + 1;
   if (length > 0 && start[length - 1] == '\r') --length;
+  ++lines_read_;
   line = std::string_view(start, length);
   return true;
+}
+
+void LineReader::CheckLength(size_t length) const {
+  if (length <= kMaxLineLength) return;
+  throw FileFault("Folianto: " + Cp437ToUtf8(kFile) + " " + display_path_ +
+                  Cp437ToUtf8(": Zeile " + std::to_string(lines_read_ + 1) +
+                              " ist l\x84nger als 16 MiB"));
 }
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
@@ -246,32 +284,13 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
 // NOLINTEND(bugprone-use-after-move)
 
 void AtomicFile::CreateTemporary() {
-  // The temporary file lies in the target's folder, so that the rename
-  // stays within one file system.
-  const size_t slash = target_path_.rfind('/');
-  const std::string folder = slash == std::string::npos
-                                 ? std::string()
-                                 : target_path_.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos
-                               ? target_path_
-                               : target_path_.substr(slash + 1);
-  for (;;) {
-    temp_path_ = folder;
-    temp_path_ += '.';
-    temp_path_ += name;
-    temp_path_ += '.';
-    temp_path_ += std::to_string(::getpid());
-    temp_path_ += '-';
-    temp_path_ += std::to_string(temp_counter++);
-    temp_path_ += ".tmp";
-    fd_ = ::open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                 0666);
-    if (fd_ >= 0) return;
-    if (errno == EEXIST || errno == EINTR) continue;
-    const int error = errno;
-    temp_path_.clear();
-    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate, error);
+  CreatedTemporary created = CreateTemporaryFile(target_path_);
+  if (created.fd < 0) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
+                                 created.error);
   }
+  fd_ = created.fd;
+  temp_path_ = std::move(created.path);
 }
 
 void AtomicFile::Discard() noexcept {
@@ -281,7 +300,10 @@ void AtomicFile::Discard() noexcept {
   old_fd_ = -1;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  if (!temp_path_.empty()) {
+    ::unlink(temp_path_.c_str());
+    ForgetTemporary(temp_path_);
+  }
 }
 
 void AtomicFile::Drain(std::string_view bytes) {
@@ -400,17 +422,23 @@ void AtomicFile::Commit() {
     replaced = ::open(target_path_.c_str(),
                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   }
-  try {
-    RenameOverTarget();
-  } catch (const FileFault&) {
-    if (replaced >= 0) ::close(replaced);
-    throw;
+  {
+    // An interruption between the rename and the removal of the other
+    // spellings would leave two entries for one name.
+    const InterruptsDeferred deferred;
+    try {
+      RenameOverTarget();
+    } catch (const FileFault&) {
+      if (replaced >= 0) ::close(replaced);
+      throw;
+    }
+    committed_ = true;
+    ForgetTemporary(temp_path_);
+    // Entries that named the same file under another letter case are gone
+    // after the run.
+    for (const std::string& stale : stale_paths_) ::unlink(stale.c_str());
   }
   if (replaced >= 0) closer_->Close(replaced);
-  committed_ = true;
-  // Entries that named the same file under another letter case are gone
-  // after the run.
-  for (const std::string& stale : stale_paths_) ::unlink(stale.c_str());
 }
 
 void AtomicFile::RenameOverTarget() {
@@ -457,19 +485,16 @@ void SpillFile::Open() {
 #endif
   // File systems without unnamed files: a file of its own name, removed at
   // once, so that it vanishes with the process whatever happens.
-  const std::string prefix =
-      (host_folder_.empty() ? std::string() : host_folder_ + "/") + ".spill.";
-  for (;;) {
-    const std::string path = prefix + std::to_string(::getpid()) + "-" +
-                             std::to_string(temp_counter++) + ".tmp";
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
-      ::unlink(path.c_str());
-      return;
-    }
-    if (errno == EEXIST || errno == EINTR) continue;
-    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate, errno);
+  CreatedTemporary created = CreateTemporaryFile(
+      (host_folder_.empty() ? std::string(".") : host_folder_) + "/spill",
+      /*read_too=*/true);
+  if (created.fd < 0) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
+                                 created.error);
   }
+  ::unlink(created.path.c_str());
+  ForgetTemporary(created.path);
+  fd_ = created.fd;
 }
 
 uint64_t SpillFile::AppendChunk(uint64_t previous, std::string_view bytes) {

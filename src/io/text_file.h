@@ -20,10 +20,15 @@ class ReplacedFileCloser;
 // is dropped with it. The last line may lack its line end. A single 0x1A as
 // the very last byte of the file belongs to no line, and so does a UTF-8
 // byte order mark (EF BB BF) at its very start.
+// A line longer than kMaxLineLength is a file fault, so memory stays
+// bounded whatever the file holds.
 class LineReader {
  public:
+  static constexpr size_t kMaxLineLength = size_t{16} << 20;
+
   // Opens `host_path`; `display_path` names the file in fault messages.
-  // Throws FileFault when the file cannot be opened.
+  // Throws FileFault when the file cannot be opened or is no regular file
+  // (a symbolic link to one counts); a FIFO does not make it wait.
   LineReader(const std::string& host_path, std::string display_path);
   ~LineReader();
   LineReader(LineReader&& other) noexcept;
@@ -32,7 +37,7 @@ class LineReader {
 
   // Reads the next line into `line` (without its line end) and returns
   // true, or returns false at the end of the file. Throws FileFault on a
-  // read error.
+  // read error and on a line longer than kMaxLineLength.
   bool ReadLine(std::string& line);
 
   // The same, but `line` views the reader's own storage and holds only
@@ -43,6 +48,8 @@ class LineReader {
 
  private:
   bool Refill();
+  // Throws the fault of an overlong line when `length` exceeds the limit.
+  void CheckLength(size_t length) const;
   void SkipByteOrderMark();
 
   int fd_ = -1;
@@ -51,6 +58,7 @@ class LineReader {
   size_t begin_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;
+  int64_t lines_read_ = 0;
   bool at_start_ = true;  // nothing read yet: a byte order mark may follow
   std::string gathered_;  // a line that runs over the end of the buffer
 };

@@ -143,6 +143,66 @@ TEST(LineReaderTest, MissingFileIsAFileFault) {
   }
 }
 
+TEST(LineReaderTest, LineLongerThan16MiBIsAFileFault) {
+  constexpr size_t kLimit = size_t{16} << 20;
+  const std::string at_limit(kLimit, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    int faulty_line;  // 0: every line is read
+  } cases[] = {
+      {"at the limit", "a\n" + at_limit + "\nb\n", 0},
+      {"at the limit with CR LF", at_limit + "\r\n", 0},
+      {"at the limit, last line with CR", at_limit + "\r", 1},
+      {"at the limit and the end-of-file mark", at_limit + "\x1A", 0},
+      {"one byte over", "a\r\nb\r\n" + at_limit + "y\r\n", 3},
+      {"one byte over, last line", at_limit + "y", 1},
+      {"far over, no line end", "a\n" + at_limit + at_limit, 2},
+  };
+  testing::ScopedTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFile(dir / "f", c.bytes);
+    for (bool views : {false, true}) {
+      LineReader reader(dir / "f", "input/b-29.zvk");
+      std::string line;
+      std::string_view view;
+      try {
+        while (views ? reader.ReadLine(view) : reader.ReadLine(line)) {
+        }
+        EXPECT_EQ(c.faulty_line, 0);
+      } catch (const FileFault& fault) {
+        EXPECT_EQ(std::string(fault.what()),
+                  "Folianto: Datei input/b-29.zvk: Zeile " +
+                      std::to_string(c.faulty_line) +
+                      " ist l\xC3\xA4nger als 16 MiB");
+      }
+    }
+  }
+}
+
+TEST(LineReaderTest, NoRegularFileIsAFileFault) {
+  testing::ScopedTempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  testing::MakeDirs(dir / "folder");
+  ASSERT_EQ(::symlink("/dev/zero", (dir / "zero").c_str()), 0);
+  testing::WriteFile(dir / "file", "a\n");
+  ASSERT_EQ(::symlink((dir / "file").c_str(), (dir / "link").c_str()), 0);
+  for (const char* name : {"fifo", "folder", "zero"}) {
+    SCOPED_TRACE(name);
+    try {
+      LineReader reader(dir / name, name);
+      ADD_FAILURE() << "opened";
+    } catch (const FileFault& fault) {
+      EXPECT_EQ(std::string(fault.what()),
+                std::string("Folianto: Datei ") + name +
+                    " ist keine gew\xC3\xB6hnliche Datei");
+    }
+  }
+  // A link to a regular file is read as the file.
+  EXPECT_EQ(ReadLines(dir / "link"), std::vector<std::string>{"a"});
+}
+
 TEST(AtomicFileTest, TargetAppearsOnlyOnCommit) {
   testing::ScopedTempDir dir;
   testing::WriteFile(dir / "out.tex", "old\r\n");

@@ -945,37 +945,56 @@ std::vector<FileFaultCase> FileFaultCases() {
       " kann nicht ge\xC3\xB6"
       "ffnet werden: Datei oder Verzeichnis nicht vorhanden";
   std::vector<FileFaultCase> cases;
-  // Each input file missing, and how far the run gets without it.
-  const std::pair<const char*, std::vector<std::string>> missing[] = {
-      {"classnam.zvk", {""}},    {"a-00.aux", {""}},
-      {"germcase.zvk", {""}},    {"b-29.zvk", {""}},
-      {"header.zvk", {"html/"}}, {"footer.zvk", {"html/"}},
-      {"bea02.rx", {"html/"}},   {"Mindex2.zvk", {"html/"}},
-      {"bea03.rx", {"html/P"}},  {"Pindex2.zvk", {"html/P"}},
-  };
-  for (const auto& [name, not_written] : missing) {
+  // Each input file missing: the run is checked before anything is
+  // written, so it writes nothing, wherever the file would be read.
+  for (const char* name :
+       {"classnam.zvk", "a-00.aux", "germcase.zvk", "b-29.zvk", "header.zvk",
+        "footer.zvk", "bea02.rx", "Mindex2.zvk", "bea03.rx", "Pindex2.zvk"}) {
     cases.push_back(
         {std::string("missing ") + name,
          {Remove(std::string("input/") + name)},
          std::string("Folianto: Datei {root}/input/") + name + cannot_open,
-         not_written});
+         {""}});
   }
+  // The first that the run reads is named.
+  cases.push_back({"missing bea03.rx and header.zvk",
+                   {Remove("input/bea03.rx"), Remove("input/header.zvk")},
+                   "Folianto: Datei {root}/input/header.zvk" + cannot_open,
+                   {""}});
+  const std::string not_a_root =
+      "Folianto: {root} ist kein Kompendium-Verzeichnis: es fehlt ";
+  const std::string what_a_root_needs =
+      " (ein Kompendium braucht input, temp und html; -C VERZEICHNIS "
+      "w\xC3\xA4hlt ein anderes)";
   for (const char* folder : {"input", "temp", "html"}) {
     cases.push_back(
         {std::string("missing folder ") + folder,
          {Remove(folder)},
-         std::string("Folianto: Verzeichnis {root}/") + folder + cannot_open,
-         {std::string(folder) == "html" ? "html/" : ""}});
+         std::string(not_a_root).append(folder).append(what_a_root_needs),
+         {""}});
   }
   cases.push_back({"temp that is a file",
                    {Remove("temp"), Write("temp", "")},
-                   "Folianto: Verzeichnis {root}/temp kann nicht ge\xC3\xB6"
-                   "ffnet werden: ein Teil des Pfades ist kein Verzeichnis",
+                   not_a_root + "temp" + what_a_root_needs,
+                   {""}});
+  cases.push_back({"html and temp missing",
+                   {Remove("html"), Remove("temp")},
+                   not_a_root + "temp" + what_a_root_needs,
+                   {""}});
+  cases.push_back({"input under two spellings",
+                   {Folder("Input")},
+                   "Folianto: Verzeichnis {root}/input ist mehrdeutig: "
+                   "{root}/Input, {root}/input",
                    {""}});
   cases.push_back({"index source that is a folder",
                    {Folder("input/b-29.zvk")},
-                   "Folianto: Datei {root}/input/b-29.zvk kann nicht gelesen "
-                   "werden: dort steht ein Verzeichnis, keine Datei",
+                   "Folianto: Datei {root}/input/b-29.zvk ist keine "
+                   "gew\xC3\xB6hnliche Datei",
+                   {""}});
+  cases.push_back({"priest template that is a folder",
+                   {Folder("input/Pindex2.zvk")},
+                   "Folianto: Datei {root}/input/Pindex2.zvk ist keine "
+                   "gew\xC3\xB6hnliche Datei",
                    {""}});
   cases.push_back({"index source under two spellings",
                    {Write("input/B-29.zvk", BaseFile("input/b-29.zvk"))},

@@ -1,0 +1,193 @@
+#include "tests/support/child_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "tests/support/run_folianto.h"
+
+extern char** environ;
+
+namespace folianto::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An unnamed file for a child's output.
+int CaptureFile() {
+  return ::open(fs::temp_directory_path().c_str(),
+                O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+std::string ReadBack(int fd) {
+  std::string bytes;
+  char buffer[1 << 14];
+  for (off_t offset = 0;;) {
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    offset += n;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+double Now() {
+  timespec now;
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) +
+         static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+std::string ProgramBinary() { return FOLIANTO_BINARY; }
+std::string GeneratorBinary() { return FOLIANTO_GENERATOR; }
+
+ChildRun::ChildRun(const std::string& root, const ChildSetup& setup) {
+  std::vector<std::string> args = {ProgramBinary(), "-C", root};
+  args.insert(args.end(), setup.args.begin(), setup.args.end());
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    if (text.starts_with("SOURCE_DATE_EPOCH=") ||
+        text.starts_with("NO_COLOR=")) {
+      continue;
+    }
+    env.emplace_back(text);
+  }
+  env.push_back("SOURCE_DATE_EPOCH=" + (setup.source_date_epoch.empty()
+                                            ? std::string(kTestEpoch)
+                                            : setup.source_date_epoch));
+  std::vector<char*> argv, envp;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  err_fd_ = CaptureFile();
+  int console_fd = -1;
+  switch (setup.console) {
+    case ChildSetup::Console::kCaptured:
+      out_fd_ = CaptureFile();
+      console_fd = out_fd_;
+      break;
+    case ChildSetup::Console::kClosedPipe: {
+      int fds[2];
+      if (::pipe2(fds, O_CLOEXEC) == 0) {
+        ::close(fds[0]);
+        console_fd = fds[1];
+      }
+      break;
+    }
+    case ChildSetup::Console::kFullDevice:
+      console_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+      break;
+  }
+  const rlim_t limit = setup.address_space_limit;
+  start_ = Now();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(console_fd, STDOUT_FILENO);
+    ::dup2(err_fd_, STDERR_FILENO);
+    const int null_fd = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_fd, STDIN_FILENO);
+    if (limit != 0) {
+      const rlimit rl{limit, limit};
+      ::setrlimit(RLIMIT_AS, &rl);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  if (setup.console != ChildSetup::Console::kCaptured && console_fd >= 0) {
+    ::close(console_fd);
+  }
+}
+
+ChildRun::~ChildRun() {
+  if (pid_ > 0 && !reaped_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (out_fd_ >= 0) ::close(out_fd_);
+  if (err_fd_ >= 0) ::close(err_fd_);
+}
+
+void ChildRun::Signal(int signal) const {
+  if (pid_ > 0 && !reaped_) ::kill(pid_, signal);
+}
+
+std::string ChildRun::OutputSoFar() const {
+  return out_fd_ >= 0 ? ReadBack(out_fd_) : std::string();
+}
+
+bool ChildRun::Ended() const {
+  siginfo_t info;
+  std::memset(&info, 0, sizeof info);
+  // WNOWAIT: the child stays to be reaped by Wait.
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info,
+               WEXITED | WNOHANG | WNOWAIT) != 0) {
+    return true;
+  }
+  return info.si_pid == pid_;
+}
+
+ChildResult ChildRun::Wait(double timeout_seconds) {
+  ChildResult result;
+  if (pid_ <= 0) return result;
+  const double deadline = Now() + timeout_seconds;
+  int wait_status = 0;
+  rusage usage;
+  std::memset(&usage, 0, sizeof usage);
+  for (;;) {
+    const pid_t done = ::wait4(pid_, &wait_status, WNOHANG, &usage);
+    if (done == pid_) break;
+    if (done < 0 && errno != EINTR) return result;
+    if (Now() > deadline) {
+      result.timed_out = true;
+      ::kill(pid_, SIGKILL);
+      ::wait4(pid_, &wait_status, 0, &usage);
+      break;
+    }
+    ::usleep(1000);
+  }
+  reaped_ = true;
+  result.seconds = Now() - start_;
+  if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
+  result.peak_rss_kib = usage.ru_maxrss;
+  if (out_fd_ >= 0) result.out = ReadBack(out_fd_);
+  result.err = ReadBack(err_fd_);
+  return result;
+}
+
+bool GenerateCompendium(const std::string& root, int spells, int schools,
+                        int spheres, int classes) {
+  const std::string command =
+      GeneratorBinary() + " '" + root + "' " + std::to_string(spells) + " " +
+      std::to_string(schools) + " " + std::to_string(spheres) + " " +
+      std::to_string(classes);
+  return std::system(command.c_str()) == 0;
+}
+
+std::vector<std::string> TemporaryFilesBelow(const std::string& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.front() == '.' && name.ends_with(".tmp")) {
+      found.push_back(fs::relative(entry.path(), root).generic_string());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace folianto::testing

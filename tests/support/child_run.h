@@ -1,0 +1,109 @@
+// Runs the program binary in a child process, for what only a process of
+// its own shows: signals, a closed console, two runs at once, memory limits.
+#ifndef FOLIANTO_TESTS_SUPPORT_CHILD_RUN_H_
+#define FOLIANTO_TESTS_SUPPORT_CHILD_RUN_H_
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace folianto::testing {
+
+// Whether this is the build with AddressSanitizer: its programs run some
+// times slower and cannot run under a limit of their address space.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
+struct ChildSetup {
+  std::vector<std::string> args;  // behind the program name
+  // Where standard output goes: a file that Wait() reads back, a pipe
+  // whose reading end is closed, or /dev/full.
+  enum class Console { kCaptured, kClosedPipe, kFullDevice };
+  Console console = Console::kCaptured;
+  std::string source_date_epoch;  // empty: kTestEpoch
+  // The limit of the child's address space in bytes (ulimit -v); 0: none.
+  size_t address_space_limit = 0;
+};
+
+struct ChildResult {
+  int status = -1;  // the exit status, or -1 when a signal ended it
+  int signal = 0;   // the signal that ended it, or 0
+  bool timed_out = false;
+  std::string out;  // standard output (when captured)
+  std::string err;  // standard error
+  long peak_rss_kib = 0;
+  double seconds = 0;  // from the start to the end
+};
+
+// The program, started on `root` with "-C root", SOURCE_DATE_EPOCH set
+// (to kTestEpoch unless the setup says otherwise) and NO_COLOR unset; its
+// console is never a terminal.
+class ChildRun {
+ public:
+  ChildRun(const std::string& root, const ChildSetup& setup = {});
+  ~ChildRun();  // kills a child that still runs
+  ChildRun(const ChildRun&) = delete;
+  ChildRun& operator=(const ChildRun&) = delete;
+
+  pid_t pid() const { return pid_; }
+  void Signal(int signal) const;
+  // What the child wrote to its captured standard output so far.
+  std::string OutputSoFar() const;
+  // Whether the child has ended (it is reaped by Wait).
+  bool Ended() const;
+  // Waits for the end, at most `timeout_seconds` (then it is killed and
+  // timed_out set).
+  ChildResult Wait(double timeout_seconds = 60);
+
+ private:
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  int err_fd_ = -1;
+  double start_ = 0;
+  bool reaped_ = false;
+};
+
+// Seconds of a monotonic clock.
+double Now();
+
+// The program binary and the generator of synthetic compendia.
+std::string ProgramBinary();
+std::string GeneratorBinary();
+
+// Runs the generator: a compendium of `spells` spells at `root`, with
+// `schools` schools, `spheres` spheres and `classes` classes of each kind.
+bool GenerateCompendium(const std::string& root, int spells, int schools,
+                        int spheres, int classes);
+
+// Waits until `reached()` holds or `child` ends, at most `timeout_seconds`;
+// true when `reached()` held.
+template <typename Reached>
+bool WaitFor(const ChildRun& child, Reached reached,
+             double timeout_seconds = 30) {
+  const double deadline = Now() + timeout_seconds;
+  while (Now() < deadline) {
+    if (reached()) return true;
+    if (child.Ended()) return false;
+    ::usleep(100);
+  }
+  return false;
+}
+
+// The paths below `root` (relative, sorted) of every entry with a
+// temporary file's name.
+std::vector<std::string> TemporaryFilesBelow(const std::string& root);
+
+}  // namespace folianto::testing
+
+#endif  // FOLIANTO_TESTS_SUPPORT_CHILD_RUN_H_
