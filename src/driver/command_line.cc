@@ -90,7 +90,7 @@ std::string HelpText() {
          "\n"
          "Exitstatus: 0 Lauf beendet (auch mit Datenfehlern), 1 Dateifehler, "
          "2 Aufruffehler,\n"
-         "3 Datenfehler unter --strict.\n"
+         "3 Datenfehler unter --strict, 128+n abgebrochen durch das Signal n.\n"
          "Umgebung: NO_COLOR schaltet die Farben ab; SOURCE_DATE_EPOCH legt "
          "das Datum der\n"
          "HTML-Seiten fest.\n";
