@@ -2,7 +2,8 @@
 # Sourced, not run.
 
 folianto_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-folianto_jobs=$(nproc 2>/dev/null || echo 2)
+# FOLIANTO_JOBS caps the parallel jobs (on a shared machine, say).
+folianto_jobs=${FOLIANTO_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 # apt_install PACKAGE...: installs Debian packages when run as root, or says
 # exactly what to install.
@@ -21,39 +22,77 @@ apt_install() {
 }
 
 # need_build_tools [tests]: cmake, ninja and a C++20 compiler; with "tests"
-# also GoogleTest.
+# also GoogleTest, clang-tidy and groff (the man page test).
 need_build_tools() {
   local missing=()
   command -v cmake >/dev/null || missing+=(cmake)
   command -v ninja >/dev/null || missing+=(ninja-build)
   command -v g++ >/dev/null || missing+=(g++)
-  if [ "${1:-}" = tests ] && [ ! -f /usr/include/gtest/gtest.h ]; then
-    missing+=(libgtest-dev)
+  if [ "${1:-}" = tests ]; then
+    [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+    command -v clang-tidy >/dev/null || missing+=(clang-tidy)
+    command -v groff >/dev/null || missing+=(groff-base)
   fi
   if [ ${#missing[@]} -gt 0 ]; then
     apt_install "${missing[@]}" || exit 1
   fi
 }
 
-# build DIR [cmake options...]: configures and builds into $folianto_root/DIR.
-build() {
-  local dir=$folianto_root/$1
-  shift
-  cmake -S "$folianto_root" -B "$dir" -G Ninja "$@" >/dev/null || exit 1
-  if ! ninja -C "$dir" -j "$folianto_jobs" >"$dir/build.log" 2>&1; then
-    cat "$dir/build.log" >&2
-    exit 1
+# tex_packages_missing: prints the Debian packages that typesetting the
+# example's two indexes needs and that are missing, on one line (an empty
+# line when none is): pdflatex, and what the example's ORB-Header.tex loads.
+tex_packages_missing() {
+  local missing=()
+  { command -v pdflatex && kpsewhich multicol.sty makeidx.sty; } >/dev/null 2>&1 ||
+    missing+=(texlive-latex-base)
+  kpsewhich ngerman.ldf >/dev/null 2>&1 || missing+=(texlive-lang-german)
+  kpsewhich ptmr8t.tfm >/dev/null 2>&1 || missing+=(texlive-fonts-recommended)
+  echo "${missing[*]}"
+}
+
+# need_tex_tools: installs what tex_packages_missing names (as root on
+# Debian) or names it; fails when anything is still missing.
+need_tex_tools() {
+  local missing
+  missing=$(tex_packages_missing)
+  [ -z "$missing" ] && return 0
+  # shellcheck disable=SC2086 # one word per package
+  apt_install $missing || return 1
+  missing=$(tex_packages_missing)
+  if [ -n "$missing" ]; then
+    echo "Still missing after the installation: $missing" >&2
+    return 1
   fi
 }
 
-# need_system_test_tools: pdflatex with the packages the example's LaTeX
-# files use, Chromium, and Node.js with npm for the browser tests.
+# first_tex_error LOG: the first error line of a pdflatex log (the line
+# that starts with "!"), or nothing.
+first_tex_error() {
+  grep -m1 '^!' "$1" 2>/dev/null || true
+}
+
+# build DIR [cmake options...]: configures and builds into $folianto_root/DIR;
+# on a failure shows the build's output and returns 1.
+build() {
+  local dir=$folianto_root/$1
+  shift
+  mkdir -p "$dir"
+  if ! cmake -S "$folianto_root" -B "$dir" -G Ninja "$@" >"$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log" >&2
+    return 1
+  fi
+  if ! ninja -C "$dir" -j "$folianto_jobs" >"$dir/build.log" 2>&1; then
+    cat "$dir/build.log" >&2
+    return 1
+  fi
+}
+
+# need_system_test_tools: what typesetting needs (tex_packages_missing),
+# Chromium, and Node.js with npm for the browser tests.
 need_system_test_tools() {
   local missing=()
-  command -v pdflatex >/dev/null || missing+=(texlive-latex-base)
-  kpsewhich multicol.sty >/dev/null 2>&1 || missing+=(texlive-latex-recommended)
-  kpsewhich ngerman.ldf >/dev/null 2>&1 || missing+=(texlive-lang-german)
-  kpsewhich ptmr8t.tfm >/dev/null 2>&1 || missing+=(texlive-fonts-recommended)
+  # shellcheck disable=SC2207 # one word per package
+  missing+=($(tex_packages_missing))
   command -v chromium >/dev/null || missing+=(chromium)
   command -v node >/dev/null || missing+=(nodejs)
   command -v npm >/dev/null || missing+=(npm)
@@ -80,15 +119,15 @@ need_fuzz_tools() {
 
 # run_fuzzer TARGET SECONDS CORPUS: runs a fuzz target of build/fuzz for a
 # bounded time over the working corpus CORPUS; any finding (crash, sanitizer
-# report, leak, timeout) fails, and its input is kept in build/fuzz/findings/.
+# report, leak, timeout) fails (status 1), and its input is kept in
+# build/fuzz/findings/.
 run_fuzzer() {
   local target=$1 seconds=$2 corpus=$3 dir=$folianto_root/build/fuzz
   mkdir -p "$dir/findings"
-  echo "   $target: ${seconds} s"
   if ! "$dir/$target" -max_total_time="$seconds" -timeout=30 \
       -artifact_prefix="$dir/findings/$target-" "$corpus" >"$dir/$target.log" 2>&1; then
     tail -n 60 "$dir/$target.log" >&2
     echo "$target found a fault; the input is in $dir/findings/" >&2
-    exit 1
+    return 1
   fi
 }

@@ -259,8 +259,11 @@ TEST(CheckAndSplitTest, EmptySourceGivesCleanPassesAndEmptyFiles) {
     const ChecksResult result = RunChecks(source);
     EXPECT_EQ(result.wizard, 0);
     EXPECT_EQ(result.priest, 0);
-    EXPECT_EQ(result.console, kWizardProgress + "OK.\n -> 0  Magierzauber\n" +
-                                  kPriestProgress + "OK.\n -> 0  Priesterzauber\n");
+    std::string expected = kWizardProgress;
+    expected += "OK.\n -> 0  Magierzauber\n";
+    expected += kPriestProgress;
+    expected += "OK.\n -> 0  Priesterzauber\n";
+    EXPECT_EQ(result.console, expected);
     ExpectFiles(EmptyFiles(), result.files);
   }
 }
@@ -460,9 +463,11 @@ TEST(CheckAndSplitTest, MalformedLinesAreReportedByTheirPassAndPassedOver) {
     const std::string priest_end = c.wizard_reports
                                        ? "OK.\n -> 0  Priesterzauber\n"
                                        : "\n" + c.report + "\n -> 0  Priesterzauber\n";
-    EXPECT_TRUE(testing::SameText("console",
-                                  kWizardProgress + wizard_end + kPriestProgress + priest_end,
-                                  result.console));
+    std::string console = kWizardProgress;
+    console += wizard_end;
+    console += kPriestProgress;
+    console += priest_end;
+    EXPECT_TRUE(testing::SameText("console", console, result.console));
     EXPECT_EQ(result.wizard, c.wizard_reports ? 1 : 0);
     EXPECT_EQ(result.priest, c.wizard_reports ? 0 : 1);
     EXPECT_EQ(result.fault_count, 1);

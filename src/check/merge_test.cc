@@ -79,6 +79,7 @@ TEST(MergeChainTest, EveryOutputAsTheMergesOneAfterTheOther) {
     }
     if (sorted) std::sort(keys.begin(), keys.end());
     std::vector<std::string> result;
+    result.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       result.push_back(keys[i] + "@(M1) line " + std::to_string(i) + " of " +
                        std::to_string(input) + "@" + std::string(40, 'x'));

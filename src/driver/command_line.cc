@@ -1,6 +1,21 @@
 #include "driver/command_line.h"
 
+#include <optional>
+#include <string_view>
+
 namespace folianto {
+
+namespace {
+
+// The value of --color; nullopt for a value that it does not know.
+std::optional<ColorChoice> ColorOf(std::string_view value) {
+  if (value == "auto") return ColorChoice::kAuto;
+  if (value == "always") return ColorChoice::kAlways;
+  if (value == "never") return ColorChoice::kNever;
+  return std::nullopt;
+}
+
+}  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
@@ -15,15 +30,29 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       options.root = args[++i];
     } else if (arg.rfind("--root=", 0) == 0) {
       options.root = arg.substr(7);
-    } else if (arg == "--color=auto") {
-      options.color = ColorChoice::kAuto;
-    } else if (arg == "--color=always") {
-      options.color = ColorChoice::kAlways;
-    } else if (arg == "--color=never") {
-      options.color = ColorChoice::kNever;
+    } else if (arg == "--color" || arg.rfind("--color=", 0) == 0) {
+      std::string value;
+      if (arg == "--color") {
+        if (i + 1 >= args.size()) {
+          parsed.error =
+              "Folianto: --color verlangt einen Wert: auto, always oder never";
+          return parsed;
+        }
+        value = args[++i];
+      } else {
+        value = arg.substr(8);
+      }
+      const std::optional<ColorChoice> color = ColorOf(value);
+      if (!color.has_value()) {
+        parsed.error =
+            "Folianto: unbekannter Wert \"" + value +
+            "\" f\x81r --color (erlaubt sind auto, always und never)";
+        return parsed;
+      }
+      options.color = *color;
     } else if (arg == "--strict") {
       options.strict = true;
-    } else if (arg == "--help") {
+    } else if (arg == "-h" || arg == "--help") {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
@@ -42,7 +71,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText() {
   return "Aufruf: folianto [-C VERZEICHNIS] [--color=auto|always|never] "
-         "[--strict] [--help] [--version]\n"
+         "[--strict] [-h|--help] [--version]\n"
          "\n"
          "Folianto pr\x81" "ft die Indexquelle input/b-29.zvk eines "
          "Kompendiums und schreibt das\n"
@@ -56,12 +85,12 @@ std::string HelpText() {
          "always oder never\n"
          "  --strict                Exitstatus 3, wenn Datenfehler gemeldet "
          "wurden\n"
-         "  --help                  diese Hilfe zeigen\n"
+         "  -h, --help              diese Hilfe zeigen\n"
          "  --version               die Version zeigen\n"
          "\n"
          "Exitstatus: 0 Lauf beendet (auch mit Datenfehlern), 1 Dateifehler, "
          "2 Aufruffehler,\n"
-         "3 Datenfehler unter --strict.\n"
+         "3 Datenfehler unter --strict, 128+n abgebrochen durch das Signal n.\n"
          "Umgebung: NO_COLOR schaltet die Farben ab; SOURCE_DATE_EPOCH legt "
          "das Datum der\n"
          "HTML-Seiten fest.\n";

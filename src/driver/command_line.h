@@ -1,5 +1,6 @@
 // The command line: folianto [-C DIR] [--color=auto|always|never] [--strict]
-// [--help] [--version].
+// [-h|--help] [--version]. -C and --color also take their value as the next
+// argument, --root and --color also after "=".
 #ifndef FOLIANTO_DRIVER_COMMAND_LINE_H_
 #define FOLIANTO_DRIVER_COMMAND_LINE_H_
 

@@ -41,10 +41,12 @@ TEST(RunMainTest, VersionAndHelp) {
   testing::RunResult version = RunFolianto(".", {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "Folianto V3.1\n");
-  testing::RunResult help = RunFolianto(".", {"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Aufruf: folianto [-C VERZEICHNIS]", 0), 0u) << help.out;
-  EXPECT_NE(help.out.find("pr\xC3\xBC" "ft"), std::string::npos) << "UTF-8 umlauts";
+  for (const char* option : {"--help", "-h"}) {
+    testing::RunResult help = RunFolianto(".", {option});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Aufruf: folianto [-C VERZEICHNIS]", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("pr\xC3\xBC" "ft"), std::string::npos) << "UTF-8 umlauts";
+  }
 }
 
 TEST(RunMainTest, UsageErrorsExitTwoWithOneGermanLine) {
@@ -55,8 +57,8 @@ TEST(RunMainTest, UsageErrorsExitTwoWithOneGermanLine) {
   const Case cases[] = {
       {{"--frob"}, "Folianto: unbekanntes Argument \"--frob\" (folianto --help zeigt den Aufruf)\n"},
       {{"--color=sometimes"},
-       "Folianto: unbekanntes Argument \"--color=sometimes\" (folianto --help zeigt den "
-       "Aufruf)\n"},
+       "Folianto: unbekannter Wert \"sometimes\" f\xC3\xBCr --color (erlaubt sind auto, "
+       "always und never)\n"},
       {{"extra"}, "Folianto: unbekanntes Argument \"extra\" (folianto --help zeigt den Aufruf)\n"},
   };
   for (const Case& c : cases) {
@@ -101,8 +103,8 @@ TEST(RunMainTest, MissingCaseFileIsAFileFault) {
   testing::RunResult result = RunFolianto(root.path());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
-                            "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet werden: No such "
-                            "file or directory\n");
+                            "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet werden: Datei oder "
+                            "Verzeichnis nicht vorhanden\n");
 }
 
 TEST(RunMainTest, UpperCaseCaseFileIsFound) {

@@ -152,9 +152,16 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
   SortPageList(pages);
   for (const std::string& code : pages) {
     const std::string* name = FindClassName(context.classes, code);
-    index_page.WriteLine("<option value=\"" + std::string(kind) + "CLS" + code +
-                         ".htm\">" + (name != nullptr ? *name : "---") + " (" +
-                         code + ")");
+    std::string option = "<option value=\"";
+    option += kind;
+    option += "CLS";
+    option += code;
+    option += ".htm\">";
+    option += name != nullptr ? *name : "---";
+    option += " (";
+    option += code;
+    option += ')';
+    index_page.WriteLine(option);
   }
   CopyTemplateTail(index_template, index_page);
   return index_page;

@@ -263,9 +263,9 @@ TEST(MakeClassPageTest, PriestClassPageWithQuestSpellsAndSphereTable) {
 }
 
 TEST(MakeClassPageTest, TitleAndSphereTable) {
-  const std::vector<std::string> kTitled = {"<TITLE>&TITLE.</TITLE>"};
-  const std::vector<std::string> kUntitled = {"<TITLE>Zauber</TITLE>"};
-  const std::vector<std::string> kSphereTable = {
+  const std::vector<std::string> titled = {"<TITLE>&TITLE.</TITLE>"};
+  const std::vector<std::string> untitled = {"<TITLE>Zauber</TITLE>"};
+  const std::vector<std::string> sphere_table = {
       "<TABLE WIDTH=520>", "<TR><TD>&nbsp;</TD></TR>",
       "<TR><TD><B>Zugriffe auf Zyklen</B></TD></TR>",
       "<TR><TD>Sonne</TD><TD>Voller Zugriff</TD></TR>", "</TABLE>"};
@@ -276,32 +276,32 @@ TEST(MakeClassPageTest, TitleAndSphereTable) {
     bool sphere_table;
   };
   const Case cases[] = {
-      {"M", "MA", "", kTitled, "<TITLE>Magierzauber: Magier (MA)</TITLE>",
+      {"M", "MA", "", titled, "<TITLE>Magierzauber: Magier (MA)</TITLE>",
        false},
-      {"M", "XY", "", kTitled, "<TITLE>Magierzauber: \"XY\"</TITLE>", false},
+      {"M", "XY", "", titled, "<TITLE>Magierzauber: \"XY\"</TITLE>", false},
       // The later of two equal codes names the class.
-      {"M", "Du", "", kTitled, "<TITLE>Magierzauber: Zweiter (Du)</TITLE>",
+      {"M", "Du", "", titled, "<TITLE>Magierzauber: Zweiter (Du)</TITLE>",
        false},
       // The class table is searched by exact code.
-      {"M", "ma", "", kTitled, "<TITLE>Magierzauber: \"ma\"</TITLE>", false},
-      {"M", "-001", "Abjuration", kTitled,
+      {"M", "ma", "", titled, "<TITLE>Magierzauber: \"ma\"</TITLE>", false},
+      {"M", "-001", "Abjuration", titled,
        "<TITLE>Magierzauber: Abjuration</TITLE>", false},
-      {"P", "PR", "", kTitled,
+      {"P", "PR", "", titled,
        "<TITLE>Priesterkr\xE4"
        "fte: Priester (PR)</TITLE>",
        true},
-      {"P", "QQ", "", kTitled,
+      {"P", "QQ", "", titled,
        "<TITLE>Priesterkr\xE4"
        "fte: \"QQ\"</TITLE>",
        true},
       // A sphere page never gets the sphere table.
-      {"P", "-001", "Sonne", kTitled,
+      {"P", "-001", "Sonne", titled,
        "<TITLE>Priesterkr\xE4"
        "fte: Sonne</TITLE>",
        false},
       // Without "&TITLE." the header stays and the sphere table is left out.
-      {"P", "PR", "", kUntitled, "<TITLE>Zauber</TITLE>", false},
-      {"M", "MA", "", kUntitled, "<TITLE>Zauber</TITLE>", false},
+      {"P", "PR", "", untitled, "<TITLE>Zauber</TITLE>", false},
+      {"M", "MA", "", untitled, "<TITLE>Zauber</TITLE>", false},
   };
   for (const Case& c : cases) {
     PageRoot root;
@@ -320,7 +320,7 @@ TEST(MakeClassPageTest, TitleAndSphereTable) {
     // where it applies, the footer.
     std::vector<std::string> expected = {c.header_shown, "</TABLE>"};
     if (c.sphere_table) {
-      expected.insert(expected.end(), kSphereTable.begin(), kSphereTable.end());
+      expected.insert(expected.end(), sphere_table.begin(), sphere_table.end());
     }
     expected.push_back("Stand: 09.03.2024");
     const std::string location = "html/" + c.kind + "CLS" + c.code + ".htm";
@@ -427,8 +427,15 @@ TEST(ClassPagePassTest, PagesOfSharedPassesAreThePagesOneByOne) {
     if (i % 13 == 0) name += "{\\index{x}}";
     const std::string reference =
         i % 4 == 0 ? "t" + std::to_string(i % 3) : std::to_string(200 + i);
-    plain.push_back(std::string(" ") + level + " M" + flags + " " + name + "@" +
-                    reference);
+    std::string line = " ";
+    line += level;
+    line += " M";
+    line += flags;
+    line += ' ';
+    line += name;
+    line += '@';
+    line += reference;
+    plain.push_back(line);
   }
   std::vector<std::pair<std::string, std::string>> specs;  // code, mask
   constexpr size_t kTightPass = 40;

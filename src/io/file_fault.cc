@@ -20,12 +20,51 @@ FileFault MakeFileFault(std::string_view what, std::string_view path,
   return FileFault(message);
 }
 
+std::string ErrnoReason(int error_number) {
+  // The system errors that a user of the program meets, in the program's
+  // own words; any other keeps the C library's text. The program never sets
+  // a locale, so that text is the English one ("Invalid argument").
+  switch (error_number) {
+    case ENOENT:
+      return "Datei oder Verzeichnis nicht vorhanden";
+    case EACCES:
+    case EPERM:
+      return "keine Berechtigung";
+    case EISDIR:
+      return "dort steht ein Verzeichnis, keine Datei";
+    case ENOTDIR:
+      return "ein Teil des Pfades ist kein Verzeichnis";
+    case ENOSPC:
+      return "kein Platz mehr auf dem Datentr\x84ger";
+    case EDQUOT:
+      return "das Speicherkontingent ist ersch\x94pft";
+    case EROFS:
+      return "das Dateisystem ist nur lesbar";
+    case EMFILE:
+      return "zu viele offene Dateien";
+    case ENFILE:
+      return "zu viele offene Dateien im System";
+    case EFBIG:
+      return "die Datei ist zu gro\xE1";
+    case ELOOP:
+      return "zu viele symbolische Verkn\x81pfungen hintereinander";
+    case ENAMETOOLONG:
+      return "der Name ist zu lang";
+    case EIO:
+      return "Ein-/Ausgabefehler des Datentr\x84gers";
+    case EBUSY:
+    case ETXTBSY:
+      return "die Datei wird gerade benutzt";
+    default:
+      return std::strerror(error_number);
+  }
+}
+
 FileFault MakeFileFaultFromErrno(std::string_view what, std::string_view path,
                                  std::string_view failure, int error_number) {
   if (error_number == ENOMEM) return FileFault(kOutOfMemoryMessage);
-  // The program never sets a locale, so the reason is the C library's
-  // English text, as in "No such file or directory".
-  return MakeFileFault(what, path, failure, std::strerror(error_number));
+  return MakeFileFault(what, path, failure,
+                       Cp437ToUtf8(ErrnoReason(error_number)));
 }
 
 }  // namespace folianto

@@ -35,8 +35,13 @@ inline constexpr const char* kOutOfMemoryMessage =
 FileFault MakeFileFault(std::string_view what, std::string_view path,
                         std::string_view failure, std::string_view reason);
 
-// The same with the reason taken from errno; a system call that ran out of
-// memory (ENOMEM) gives kOutOfMemoryMessage.
+// Why a system call failed, for `error_number` as errno gives it: a German
+// text (code page 437) for the errors a user meets (a missing file, no
+// permission, a full disk, ...), the C library's own text for any other.
+std::string ErrnoReason(int error_number);
+
+// The same as MakeFileFault with the reason taken from errno (ErrnoReason);
+// a system call that ran out of memory (ENOMEM) gives kOutOfMemoryMessage.
 FileFault MakeFileFaultFromErrno(std::string_view what, std::string_view path,
                                  std::string_view failure, int error_number);
 

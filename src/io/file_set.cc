@@ -288,8 +288,7 @@ void FileSet::RemoveStaleTemporaries() const {
 
 LineReader FileSet::OpenForReading(std::string_view location) const {
   Resolved resolved = Resolve(location, /*must_exist=*/true);
-  return LineReader(std::move(resolved.host_path),
-                    std::move(resolved.display_path));
+  return LineReader(resolved.host_path, std::move(resolved.display_path));
 }
 
 AtomicFile FileSet::Create(std::string_view location,

@@ -69,13 +69,13 @@ TEST(FileSetTest, MissingAndAmbiguousNamesAreFileFaults) {
   testing::WriteFile(root / "input/b-29.zvk", "");
   testing::WriteFile(root / "input/B-29.zvk", "");
   FileSet files(root.path());
-  const std::string r = root.path();
+  const std::string& r = root.path();
   EXPECT_EQ(FaultOf([&] { files.OpenForReading(FileSet::kCaseFile); }),
             "Folianto: Datei " + r + "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet "
-            "werden: No such file or directory");
+            "werden: Datei oder Verzeichnis nicht vorhanden");
   EXPECT_EQ(FaultOf([&] { files.Create(FileSet::kSortedList); }),
             "Folianto: Verzeichnis " + r + "/temp kann nicht ge\xC3\xB6" "ffnet werden: "
-            "No such file or directory");
+            "Datei oder Verzeichnis nicht vorhanden");
   EXPECT_EQ(FaultOf([&] { files.OpenForReading(FileSet::kIndexSource); }),
             "Folianto: Datei " + r + "/input/b-29.zvk ist mehrdeutig: " + r +
                 "/input/B-29.zvk, " + r + "/input/b-29.zvk");

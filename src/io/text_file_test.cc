@@ -139,7 +139,7 @@ TEST(LineReaderTest, MissingFileIsAFileFault) {
   } catch (const FileFault& fault) {
     EXPECT_STREQ(fault.what(),
                  "Folianto: Datei input/x.zvk kann nicht ge\xC3\xB6" "ffnet werden: "
-                 "No such file or directory");
+                 "Datei oder Verzeichnis nicht vorhanden");
   }
 }
 
@@ -242,7 +242,8 @@ TEST(AtomicFileTest, AnyBufferSizeKeepsTheBytesInOrder) {
     {
       AtomicFile file(dir / "out.htm", "out.htm", {}, buffer_size);
       for (int i = 0; i < 200; ++i) {
-        const std::string piece(static_cast<size_t>(i % 11), 'a' + i % 26);
+        const std::string piece(static_cast<size_t>(i % 11),
+                                static_cast<char>('a' + i % 26));
         file.Write(piece);
         file.WriteLine(std::to_string(i));
         const std::string filled =
@@ -250,7 +251,10 @@ TEST(AtomicFileTest, AnyBufferSizeKeepsTheBytesInOrder) {
         file.WriteFilled(filled.size(), [&](char* bytes) {
           std::memcpy(bytes, filled.data(), filled.size());
         });
-        expected += piece + std::to_string(i) + "\r\n" + filled;
+        expected += piece;
+        expected += std::to_string(i);
+        expected += "\r\n";
+        expected += filled;
       }
       file.Commit();
     }
@@ -281,8 +285,8 @@ TEST(AtomicFileTest, StaleSpellingThatIsAFolderIsAFileFault) {
       ADD_FAILURE() << "no fault";
     } catch (const FileFault& fault) {
       EXPECT_STREQ(fault.what(),
-                   "Folianto: Datei B-60.tex kann nicht ersetzt werden: Is a "
-                   "directory");
+                   "Folianto: Datei B-60.tex kann nicht ersetzt werden: dort steht ein "
+                   "Verzeichnis, keine Datei");
     }
   }
   EXPECT_FALSE(testing::FileExists(dir / "B-60.tex"));

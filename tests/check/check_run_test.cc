@@ -157,8 +157,8 @@ TEST(CheckRunTest, MissingIndexSourceLeavesNoSharedFileBehind) {
   const testing::RunResult result = testing::RunFolianto(root.path());
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
-                            "/input/b-29.zvk kann nicht ge\xC3\xB6" "ffnet werden: No such "
-                            "file or directory\n");
+                            "/input/b-29.zvk kann nicht ge\xC3\xB6" "ffnet werden: Datei oder "
+                            "Verzeichnis nicht vorhanden\n");
   // The plain copies and the error log were created before the wizard check
   // opened the index source: none of them, and no temporary file, is left.
   for (const auto& [name, bytes] : testing::ReadTree(root.path())) {

@@ -943,7 +943,7 @@ void CheckFailedRun(const FileFaultCase& c) {
 std::vector<FileFaultCase> FileFaultCases() {
   const std::string cannot_open =
       " kann nicht ge\xC3\xB6"
-      "ffnet werden: No such file or directory";
+      "ffnet werden: Datei oder Verzeichnis nicht vorhanden";
   std::vector<FileFaultCase> cases;
   // Each input file missing: the run is checked before anything is
   // written, so it writes nothing, wherever the file would be read.
@@ -1014,23 +1014,23 @@ std::vector<FileFaultCase> FileFaultCases() {
   cases.push_back({"folder in place of the sorted list",
                    {Folder("temp/sorted.zvk")},
                    "Folianto: Datei {root}/temp/sorted.zvk kann nicht ersetzt "
-                   "werden: Is a directory",
+                   "werden: dort steht ein Verzeichnis, keine Datei",
                    {"temp/sorted.zvk", "B-", "html/"}});
   cases.push_back({"folder in place of B-29.tex",
                    {Folder("B-29.tex")},
                    "Folianto: Datei {root}/B-29.tex kann nicht ersetzt werden: "
-                   "Is a directory",
+                   "dort steht ein Verzeichnis, keine Datei",
                    {"B-29.tex", "html/"}});
   cases.push_back({"folder in place of a class page",
                    {Folder("html/MCLSMA.htm")},
                    "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt "
-                   "werden: Is a directory",
+                   "werden: dort steht ein Verzeichnis, keine Datei",
                    {"html/"}});
   cases.push_back(
       {"folder under another spelling in place of a class page",
        {Folder("html/mclsma.htm")},
-       "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt werden: Is a "
-       "directory",
+       "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt werden: dort steht ein "
+       "Verzeichnis, keine Datei",
        {"html/"}});
   return cases;
 }
@@ -1044,8 +1044,8 @@ TEST(BadInputTest, RootThatIsNoFolder) {
   testing::WriteFile(dir / "file", "");
   const struct {
     std::string root, reason;
-  } cases[] = {{dir / "nowhere", "No such file or directory"},
-               {dir / "file", "Not a directory"}};
+  } cases[] = {{dir / "nowhere", "Datei oder Verzeichnis nicht vorhanden"},
+               {dir / "file", "ein Teil des Pfades ist kein Verzeichnis"}};
   for (const auto& c : cases) {
     const testing::RunResult result = testing::RunFolianto(c.root);
     EXPECT_EQ(result.status, 1);

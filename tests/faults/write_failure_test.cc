@@ -98,7 +98,7 @@ TEST(WriteFailureTest, FileFaultLeavesTheTargetAsItWasAndNoTemporaryFile) {
     const auto before = testing::ReadTree(root);
     const ChildResult result = RunWithFileSizeLimit(root, limit);
     EXPECT_EQ(result.status, 1);
-    const std::string marker = " kann nicht geschrieben werden: File too large\n";
+    const std::string marker = " kann nicht geschrieben werden: die Datei ist zu gro\xC3\x9F\n";
     ASSERT_NE(result.err.find(marker), std::string::npos) << result.err;
     // "Folianto: Datei <path> kann nicht geschrieben werden: ..."
     const std::string path = FaultPath(result.err);
@@ -150,8 +150,8 @@ TEST(WriteFailureTest, FailureAtTheFirstDifferingByteLeavesTheFileAsItWas) {
   const ChildResult result = RunWithFileSizeLimit(root, kLimit);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Folianto: Datei " + root +
-                            "/B-60.tex kann nicht geschrieben werden: File "
-                            "too large\n");
+                            "/B-60.tex kann nicht geschrieben werden: die Datei ist "
+                            "zu gro\xC3\x9F\n");
   EXPECT_EQ(TemporaryFiles(root), std::vector<std::string>{});
   EXPECT_EQ(testing::ReadTree(root), before);
 

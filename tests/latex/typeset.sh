@@ -8,7 +8,9 @@ folianto=$1
 example=$2
 work=$3
 
-command -v pdflatex >/dev/null || { echo "pdflatex is missing (Debian: texlive-latex-base)"; exit 1; }
+source "$(dirname "$0")/../../tools/lib.sh"
+missing=$(tex_packages_missing)
+[ -z "$missing" ] || { echo "TeX packages are missing (Debian: $missing)"; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
 cp -R "$example" "$work/compendium"

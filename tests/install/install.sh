@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Renders the man page with every groff warning on (any warning fails),
+# installs the build into a fresh prefix and runs the installed program on a
+# copy of the example compendium.
+#   install.sh SOURCE_DIR BUILD_DIR WORK_DIR
+# Exit status 77 (a skipped test) when groff is missing.
+set -euo pipefail
+source_dir=$1
+build_dir=$2
+work=$3
+
+command -v groff >/dev/null || { echo "groff is missing (Debian: groff-base)"; exit 77; }
+rm -rf "$work"
+mkdir -p "$work"
+
+warnings=$(groff -man -Tutf8 -ww -z "$source_dir/doc/folianto.1" 2>&1)
+if [ -n "$warnings" ]; then
+  echo "groff warns about doc/folianto.1:"
+  echo "$warnings"
+  exit 1
+fi
+
+cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log"
+for installed in bin/folianto share/man/man1/folianto.1; do
+  [ -f "$work/prefix/$installed" ] || { echo "not installed: $installed"; cat "$work/install.log"; exit 1; }
+done
+# The installed page is the one that renders.
+cmp "$source_dir/doc/folianto.1" "$work/prefix/share/man/man1/folianto.1"
+
+cp -R "$source_dir/examples/compendium" "$work/compendium"
+status=0
+"$work/prefix/bin/folianto" -C "$work/compendium" --color=never >"$work/console.txt" 2>&1 || status=$?
+if [ $status != 0 ]; then
+  cat "$work/console.txt"
+  echo "the installed program ended with status $status"
+  exit 1
+fi
+for output in B-60.tex B-29.tex html/Mindex2.htm; do
+  [ -s "$work/compendium/$output" ] || { echo "no $output"; exit 1; }
+done
+echo "man page renders without warning; installed program ran the example"
