@@ -15,10 +15,12 @@ namespace folianto {
 
 void CheckRunInputs(const FileSet& files) {
   files.CheckCompendiumFolders();
-  // In the order in which the run reads them.
+  // In the order of the file set's list of inputs (class names, label
+  // pages, case file, ...), so that of several missing inputs the first of
+  // that list is named.
   for (const std::string& location :
-       {std::string(FileSet::kAuxFile), std::string(FileSet::kCaseFile),
-        std::string(FileSet::kClassNames), std::string(FileSet::kIndexSource),
+       {std::string(FileSet::kClassNames), std::string(FileSet::kAuxFile),
+        std::string(FileSet::kCaseFile), std::string(FileSet::kIndexSource),
         std::string(FileSet::kHeaderTemplate),
         std::string(FileSet::kFooterTemplate),
         std::string(FileSet::kWizardClassDefs), FileSet::IndexTemplate("M"),
