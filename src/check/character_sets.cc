@@ -2,11 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "io/console.h"
-#include "io/file_fault.h"
 #include "io/file_set.h"
 #include "io/text_file.h"
 #include "tables/case_table.h"
@@ -58,15 +56,9 @@ void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
   };
   const bool utf8 = cases.charset.utf8;
   for (const DataFile& file : data_files) {
-    // A file that cannot be opened is left to the phase that reads it,
-    // whose file fault then ends the run where it always did.
-    std::optional<LineReader> opened;
-    try {
-      opened.emplace(files.OpenForReading(file.location));
-    } catch (const FileFault&) {
-      continue;
-    }
-    LineReader& reader = *opened;
+    // Every input passed the check before writing, so it opens; one that
+    // went away since is a file fault here as anywhere else.
+    LineReader reader = files.OpenForReading(file.location);
     std::string_view line;
     int64_t line_number = 0;
     while (reader.ReadLine(line)) {
