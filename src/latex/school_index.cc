@@ -180,13 +180,9 @@ bool Selects(const Section& section, char letter) {
   return letter == section.letters[0] || letter == section.letters[1];
 }
 
-// The one pass over the index source for the schools of `blocks`: every
-// selected spell line goes into the block of each of those schools whose
-// flag position it carries. A line whose flag string does not fit the name
-// list is reported as it is met.
-// The entries a school keeps in memory before they go to its spill: the
-// usual amount, less when the section has so many schools that memory
-// would grow with their number.
+// The entries a school keeps in memory before they go to the shared spill
+// file: the usual amount, less when the section has so many schools that
+// memory would grow with their number.
 size_t SchoolMemory(size_t schools) {
   constexpr size_t kSectionMemory = size_t{4} << 20;
   constexpr size_t kLeast = 256;
@@ -194,6 +190,10 @@ size_t SchoolMemory(size_t schools) {
   return std::clamp(share, kLeast, SpilledText::kDefaultMemoryLimit);
 }
 
+// The one pass over the index source for the schools of `blocks`: every
+// selected spell line goes into the block of each of those schools whose
+// flag position it carries. A line whose flag string does not fit the name
+// list is reported as it is met.
 void FillSchoolBlocks(const Section& section,
                       const std::vector<std::string>& names,
                       std::vector<SchoolBlock>& blocks, const FileSet& files,
