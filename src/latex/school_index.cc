@@ -338,8 +338,7 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
   out.WriteLine("%");
   out.WriteLine("%");
   out.WriteLine("%");
-  out.WriteLine("\\section{" + ToDataChars(std::string(section->title), cases) +
-                "}");
+  out.WriteLine("\\section{" + ToDataChars(section->title, cases) + "}");
 
   // The schools the section visits, in sorted order. Their entries beyond
   // what each keeps in memory share one spill file, so that the files open
