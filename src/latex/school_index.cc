@@ -212,14 +212,10 @@ void FillSchoolBlocks(const Section& section,
   while (reader.ReadLine(line)) {
     ++line_number;
     // Only spell lines count: a definition line such as " : Nek ..." has a
-    // kind letter in column 4 too. Columns 2 and 4; 8-bit data takes the
-    // short way.
-    size_t level_at = 1;
-    size_t kind_at = 3;
-    if (utf8) {
-      level_at = charset.ColumnOffset(line, 2);
-      kind_at = charset.ColumnOffset(line, 4);
-    }
+    // kind letter in column 4 too. Columns 2 and 4 (a line's end when it is
+    // shorter).
+    const size_t level_at = charset.ColumnOffset(line, 2);
+    const size_t kind_at = charset.ColumnOffset(line, 4);
     if (kind_at >= line.size() || !IsLevelDigit(line[level_at]) ||
         !Selects(section, line[kind_at])) {
       continue;
