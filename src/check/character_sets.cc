@@ -40,36 +40,34 @@ bool HoldsUtf8Special(std::string_view line) {
 
 void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
                         Console& console) {
-  struct DataFile {
-    std::string location;
-    std::string_view name;
-  };
-  const DataFile data_files[] = {
-      {std::string(FileSet::kIndexSource), "b-29.zvk"},
-      {std::string(FileSet::kClassNames), "classnam.zvk"},
-      {std::string(FileSet::kHeaderTemplate), "header.zvk"},
-      {std::string(FileSet::kFooterTemplate), "footer.zvk"},
-      {std::string(FileSet::kWizardClassDefs), "bea02.rx"},
-      {std::string(FileSet::kPriestClassDefs), "bea03.rx"},
-      {FileSet::IndexTemplate("M"), "Mindex2.zvk"},
-      {FileSet::IndexTemplate("P"), "Pindex2.zvk"},
+  const std::string locations[] = {
+      std::string(FileSet::kIndexSource),
+      std::string(FileSet::kClassNames),
+      std::string(FileSet::kHeaderTemplate),
+      std::string(FileSet::kFooterTemplate),
+      std::string(FileSet::kWizardClassDefs),
+      std::string(FileSet::kPriestClassDefs),
+      FileSet::IndexTemplate("M"),
+      FileSet::IndexTemplate("P"),
   };
   const bool utf8 = cases.charset.utf8;
-  for (const DataFile& file : data_files) {
+  for (const std::string& location : locations) {
+    // Reports name the file by its name in input/, as the program writes it.
+    const std::string_view name =
+        std::string_view(location).substr(location.rfind('/') + 1);
     // Every input passed the check before writing, so it opens; one that
     // went away since is a file fault here as anywhere else.
-    LineReader reader = files.OpenForReading(file.location);
+    LineReader reader = files.OpenForReading(location);
     std::string_view line;
     int64_t line_number = 0;
     while (reader.ReadLine(line)) {
       ++line_number;
       const bool offends = utf8 ? !IsValidUtf8(line) : HoldsUtf8Special(line);
       if (!offends) continue;
-      console.ReportFault(
-          "     ?Zeichensatzfehler in " + std::string(file.name) + " (Z." +
-              LineNumberField(line_number) +
-              "): " + std::string(utf8 ? kNotUtf8 : kUtf8In8Bit),
-          line);
+      console.ReportFault("     ?Zeichensatzfehler in " + std::string(name) +
+                              " (Z." + LineNumberField(line_number) + "): " +
+                              std::string(utf8 ? kNotUtf8 : kUtf8In8Bit),
+                          line);
       break;
     }
   }

@@ -163,7 +163,6 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
   const bool priest = kind == "P";
   const char pass_kind = priest ? 'P' : 'M';
   const CharacterSet& charset = cases.charset;
-  const bool utf8 = charset.utf8;
 
   LineReader source = files.OpenForReading(FileSet::kIndexSource);
   const int levels = priest ? kPriestLevels : kWizardLevels;
@@ -189,13 +188,9 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
   std::string line;  // a line the pass takes, unescaped in place later
   while (source.ReadLine(source_line)) {
     ++line_number;
-    // Columns 2 and 4; 8-bit data takes the short way.
-    size_t level_at = 1;
-    size_t kind_at = 3;
-    if (utf8) {
-      level_at = charset.ColumnOffset(source_line, 2);
-      kind_at = charset.ColumnOffset(source_line, 4);
-    }
+    // Columns 2 and 4 (a line's end when it is shorter).
+    const size_t level_at = charset.ColumnOffset(source_line, 2);
+    const size_t kind_at = charset.ColumnOffset(source_line, 4);
     if (level_at >= source_line.size() || !IsLevelDigit(source_line[level_at]))
       continue;
     const char level = source_line[level_at];

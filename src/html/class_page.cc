@@ -175,7 +175,7 @@ bool UsableClassCode(std::string_view code) {
 struct ClassPagePass::Page {
   std::string code;
   std::string title;
-  SparseMask mask;           // by characters (ColumnBytes)
+  SparseMask mask;          // by characters (ColumnBytes)
   std::string sphere_mask;  // the mask as written, for the sphere table
   bool class_page = false;  // the header names a class: sphere table
   bool done = false;        // written and committed
@@ -336,9 +336,9 @@ void ClassPagePass::WriteOutRows(size_t index) {
         FileSet::ClassPage(kind_, page.code), kPageBufferSize, html_listing_));
     ++open_;
     // The header, with the first "&TITLE." of each line filled in.
-    const std::string prefix =
-        kind_ == "P" ? ToDataChars(std::string(kPriestPrefix), context_.cases)
-                     : std::string(kWizardPrefix);
+    const std::string prefix = kind_ == "P"
+                                   ? ToDataChars(kPriestPrefix, context_.cases)
+                                   : std::string(kWizardPrefix);
     for (const std::string& line : context_.templates.header) {
       const size_t at = line.find(kTitlePlaceholder);
       if (at == std::string::npos) {
@@ -553,8 +553,8 @@ bool ClassPagePass::WritePass() {
     ++line_count;
     // Flags and mask positions are counted in characters.
     const std::string_view columns =
-        utf8 ? ColumnBytes(line, kFlagStart + positions,
-                           context_.cases.charset, column_storage)
+        utf8 ? ColumnBytes(line, kFlagStart + positions, context_.cases.charset,
+                           column_storage)
              : line;
     if (columns.size() <= kFlagStart) continue;
     const std::string_view flags = columns.substr(kFlagStart, positions);

@@ -24,10 +24,11 @@ AtomicFile WriteSchoolIndex(const PageContext& context, std::string_view kind,
   CopyTemplateHead(index_template, kind, index_page, context.console);
 
   for (size_t i = 0; i < names.size(); ++i) {
-    // The mask of n positions, all "." but the i-th "#".
     const std::string code = SchoolPageCode(i + 1);
     index_page.WriteLine("<option value=\"" + std::string(kind) + "CLS" + code +
                          ".htm\">" + names[i]);
+    // The page lists every line with "-" at position i: its mask holds "#"
+    // there and "." everywhere else.
     pass.AddPage(code, SparseMask{{i, '#'}}, names[i]);
   }
 

@@ -34,9 +34,9 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
     case 'a':
       return Abbreviated("ALM", rest);
     case 'b':
-      return Abbreviated(ToDataChars(std::string(kAbbreviationB), cases), rest);
+      return Abbreviated(ToDataChars(kAbbreviationB, cases), rest);
     case 'm':
-      return Abbreviated(ToDataChars(std::string(kAbbreviationM), cases), rest);
+      return Abbreviated(ToDataChars(kAbbreviationM, cases), rest);
     case 'r':
       return Abbreviated("RA1", rest);
     case 'v':

@@ -97,7 +97,7 @@ void MakeAlphaIndex(const FileSet& files, std::string_view sorted_list,
   AtomicFile out = files.Create(FileSet::kAlphaIndex);
   for (std::string_view line : kHead) out.WriteLine(line);
   for (std::string_view text : kHeadText) {
-    out.WriteLine(ToDataChars(std::string(text), cases));
+    out.WriteLine(ToDataChars(text, cases));
   }
   const SortKeyMap sort_keys(cases);
   std::string initial;

@@ -180,13 +180,9 @@ bool Selects(const Section& section, char letter) {
   return letter == section.letters[0] || letter == section.letters[1];
 }
 
-// The one pass over the index source for the schools of `blocks`: every
-// selected spell line goes into the block of each of those schools whose
-// flag position it carries. A line whose flag string does not fit the name
-// list is reported as it is met.
-// The entries a school keeps in memory before they go to its spill: the
-// usual amount, less when the section has so many schools that memory
-// would grow with their number.
+// The entries a school keeps in memory before they go to the shared spill
+// file: the usual amount, less when the section has so many schools that
+// memory would grow with their number.
 size_t SchoolMemory(size_t schools) {
   constexpr size_t kSectionMemory = size_t{4} << 20;
   constexpr size_t kLeast = 256;
@@ -194,6 +190,10 @@ size_t SchoolMemory(size_t schools) {
   return std::clamp(share, kLeast, SpilledText::kDefaultMemoryLimit);
 }
 
+// The one pass over the index source for the schools of `blocks`: every
+// selected spell line goes into the block of each of those schools whose
+// flag position it carries. A line whose flag string does not fit the name
+// list is reported as it is met.
 void FillSchoolBlocks(const Section& section,
                       const std::vector<std::string>& names,
                       std::vector<SchoolBlock>& blocks, const FileSet& files,
@@ -212,14 +212,10 @@ void FillSchoolBlocks(const Section& section,
   while (reader.ReadLine(line)) {
     ++line_number;
     // Only spell lines count: a definition line such as " : Nek ..." has a
-    // kind letter in column 4 too. Columns 2 and 4; 8-bit data takes the
-    // short way.
-    size_t level_at = 1;
-    size_t kind_at = 3;
-    if (utf8) {
-      level_at = charset.ColumnOffset(line, 2);
-      kind_at = charset.ColumnOffset(line, 4);
-    }
+    // kind letter in column 4 too. Columns 2 and 4 (a line's end when it is
+    // shorter).
+    const size_t level_at = charset.ColumnOffset(line, 2);
+    const size_t kind_at = charset.ColumnOffset(line, 4);
     if (kind_at >= line.size() || !IsLevelDigit(line[level_at]) ||
         !Selects(section, line[kind_at])) {
       continue;
@@ -338,8 +334,7 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
   out.WriteLine("%");
   out.WriteLine("%");
   out.WriteLine("%");
-  out.WriteLine("\\section{" + ToDataChars(std::string(section->title), cases) +
-                "}");
+  out.WriteLine("\\section{" + ToDataChars(section->title, cases) + "}");
 
   // The schools the section visits, in sorted order. Their entries beyond
   // what each keeps in memory share one spill file, so that the files open

@@ -29,13 +29,12 @@ std::vector<size_t> ExchangeSortOrder(const std::vector<std::string>& keys) {
   std::iota(order.begin(), order.end(), size_t{0});
   if (distinct == 0) return order;
 
-  // The written loops, on ranks beside the order so that a comparison is
-  // one of two integers.
-  std::vector<uint32_t> ranks = rank;
+  // The written loops, on the ranks beside the order so that a comparison
+  // is one of two integers.
   for (size_t i = 0; i + 1 < n; ++i) {
     for (size_t j = n - 1; j > i; --j) {
-      if (ranks[i] > ranks[j]) {
-        std::swap(ranks[i], ranks[j]);
+      if (rank[i] > rank[j]) {
+        std::swap(rank[i], rank[j]);
         std::swap(order[i], order[j]);
       }
     }
