@@ -51,41 +51,13 @@ class Pass {
 
   int fault_flag() const { return fault_flag_; }
 
-  // The first fault that is not an order fault ends the progress line.
-  void StartLineReport() {
+  // A fault that is not an order fault; the first ends the progress line.
+  void Report(const DataFault& fault) {
     if (fault_flag_ == 0) {
       console_.EndLine();
       fault_flag_ = 1;
     }
-  }
-
-  void ReportMalformed(int64_t line_number, SpellLineShape shape,
-                       std::string_view line) {
-    StartLineReport();
-    console_.ReportFault(
-        LinePrefix(line_number) + std::string(ShapeText(shape)), line);
-  }
-
-  void ReportUnknownKind(int64_t line_number, std::string_view kind,
-                         std::string_view line) {
-    StartLineReport();
-    console_.SetForeground(kLightRed);
-    console_.Print(LinePrefix(line_number) + "unbekannte Art ");
-    console_.PrintData(kind);
-    console_.Print(": ");
-    console_.PrintData(line);
-    console_.EndLine();
-    console_.SetForeground(kBlack);
-    console_.CountFault();
-  }
-
-  // `from_blank` is the unescaped line from the blank that ends its flag
-  // string.
-  void ReportPageFault(int64_t line_number, std::string_view from_blank) {
-    StartLineReport();
-    console_.ReportFault(
-        "     ?Seitenzahlfehler (Z." + LineNumberField(line_number) + "): ",
-        from_blank);
+    console_.Report(fault);
   }
 
   // "Fehler!" ends the progress line, or stands on a line of its own when
@@ -105,10 +77,6 @@ class Pass {
   }
 
  private:
-  static std::string LinePrefix(int64_t line_number) {
-    return "     ?Zeilenfehler (Z." + LineNumberField(line_number) + "): ";
-  }
-
   Console& console_;
   int fault_flag_ = 0;
 };
@@ -143,6 +111,63 @@ void FormKeyedLine(std::string_view line, const SpellLineCut& cut,
 }
 
 }  // namespace
+
+void FormKeys(std::string_view line, const SpellLineCut& cut, char pass_kind,
+              char level, const SortKeyMap& keys, std::string& keyed,
+              std::string& key) {
+  FormKeyedLine(line, cut, pass_kind, level, keys, keyed);
+  key.assign(1, level);
+  key.append(keyed, 0, keyed.find('@'));
+}
+
+SpellLineReading ReadSpellLine(std::string_view line,
+                               const CharacterSet& charset) {
+  SpellLineReading reading;
+  // Columns 2 and 4 (a line's end when it is shorter).
+  const size_t level_at = charset.ColumnOffset(line, 2);
+  const size_t kind_at = charset.ColumnOffset(line, 4);
+  if (level_at >= line.size() || !IsLevelDigit(line[level_at])) {
+    return reading;
+  }
+  reading.level = line[level_at];
+  // A kind of more than one byte is no known kind either.
+  const char line_kind = kind_at < line.size() ? line[kind_at] : '\0';
+  reading.pass_kind = line_kind == 'P' ? 'P' : 'M';
+  reading.shape = CutSpellLine(line, reading.cut, charset);
+  if (reading.shape != SpellLineShape::kWellFormed) {
+    reading.role = LineRole::kMalformed;
+  } else if (line_kind != 'M' && line_kind != 'N' && line_kind != 'P') {
+    reading.role = LineRole::kUnknownKind;
+  } else {
+    reading.role = LineRole::kTaken;
+  }
+  return reading;
+}
+
+DataFault LineFault(std::string_view line, const SpellLineReading& reading,
+                    int64_t line_number, const CharacterSet& charset) {
+  DataFault fault{FaultKind::kLine, std::string(FileSet::kIndexSource),
+                  line_number, "", ""};
+  if (reading.role == LineRole::kUnknownKind) {
+    fault.text = "unbekannte Art ";
+    fault.data.append(charset.CharacterAt(line, 4)).append(": ").append(line);
+  } else {
+    fault.text = ShapeText(reading.shape);
+    fault.data = line;
+  }
+  return fault;
+}
+
+std::optional<DataFault> PageFault(std::string_view unescaped_line,
+                                   int64_t line_number,
+                                   const CharacterSet& charset) {
+  SpellLineCut cut;
+  CutSpellLine(unescaped_line, cut, charset);
+  if (!IsPageFault(unescaped_line.substr(cut.at + 1))) return std::nullopt;
+  return DataFault{FaultKind::kPage, std::string(FileSet::kIndexSource),
+                   line_number, "",
+                   std::string(unescaped_line.substr(cut.blank))};
+}
 
 std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
                           char pass_kind, const CaseTable& cases) {
@@ -188,45 +213,28 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
   std::string line;  // a line the pass takes, unescaped in place later
   while (source.ReadLine(source_line)) {
     ++line_number;
-    // Columns 2 and 4 (a line's end when it is shorter).
-    const size_t level_at = charset.ColumnOffset(source_line, 2);
-    const size_t kind_at = charset.ColumnOffset(source_line, 4);
-    if (level_at >= source_line.size() || !IsLevelDigit(source_line[level_at]))
+    const SpellLineReading reading = ReadSpellLine(source_line, charset);
+    if (reading.role == LineRole::kNoSpellLine ||
+        reading.pass_kind != pass_kind) {
       continue;
-    const char level = source_line[level_at];
-
-    // A line of no known kind belongs to the wizard pass, which reports it.
-    // A kind of more than one byte is no known kind either.
-    const char line_kind =
-        kind_at < source_line.size() ? source_line[kind_at] : '\0';
-    const bool known_kind =
-        line_kind == 'M' || line_kind == 'N' || line_kind == 'P';
-    if ((line_kind == 'P') != priest) continue;
+    }
+    if (reading.role != LineRole::kTaken) {
+      pass.Report(LineFault(source_line, reading, line_number, charset));
+      continue;
+    }
     line.assign(source_line);
-
-    SpellLineCut cut;
-    const SpellLineShape shape = CutSpellLine(line, cut, charset);
-    if (shape != SpellLineShape::kWellFormed) {
-      pass.ReportMalformed(line_number, shape, line);
-      continue;
-    }
-    if (!known_kind) {
-      pass.ReportUnknownKind(line_number, charset.CharacterAt(line, 4), line);
-      continue;
-    }
+    const SpellLineCut& cut = reading.cut;
 
     if (line.size() > cut.at + 1 && line[cut.at + 1] == 't') ++marker_t_count;
 
-    FormKeyedLine(line, cut, pass_kind, level, sort_keys, keyed);
-    key.assign(1, level);
-    key.append(keyed, 0, keyed.find('@'));
+    FormKeys(line, cut, pass_kind, reading.level, sort_keys, keyed, key);
     if (key < previous_key) {
       pass.ReportOrderFault(previous_key, key);
       break;
     }
     previous_key.swap(key);
 
-    const int level_number = level - '0';
+    const int level_number = reading.level - '0';
     AtomicFile& work_file =
         level_number <= levels ? level_files[level_number - 1] : unrouted;
     work_file.WriteLine(keyed);
@@ -235,12 +243,9 @@ int CheckAndSplit(std::string_view kind, const FileSet& files,
     plain_copy.WriteLine(line);
 
     if (priest) {
-      // The escapes never stand in columns 1 to 4, so the unescaped line is
-      // cut at the same blank and "@" as before, only shifted.
-      CutSpellLine(line, cut, charset);
-      if (IsPageFault(std::string_view(line).substr(cut.at + 1))) {
-        pass.ReportPageFault(line_number,
-                             std::string_view(line).substr(cut.blank));
+      if (std::optional<DataFault> fault =
+              PageFault(line, line_number, charset)) {
+        pass.Report(*fault);
         error_log.WriteLine(line);
       }
     }

@@ -5,8 +5,11 @@
 #define FOLIANTO_CHECK_CHECK_AND_SPLIT_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "io/data_fault.h"
 
 namespace folianto {
 
@@ -15,6 +18,7 @@ class Console;
 class FileSet;
 struct CaseTable;
 struct CharacterSet;
+class SortKeyMap;
 
 // Whether the name and reference of a spell line can be cut out, and if not,
 // the first reason why not.
@@ -39,6 +43,43 @@ struct SpellLineCut {
 SpellLineShape CutSpellLine(std::string_view line, SpellLineCut& cut,
                             const CharacterSet& charset);
 
+// How the checker takes a line of the index source: a line whose column 2
+// holds no level digit is no spell line; a spell line of kind "P" belongs to
+// the priest pass, every other one to the wizard pass, which takes "M" and
+// "N" and reports any other kind. A line that cannot be cut is reported by
+// its pass, and the cut wins over the kind.
+enum class LineRole { kNoSpellLine, kMalformed, kUnknownKind, kTaken };
+
+struct SpellLineReading {
+  LineRole role = LineRole::kNoSpellLine;
+  char pass_kind = 'M';  // the pass that takes or reports the line
+  char level = '\0';     // column 2
+  SpellLineShape shape = SpellLineShape::kWellFormed;
+  SpellLineCut cut;  // set for a line that is taken
+};
+
+SpellLineReading ReadSpellLine(std::string_view line,
+                               const CharacterSet& charset);
+
+// The report of a spell line that its pass passes over (kMalformed or
+// kUnknownKind): "Zeilenfehler" with the reason and the line.
+DataFault LineFault(std::string_view line, const SpellLineReading& reading,
+                    int64_t line_number, const CharacterSet& charset);
+
+// The page fault of a priest line, given the line with its LaTeX escapes
+// removed (which cuts at the same blank and "@", only shifted), when its
+// reference fails the page test.
+std::optional<DataFault> PageFault(std::string_view unescaped_line,
+                                   int64_t line_number,
+                                   const CharacterSet& charset);
+
+// The keyed line of a taken spell line (as MakeKeyedLine) and its order
+// key: the level digit followed by the sort key of the name. Spell lines of
+// a kind are in order when their keys do not fall.
+void FormKeys(std::string_view line, const SpellLineCut& cut, char pass_kind,
+              char level, const SortKeyMap& keys, std::string& keyed,
+              std::string& key);
+
 // The work-file line of a well-formed spell line: the sort key of the name,
 // "@", then the tagged line "(" pass kind, level (column 2) ")" and the source
 // line from the blank that ends the flag string. A bard line in the wizard pass
@@ -61,7 +102,8 @@ bool IsPageFault(std::string_view reference);
 // the files it wrote then hold only the lines before it. Malformed spell
 // lines and lines of an unknown kind are reported and passed over.
 // Prints the progress line, every fault and the summary on `console`, each
-// data fault counted once. The level files are committed before it returns;
+// data fault counted once (the order fault in its own form: "Fehler!" and
+// the two keys). The level files are committed before it returns;
 // `plain_copy` and `error_log` stay open for the caller, who shares them
 // between both passes. Returns 0 when no fault was reported, 1 otherwise.
 // A file fault throws FileFault; the level files then stay as they were.

@@ -157,6 +157,11 @@ void Console::PrintData(std::string_view bytes) {
   if (!bytes.empty()) line_open_ = true;
 }
 
+void Console::PrintVerbatim(std::string_view bytes) {
+  out_ << bytes;
+  if (!bytes.empty()) line_open_ = true;
+}
+
 void Console::EndLine() {
   out_ << '\n';
   line_open_ = false;
@@ -169,6 +174,10 @@ void Console::ReportFault(std::string_view text, std::string_view data) {
   EndLine();
   SetForeground(kBlack);
   CountFault();
+}
+
+void Console::Report(const DataFault& fault) {
+  ReportFault(ConsoleFaultText(fault), fault.data);
 }
 
 void Console::Finish() {

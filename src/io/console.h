@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/data_fault.h"
+
 namespace folianto {
 
 // Colours of the 16-colour text palette that the program uses.
@@ -36,7 +38,9 @@ struct DataCharacters {
 // only the texts, each console line ended by LF.
 enum class ConsoleMode { kTerminal, kPlain };
 
-class Console {
+// The console is the run's sink of data faults: each is one line in light
+// red.
+class Console : public DataFaultSink {
  public:
   // `out` must outlive the console.
   Console(std::ostream& out, ConsoleMode mode);
@@ -57,6 +61,9 @@ class Console {
   // 437. UTF-8 data: valid sequences as they are, every other byte from
   // 0x80 as "<" two hex digits ">". Control bytes always show in that form.
   void PrintData(std::string_view bytes);
+  // Prints bytes that are already the console's UTF-8 (a host path) as
+  // they are.
+  void PrintVerbatim(std::string_view bytes);
   void EndLine();
   // Ends the current console line if anything stands on it.
   void EndOpenLine() {
@@ -75,6 +82,8 @@ class Console {
   // as one line in light red, the foreground set back to black afterwards;
   // the fault is counted.
   void ReportFault(std::string_view text, std::string_view data = {});
+  // ReportFault of the fault's console form.
+  void Report(const DataFault& fault) override;
   // Counts a data fault that the caller reported itself.
   void CountFault() { ++fault_count_; }
   int64_t fault_count() const { return fault_count_; }
