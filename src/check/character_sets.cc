@@ -4,12 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "io/console.h"
 #include "io/file_set.h"
 #include "io/text_file.h"
 #include "tables/case_table.h"
 #include "text/character_set.h"
-#include "text/numbers.h"
 
 namespace folianto {
 
@@ -38,8 +36,18 @@ bool HoldsUtf8Special(std::string_view line) {
   return false;
 }
 
+std::optional<DataFault> CharacterSetFault(std::string_view location,
+                                           int64_t line_number,
+                                           std::string_view line, bool utf8) {
+  const bool offends = utf8 ? !IsValidUtf8(line) : HoldsUtf8Special(line);
+  if (!offends) return std::nullopt;
+  return DataFault{FaultKind::kCharacterSet, std::string(location),
+                   line_number, std::string(utf8 ? kNotUtf8 : kUtf8In8Bit),
+                   std::string(line)};
+}
+
 void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
-                        Console& console) {
+                        DataFaultSink& faults) {
   const std::string locations[] = {
       std::string(FileSet::kIndexSource),
       std::string(FileSet::kClassNames),
@@ -52,9 +60,6 @@ void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
   };
   const bool utf8 = cases.charset.utf8;
   for (const std::string& location : locations) {
-    // Reports name the file by its name in input/, as the program writes it.
-    const std::string_view name =
-        std::string_view(location).substr(location.rfind('/') + 1);
     // Every input passed the check before writing, so it opens; one that
     // went away since is a file fault here as anywhere else.
     LineReader reader = files.OpenForReading(location);
@@ -62,13 +67,11 @@ void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
     int64_t line_number = 0;
     while (reader.ReadLine(line)) {
       ++line_number;
-      const bool offends = utf8 ? !IsValidUtf8(line) : HoldsUtf8Special(line);
-      if (!offends) continue;
-      console.ReportFault("     ?Zeichensatzfehler in " + std::string(name) +
-                              " (Z." + LineNumberField(line_number) + "): " +
-                              std::string(utf8 ? kNotUtf8 : kUtf8In8Bit),
-                          line);
-      break;
+      if (std::optional<DataFault> fault =
+              CharacterSetFault(location, line_number, line, utf8)) {
+        faults.Report(*fault);
+        break;
+      }
     }
   }
 }

@@ -3,11 +3,14 @@
 #ifndef FOLIANTO_CHECK_CHARACTER_SETS_H_
 #define FOLIANTO_CHECK_CHARACTER_SETS_H_
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "io/data_fault.h"
 
 namespace folianto {
 
-class Console;
 class FileSet;
 struct CaseTable;
 
@@ -15,15 +18,21 @@ struct CaseTable;
 // characters: the byte C3 followed by A4, B6, BC, 9F, 84, 96 or 9C.
 bool HoldsUtf8Special(std::string_view line);
 
+// The fault of a line of the data file at `location` (line `line_number`)
+// that does not fit the character set: with 8-bit data (`utf8` false) a line
+// that HoldsUtf8Special, with UTF-8 data a line that is not valid UTF-8.
+std::optional<DataFault> CharacterSetFault(std::string_view location,
+                                           int64_t line_number,
+                                           std::string_view line, bool utf8);
+
 // Reads each data file once, in this order: b-29.zvk, classnam.zvk,
 // header.zvk, footer.zvk, bea02.rx, bea03.rx, Mindex2.zvk, Pindex2.zvk, and
-// reports the first line of each that does not fit the character set of
-// `cases`: with 8-bit data a line that HoldsUtf8Special, with UTF-8 data a
-// line that is not valid UTF-8. Each report is a data fault; nothing else
-// of the run depends on it. A file that cannot be opened is passed over:
-// the phase that reads it reports the file fault.
+// reports to `faults` the first line of each that does not fit the
+// character set of `cases` (CharacterSetFault). Each report is a data fault;
+// nothing else of the run depends on it. A file that cannot be opened is a
+// file fault.
 void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
-                        Console& console);
+                        DataFaultSink& faults);
 
 }  // namespace folianto
 

@@ -18,11 +18,6 @@ namespace {
 constexpr std::string_view kClassMarker = "t!!\"*";
 constexpr std::string_view kPlaceholder = "&DSNAME.";
 
-bool IsPlaceholderLine(std::string_view line) {
-  std::string upper(line);
-  return AsciiUpperCase(upper).find(kPlaceholder) != std::string::npos;
-}
-
 std::string FaultText(ClassLineFault fault, char delimiter) {
   switch (fault) {
     case ClassLineFault::kFewerThanSixCommas:
@@ -74,15 +69,54 @@ ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter,
   return parsed;
 }
 
+bool IsPlaceholderLine(std::string_view line) {
+  std::string upper(line);
+  return AsciiUpperCase(upper).find(kPlaceholder) != std::string::npos;
+}
+
+DataFault MissingPlaceholderFault(std::string_view location) {
+  return DataFault{FaultKind::kTable, std::string(location), 0,
+                   "keine Zeile mit &DSNAME.", ""};
+}
+
 void CopyTemplateHead(LineReader& index_template, std::string_view kind,
-                      AtomicFile& page, Console& console) {
+                      AtomicFile& page, DataFaultSink& faults) {
   std::string line;
   while (index_template.ReadLine(line)) {
     if (IsPlaceholderLine(line)) return;
     page.WriteLine(line);
   }
-  console.ReportFault("     ?Fehler in " + std::string(kind) +
-                      "index2.zvk: keine Zeile mit &DSNAME.");
+  faults.Report(MissingPlaceholderFault(FileSet::IndexTemplate(kind)));
+}
+
+std::optional<ClassLine> ClassDefFaults::Take(int64_t line_number,
+                                              std::string_view line,
+                                              DataFaultSink& faults) {
+  ParsedClassLine parsed = ParseClassDefLine(line, delimiter_, charset_);
+  if (parsed.fault.has_value()) {
+    faults.Report(DataFault{FaultKind::kTable, location_, line_number,
+                            FaultText(*parsed.fault, delimiter_) + ": ",
+                            std::string(line)});
+    return std::nullopt;
+  }
+  if (!parsed.page.has_value()) return std::nullopt;
+  // Codes equal but for ASCII letter case name one page file: the later
+  // page replaces the earlier, and the index page keeps an option for a
+  // page that is gone or not there under its spelling.
+  const std::string& code = parsed.page->code;
+  std::string folded = code;
+  AsciiUpperCase(folded);
+  const auto [first, is_first] = first_spellings_.emplace(folded, code);
+  if (!is_first) {
+    faults.Report(DataFault{FaultKind::kTable, location_, line_number,
+                            "Klassencode ",
+                            std::string(code)
+                                .append(" benennt dieselbe Seite wie ")
+                                .append(first->second)
+                                .append(": ")
+                                .append(line)});
+  }
+  return std::move(parsed.page);
 }
 
 void CopyTemplateTail(LineReader& index_template, AtomicFile& page) {
@@ -103,7 +137,6 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
   const bool priest = kind == "P";
   const std::string_view def_location =
       priest ? FileSet::kPriestClassDefs : FileSet::kWizardClassDefs;
-  const std::string_view def_name = priest ? "bea03.rx" : "bea02.rx";
   LineReader class_defs = context.files.OpenForReading(def_location);
   pages.clear();
   LineReader index_template =
@@ -111,41 +144,15 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
   AtomicFile index_page = context.files.Create(FileSet::ClassIndexPage(kind));
   CopyTemplateHead(index_template, kind, index_page, context.console);
 
+  ClassDefFaults class_faults(def_location, delimiter, context.cases.charset);
   std::string line;
   int64_t line_number = 0;
-  // The first spelling of every page code, by its upper-case form.
-  std::unordered_map<std::string, std::string> first_spellings;
   while (class_defs.ReadLine(line)) {
     ++line_number;
-    const ParsedClassLine parsed =
-        ParseClassDefLine(line, delimiter, context.cases.charset);
-    if (parsed.fault.has_value()) {
-      context.console.ReportFault(
-          "     ?Fehler in " + std::string(def_name) + " (Z." +
-              LineNumberField(line_number) +
-              "): " + FaultText(*parsed.fault, delimiter) + ": ",
-          line);
-      continue;
+    if (std::optional<ClassLine> page =
+            class_faults.Take(line_number, line, context.console)) {
+      pass.AddPage(page->code, page->mask, "");
     }
-    if (!parsed.page.has_value()) continue;
-    // Codes equal but for ASCII letter case name one page file: the later
-    // page replaces the earlier, and the index page keeps an option for a
-    // page that is gone or not there under its spelling.
-    const std::string& code = parsed.page->code;
-    std::string folded = code;
-    AsciiUpperCase(folded);
-    const auto [first, is_first] = first_spellings.emplace(folded, code);
-    if (!is_first) {
-      context.console.ReportFault("     ?Fehler in " + std::string(def_name) +
-                                      " (Z." + LineNumberField(line_number) +
-                                      "): Klassencode ",
-                                  std::string(code)
-                                      .append(" benennt dieselbe Seite wie ")
-                                      .append(first->second)
-                                      .append(": ")
-                                      .append(line));
-    }
-    pass.AddPage(code, parsed.page->mask, "");
   }
 
   // Every class page has its code in the list once it is added.

@@ -3,9 +3,13 @@
 #ifndef FOLIANTO_HTML_CLASS_INDEX_H_
 #define FOLIANTO_HTML_CLASS_INDEX_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+#include "io/data_fault.h"
 
 #include "io/text_file.h"
 #include "html/class_page.h"
@@ -38,13 +42,42 @@ struct ParsedClassLine {
 ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter,
                                   const CharacterSet& charset);
 
-// Copies the lines of an index template up to its placeholder line, the
-// first line that holds "&DSNAME." when its ASCII letters are upper-cased,
-// into `page`; the placeholder line itself is dropped. A template without
-// one is copied whole and reported as a data fault naming
+// The faults of the class definition file at `location` (cut at
+// `delimiter`), line by line: a class line that gives no page, and a class
+// line whose code names the same page file as the code of an earlier line
+// (equal but for ASCII letter case); the later line still gives its page.
+class ClassDefFaults {
+ public:
+  ClassDefFaults(std::string_view location, char delimiter,
+                 const CharacterSet& charset)
+      : location_(location), delimiter_(delimiter), charset_(charset) {}
+
+  // Parses line `line_number`, reports its fault to `faults`, and returns
+  // the page it gives, if any.
+  std::optional<ClassLine> Take(int64_t line_number, std::string_view line,
+                                DataFaultSink& faults);
+
+ private:
+  std::string location_;
+  char delimiter_;
+  const CharacterSet& charset_;
+  // The first spelling of every page code, by its upper-case form.
+  std::unordered_map<std::string, std::string> first_spellings_;
+};
+
+// Whether a template line is its placeholder line: it holds "&DSNAME." when
+// its ASCII letters are upper-cased.
+bool IsPlaceholderLine(std::string_view line);
+
+// The report of a template at `location` without a placeholder line.
+DataFault MissingPlaceholderFault(std::string_view location);
+
+// Copies the lines of an index template up to its placeholder line (the
+// first one) into `page`; the placeholder line itself is dropped. A
+// template without one is copied whole and reported as a data fault naming
 // <kind>index2.zvk.
 void CopyTemplateHead(LineReader& index_template, std::string_view kind,
-                      AtomicFile& page, Console& console);
+                      AtomicFile& page, DataFaultSink& faults);
 
 // Copies the rest of the template into `page`.
 void CopyTemplateTail(LineReader& index_template, AtomicFile& page);

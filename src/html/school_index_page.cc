@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "io/console.h"
 #include "io/file_set.h"
 #include "html/class_index.h"
 #include "html/class_page.h"

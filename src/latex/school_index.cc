@@ -79,6 +79,30 @@ SpellParts SplitSpellLine(std::string_view line, const CharacterSet& charset) {
   return parts;
 }
 
+// SplitSpellLine with the flag string as one byte per character: in UTF-8
+// a character of more bytes stands as "-" ("." and any other character is
+// all that counts), formed in `flag_bytes`, which must outlive the parts.
+SpellParts FlagParts(std::string_view line, const CharacterSet& charset,
+                     std::string& flag_bytes) {
+  SpellParts parts = SplitSpellLine(line, charset);
+  if (charset.utf8 && HasHighByte(parts.flags)) {
+    flag_bytes.clear();
+    for (size_t pos = 0; pos < parts.flags.size();) {
+      const size_t length = charset.LengthAt(parts.flags, pos);
+      flag_bytes += parts.flags[pos] == '.' ? '.' : '-';
+      pos += length;
+    }
+    parts.flags = flag_bytes;
+  }
+  return parts;
+}
+
+// A flag string fits a list of n names when it has n characters and a
+// blank ends it.
+bool Fits(const SpellParts& parts, size_t n) {
+  return parts.flags.size() == n && parts.blank;
+}
+
 // The number piece in front of a wizard or bard entry opens with this;
 // its two digits follow.
 constexpr std::string_view kNumberOpen = "{\\tt \\tiny ";
@@ -208,7 +232,6 @@ void FillSchoolBlocks(const Section& section,
   std::string entry_text;
   std::string flag_bytes;
   int64_t line_number = 0;
-  const bool utf8 = charset.utf8;
   while (reader.ReadLine(line)) {
     ++line_number;
     // Only spell lines count: a definition line such as " : Nek ..." has a
@@ -220,23 +243,8 @@ void FillSchoolBlocks(const Section& section,
         !Selects(section, line[kind_at])) {
       continue;
     }
-    SpellParts parts = SplitSpellLine(line, charset);
-    if (utf8 && HasHighByte(parts.flags)) {
-      // One byte per flag character: only "." and any other count here.
-      flag_bytes.clear();
-      for (size_t pos = 0; pos < parts.flags.size();) {
-        const size_t length = charset.LengthAt(parts.flags, pos);
-        flag_bytes += parts.flags[pos] == '.' ? '.' : '-';
-        pos += length;
-      }
-      parts.flags = flag_bytes;
-    }
-    if (parts.flags.size() != n || !parts.blank) {
-      console.ReportFault(
-          "     ?Flagfehler in B-29.zvk (Z." + LineNumberField(line_number) +
-              "): Flagfeld hat nicht " + std::to_string(n) + " Zeichen: ",
-          line);
-    }
+    const SpellParts parts = FlagParts(line, charset, flag_bytes);
+    if (!Fits(parts, n)) console.Report(FlagFault(line_number, n, line));
     const char level_digit = line[level_at];
     const int64_t level = level_digit - '0';
     bool have_text = false;
@@ -279,6 +287,37 @@ void FillSchoolBlocks(const Section& section,
 }
 
 }  // namespace
+
+DataFault FlagFault(int64_t line_number, size_t n, std::string_view line) {
+  return DataFault{FaultKind::kFlag, std::string(FileSet::kIndexSource),
+                   line_number,
+                   "Flagfeld hat nicht " + std::to_string(n) + " Zeichen: ",
+                   std::string(line)};
+}
+
+bool FlagStringFits(std::string_view line, size_t n,
+                    const CharacterSet& charset) {
+  std::string flag_bytes;
+  return Fits(FlagParts(line, charset, flag_bytes), n);
+}
+
+size_t FlagStringLength(char kind_letter, const Definitions& definitions) {
+  const bool has_bard_school =
+      std::find(definitions.schools.begin(), definitions.schools.end(),
+                kBardSchool) != definitions.schools.end();
+  switch (kind_letter) {
+    case 'M':
+      // Read by the wizard section, and by the bard section when there is
+      // one; both visit schools only when there are any.
+      return definitions.schools.size();
+    case 'N':
+      return has_bard_school ? definitions.schools.size() : 0;
+    case 'P':
+      return definitions.spheres.size();
+    default:
+      return 0;
+  }
+}
 
 void WriteSchoolIndexHead(AtomicFile& out) {
   out.WriteLine("\\input{ORB-Header}");

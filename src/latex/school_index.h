@@ -4,8 +4,11 @@
 #ifndef FOLIANTO_LATEX_SCHOOL_INDEX_H_
 #define FOLIANTO_LATEX_SCHOOL_INDEX_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+#include "io/data_fault.h"
 #include "tables/reference_tables.h"
 
 namespace folianto {
@@ -14,6 +17,23 @@ class AtomicFile;
 class Console;
 class FileSet;
 struct CaseTable;
+struct CharacterSet;
+
+// The report of spell line `line_number` whose flag string does not fit a
+// list of `n` names.
+DataFault FlagFault(int64_t line_number, size_t n, std::string_view line);
+
+// Whether the flag string of a spell line fits a list of `n` names: `n`
+// characters from column 5, then a blank.
+bool FlagStringFits(std::string_view line, size_t n,
+                    const CharacterSet& charset);
+
+// The length of the name list that a section of the per-school index
+// tests the flag strings of spell lines of `kind_letter` (column 4) against,
+// or 0 when no section reads them (no names, or a bard line without the
+// school "Bannballaden"). A section with a list reports a line whose flag
+// string does not fit it.
+size_t FlagStringLength(char kind_letter, const Definitions& definitions);
 
 // The six opening lines of B-29.tex: the shared LaTeX header, three columns,
 // the file's own introduction B-29in.

@@ -33,8 +33,12 @@ DataCharacters ConsoleCharacters(const CaseTable& table) {
   return DataCharacters{table.from, table.charset.utf8};
 }
 
-CaseTable LoadCaseTable(const FileSet& files, Console& console) {
+CaseTable LoadCaseTable(const FileSet& files, DataFaultSink& faults) {
   LineReader reader = files.OpenForReading(FileSet::kCaseFile);
+  return ReadCaseTable(reader, faults);
+}
+
+CaseTable ReadCaseTable(LineReader& reader, DataFaultSink& faults) {
   // The last complete pair of lines counts; an unpaired last line does not.
   std::string pending_first;
   std::string first;
@@ -51,9 +55,11 @@ CaseTable LoadCaseTable(const FileSet& files, Console& console) {
     }
   }
   if (count < 2 || count % 2 != 0) {
-    console.ReportFault(
-        "     ?Fehler in germcase.zvk: " + std::to_string(count) +
-        " Zeilen, erwartet ist eine gerade Zahl von mindestens zwei Zeilen");
+    faults.Report(DataFault{
+        FaultKind::kTable, std::string(FileSet::kCaseFile), 0,
+        std::to_string(count) +
+            " Zeilen, erwartet ist eine gerade Zahl von mindestens zwei Zeilen",
+        ""});
   }
   return CaseTableFromLines(first, second);
 }

@@ -12,7 +12,8 @@
 
 namespace folianto {
 
-class Console;
+class DataFaultSink;
+class LineReader;
 class FileSet;
 struct DataCharacters;
 
@@ -43,8 +44,10 @@ CaseTable CaseTableFromLines(std::string_view first, std::string_view second);
 
 // Loads the case file input/germcase.zvk. The file is read in pairs of
 // lines and the last complete pair counts. A file with fewer than two lines
-// or an odd number of lines is reported on the console as a data fault.
-CaseTable LoadCaseTable(const FileSet& files, Console& console);
+// or an odd number of lines is reported to `faults` as a data fault.
+CaseTable LoadCaseTable(const FileSet& files, DataFaultSink& faults);
+// The same, from the case file open in `reader`.
+CaseTable ReadCaseTable(LineReader& reader, DataFaultSink& faults);
 
 // Replaces every character of `text` that equals the one character `c` by
 // the first character of `r`, each position examined once, characters cut

@@ -57,6 +57,10 @@ int64_t LabelPages::PageOf(std::string_view label) const {
   return found == pages_.end() ? 0 : found->second;
 }
 
+bool LabelPages::Defines(std::string_view label) const {
+  return pages_.find(std::string(label)) != pages_.end();
+}
+
 std::optional<LabelLine> ParseLabelLine(std::string_view line) {
   constexpr std::string_view kLabelStart = "\\newlabel{ZS";
   const size_t start = line.find(kLabelStart);
@@ -98,6 +102,10 @@ std::optional<LabelLine> ParseLabelLine(std::string_view line) {
 
 LabelPages LoadLabelPages(const FileSet& files) {
   LineReader reader = files.OpenForReading(FileSet::kAuxFile);
+  return ReadLabelPages(reader);
+}
+
+LabelPages ReadLabelPages(LineReader& reader) {
   LabelPages pages;
   std::string line;
   while (reader.ReadLine(line)) {
@@ -122,6 +130,10 @@ std::string DefinitionName(std::string_view line, const CharacterSet& charset) {
 
 Definitions LoadDefinitions(const FileSet& files, const CharacterSet& charset) {
   LineReader reader = files.OpenForReading(FileSet::kIndexSource);
+  return ReadDefinitions(reader, charset);
+}
+
+Definitions ReadDefinitions(LineReader& reader, const CharacterSet& charset) {
   Definitions definitions;
   std::string_view line;
   while (reader.ReadLine(line)) {

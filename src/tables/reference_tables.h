@@ -15,6 +15,7 @@
 namespace folianto {
 
 class FileSet;
+class LineReader;
 struct CharacterSet;
 
 struct ClassEntry {
@@ -44,6 +45,8 @@ const std::string* FindClassName(const ClassTable& table,
 class LabelPages {
  public:
   int64_t PageOf(std::string_view label) const;
+  // Whether a label line of the auxiliary file gave `label` a page.
+  bool Defines(std::string_view label) const;
   void Set(std::string label, int64_t page) { pages_[std::move(label)] = page; }
 
  private:
@@ -66,6 +69,8 @@ std::optional<LabelLine> ParseLabelLine(std::string_view line);
 
 // Loads input/a-00.aux; a later line for the same label overwrites the page.
 LabelPages LoadLabelPages(const FileSet& files);
+// The same, from the auxiliary file open in `reader`.
+LabelPages ReadLabelPages(LineReader& reader);
 
 // Names of the wizard schools and of the priest spheres, in the order of
 // their definition lines; number i is flag position i.
@@ -85,6 +90,8 @@ std::string DefinitionName(std::string_view line, const CharacterSet& charset);
 // Loads the definition lines of the index source: column 2 ":" defines a
 // school, "%" a sphere.
 Definitions LoadDefinitions(const FileSet& files, const CharacterSet& charset);
+// The same, from the index source open in `reader`.
+Definitions ReadDefinitions(LineReader& reader, const CharacterSet& charset);
 
 // The lines of the HTML page header and footer templates, stored as read.
 using HeaderLines = std::vector<std::string>;
