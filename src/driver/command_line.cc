@@ -52,6 +52,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       options.color = *color;
     } else if (arg == "--strict") {
       options.strict = true;
+    } else if (arg == "--check" || arg == "--sort") {
+      const Mode mode = arg == "--check" ? Mode::kCheck : Mode::kSort;
+      if (options.mode != Mode::kRun && options.mode != mode) {
+        parsed.error =
+            "Folianto: --check und --sort schlie\xE1" "en einander aus";
+        return parsed;
+      }
+      options.mode = mode;
     } else if (arg == "-h" || arg == "--help") {
       options.help = true;
     } else if (arg == "--version") {
@@ -70,8 +78,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return "Aufruf: folianto [-C VERZEICHNIS] [--color=auto|always|never] "
-         "[--strict] [-h|--help] [--version]\n"
+  return "Aufruf: folianto [-C VERZEICHNIS] [--check | --sort] "
+         "[--color=auto|always|never]\n"
+         "                [--strict] [-h|--help] [--version]\n"
          "\n"
          "Folianto pr\x81" "ft die Indexquelle input/b-29.zvk eines "
          "Kompendiums und schreibt das\n"
@@ -81,6 +90,13 @@ std::string HelpText() {
          "\n"
          "  -C, --root VERZEICHNIS  Wurzel des Kompendiums (Vorgabe: das "
          "aktuelle Verzeichnis)\n"
+         "  --check                 nur pr\x81" "fen: jeden Fehler der Eingaben "
+         "als DATEI:ZEILE: melden,\n"
+         "                          nichts schreiben (Exitstatus 3 bei "
+         "Fehlern)\n"
+         "  --sort                  die Zeilen von input/b-29.zvk, die "
+         "au\xE1" "er der Reihe stehen,\n"
+         "                          an ihren Platz verschieben\n"
          "  --color=WANN            Farben und Cursor: auto (Vorgabe), "
          "always oder never\n"
          "  --strict                Exitstatus 3, wenn Datenfehler gemeldet "
@@ -90,7 +106,8 @@ std::string HelpText() {
          "\n"
          "Exitstatus: 0 Lauf beendet (auch mit Datenfehlern), 1 Dateifehler, "
          "2 Aufruffehler,\n"
-         "3 Datenfehler unter --strict, 128+n abgebrochen durch das Signal n.\n"
+         "3 Datenfehler unter --strict oder --check, 128+n abgebrochen durch "
+         "das Signal n.\n"
          "Umgebung: NO_COLOR schaltet die Farben ab; SOURCE_DATE_EPOCH legt "
          "das Datum der\n"
          "HTML-Seiten fest.\n";

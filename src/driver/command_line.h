@@ -1,5 +1,5 @@
-// The command line: folianto [-C DIR] [--color=auto|always|never] [--strict]
-// [-h|--help] [--version]. -C and --color also take their value as the next
+// The command line: folianto [-C DIR] [--check | --sort]
+// [--color=auto|always|never] [--strict] [-h|--help] [--version]. -C and --color also take their value as the next
 // argument, --root and --color also after "=".
 #ifndef FOLIANTO_DRIVER_COMMAND_LINE_H_
 #define FOLIANTO_DRIVER_COMMAND_LINE_H_
@@ -11,8 +11,13 @@ namespace folianto {
 
 enum class ColorChoice { kAuto, kAlways, kNever };
 
+// What the program does: a run, the check of the inputs alone (--check),
+// or the sorting of the index source (--sort).
+enum class Mode { kRun, kCheck, kSort };
+
 struct CommandLine {
   std::string root = ".";  // the compendium root
+  Mode mode = Mode::kRun;
   ColorChoice color = ColorChoice::kAuto;
   bool strict = false;  // exit status 3 when a data fault was reported
   bool help = false;

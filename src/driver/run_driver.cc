@@ -71,6 +71,7 @@ void RunDriver(const FileSet& files, Console& console,
       console.SetForeground(kLightRed);
       console.PrintLine(
           "Die Fehler in der Datei b-29.zvk sollten erst behoben werden!");
+      console.PrintLine("(folianto --check zeigt jeden Fehler mit seiner Zeile)");
       console.SetForeground(kBlack);
     }
     plain_copy_priest.Commit();

@@ -8,6 +8,7 @@
 #include <new>
 #include <string_view>
 
+#include "driver/check_mode.h"
 #include "driver/command_line.h"
 #include "driver/run_date.h"
 #include "driver/run_driver.h"
@@ -84,6 +85,18 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   if (options.version) {
     out << kTitle << '\n';
     return kExitDone;
+  }
+
+  if (options.mode == Mode::kCheck) {
+    // A report for editors and logs: no colours, no title; nothing is
+    // locked or written.
+    Console console(out, ConsoleMode::kPlain);
+    const FileSet files(options.root);
+    bool found_faults = false;
+    const int status = RunPhases(
+        [&] { found_faults = RunCheck(files, out); }, console, err);
+    if (status != kExitDone) return status;
+    return found_faults ? kExitStrictDataFault : kExitDone;
   }
 
   RunSettings settings;

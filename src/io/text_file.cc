@@ -93,7 +93,9 @@ bool IsRegularFile(const std::string& host_path) {
 }  // namespace
 
 LineReader::LineReader(const std::string& host_path, std::string display_path)
-    : display_path_(std::move(display_path)), buffer_(new char[kBufferSize]) {
+    : host_path_(host_path),
+      display_path_(std::move(display_path)),
+      buffer_(new char[kBufferSize]) {
   // A folder, a FIFO or a device is refused before it is opened: opening a
   // FIFO would wait for a writer, and reading a device may never end. The
   // open itself does not wait either, and what it opened is checked again.
@@ -119,8 +121,12 @@ LineReader::~LineReader() {
 
 LineReader::LineReader(LineReader&& other) noexcept
     : fd_(other.fd_),
+      host_path_(std::move(other.host_path_)),
       display_path_(std::move(other.display_path_)),
       buffer_(std::move(other.buffer_)),
+      bytes_read_(other.bytes_read_),
+      line_begin_(other.line_begin_),
+      line_end_(other.line_end_),
       begin_(other.begin_),
       end_(other.end_),
       at_end_(other.at_end_),
@@ -140,6 +146,7 @@ bool LineReader::Refill() {
     }
     begin_ = 0;
     end_ = static_cast<size_t>(n);
+    bytes_read_ += static_cast<uint64_t>(n);
     if (n == 0) at_end_ = true;
     if (at_start_ && n > 0) {
       at_start_ = false;
@@ -160,16 +167,45 @@ void LineReader::SkipByteOrderMark() {
     }
     if (n == 0) break;
     end_ += static_cast<size_t>(n);
+    bytes_read_ += static_cast<uint64_t>(n);
   }
   if (std::string_view(buffer_.get(), end_).substr(0, kMark.size()) == kMark) {
     begin_ = kMark.size();
   }
 }
 
+void LineReader::Rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) < 0) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, errno);
+  }
+  begin_ = 0;
+  end_ = 0;
+  bytes_read_ = 0;
+  at_end_ = false;
+  at_start_ = true;
+  lines_read_ = 0;
+  line_begin_ = 0;
+  line_end_ = 0;
+  gathered_.clear();
+}
+
+void LineReader::ReadAt(uint64_t offset, size_t size,
+                        std::string& bytes) const {
+  bytes.resize(size);
+  if (size > 0 && !PreadAll(fd_, bytes.data(), size, offset)) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, errno);
+  }
+}
+
 bool LineReader::ReadLine(std::string& line) {
   line.clear();
+  bool begun = false;
   for (;;) {
     if (begin_ == end_ && !Refill()) break;
+    if (!begun) {
+      line_begin_ = BufferOffset() + begin_;
+      begun = true;
+    }
     const char* start = buffer_.get() + begin_;
     const size_t available = end_ - begin_;
     const void* lf = std::memchr(start, '\n', available);
@@ -177,6 +213,7 @@ bool LineReader::ReadLine(std::string& line) {
       const size_t length = static_cast<const char*>(lf) - start;
       line.append(start, length);
       begin_ += length + 1;
+      line_end_ = BufferOffset() + begin_;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       CheckLength(line.size());
       ++lines_read_;
@@ -192,8 +229,10 @@ bool LineReader::ReadLine(std::string& line) {
   // End of file: what is left is a last line without line end, unless it is
   // only the old end-of-file mark.
   if (line.empty()) return false;
+  line_end_ = bytes_read_;
   if (line.back() == '\x1A') {
     line.pop_back();
+    --line_end_;
     if (line.empty()) return false;
   }
   CheckLength(line.size());
@@ -216,7 +255,9 @@ bool LineReader::ReadLine(std::string_view& line) {
     return true;
   }
   size_t length = static_cast<const char*>(lf) - start;
+  line_begin_ = BufferOffset() + begin_;
   begin_ += length + 1;
+  line_end_ = BufferOffset() + begin_;
   if (length > 0 && start[length - 1] == '\r') --length;
   ++lines_read_;
   line = std::string_view(start, length);

@@ -45,16 +45,41 @@ class LineReader {
   bool ReadLine(std::string_view& line);
 
   const std::string& display_path() const { return display_path_; }
+  const std::string& host_path() const { return host_path_; }
+
+  // Starts again before the first line, through the same descriptor: a
+  // file that was replaced meanwhile is read again as it was opened.
+  void Rewind();
+
+  // Where the line read last lies in the file: its first byte (behind a
+  // byte order mark), and the byte behind its line end (an end-of-file
+  // mark is not part of it). The line end is the bytes between the line's
+  // own bytes and line_end().
+  uint64_t line_begin() const { return line_begin_; }
+  uint64_t line_end() const { return line_end_; }
+
+  // Reads the `size` bytes at `offset` of the file into `bytes` through the
+  // reader's descriptor. Throws FileFault when they cannot be read.
+  void ReadAt(uint64_t offset, size_t size, std::string& bytes) const;
+
+  // The descriptor of the open file, for its status; the reader owns it.
+  int descriptor() const { return fd_; }
 
  private:
+  // The file offset of buffer_[0].
+  uint64_t BufferOffset() const { return bytes_read_ - end_; }
   bool Refill();
   // Throws the fault of an overlong line when `length` exceeds the limit.
   void CheckLength(size_t length) const;
   void SkipByteOrderMark();
 
   int fd_ = -1;
+  std::string host_path_;
   std::string display_path_;
   std::unique_ptr<char[]> buffer_;
+  uint64_t bytes_read_ = 0;  // from the descriptor, in all
+  uint64_t line_begin_ = 0;
+  uint64_t line_end_ = 0;
   size_t begin_ = 0;
   size_t end_ = 0;
   bool at_end_ = false;

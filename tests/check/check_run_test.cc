@@ -15,8 +15,11 @@ namespace {
 using testing::CrLf;
 
 const std::string kAlphaIndexLine = "Bilde Gesamtindex (Datei B-60.tex).\n";
+// The line that sums up the faults, and the hint behind it in the same
+// colour.
 const std::string kCombinedLine =
-    "Die Fehler in der Datei b-29.zvk sollten erst behoben werden!\n";
+    "Die Fehler in der Datei b-29.zvk sollten erst behoben werden!\n"
+    "(folianto --check zeigt jeden Fehler mit seiner Zeile)\n";
 
 std::string FixtureDir() { return testing::SourceDir() + "/tests/fixtures/check"; }
 
