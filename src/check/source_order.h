@@ -61,6 +61,7 @@ class SourceOrder {
 // streams by: the lines of some moves and their target lines.
 class MoveNames {
  public:
+  MoveNames() = default;
   explicit MoveNames(const std::vector<LineMove>& moves);
 
   // Keeps the name of line `line_number` when it is one of the set.

@@ -12,6 +12,7 @@
 #include "driver/command_line.h"
 #include "driver/run_date.h"
 #include "driver/run_driver.h"
+#include "driver/sort_mode.h"
 #include "io/console.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
@@ -113,7 +114,10 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
     settings.date = LocalDate();
   }
 
-  Console console(out, ChooseMode(options.color, env));
+  // Sorting prints a report, not a run's screen.
+  Console console(out, options.mode == Mode::kSort
+                           ? ConsoleMode::kPlain
+                           : ChooseMode(options.color, env));
   // An interrupted run on a terminal resets the attributes and ends the
   // line, so that its message stands on a line of its own, not grey.
   SetInterruptConsoleText(console.mode() == ConsoleMode::kTerminal
@@ -133,10 +137,15 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
         // Without the lock (a file system that cannot lock) another run may
         // be writing: its temporary files are not stale.
         if (lock.locked()) files.RemoveStaleTemporaries();
-        RunDriver(files, console, settings);
+        if (options.mode == Mode::kSort) {
+          RunSort(files, out);
+        } else {
+          RunDriver(files, console, settings);
+        }
       },
       console, err);
   if (status != kExitDone) return status;
+  if (options.mode == Mode::kSort) return kExitDone;
   if (options.strict && console.fault_count() > 0) return kExitStrictDataFault;
   return kExitDone;
 }

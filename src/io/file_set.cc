@@ -271,9 +271,13 @@ void FileSet::RemoveStaleTemporaries() const {
       }
     }
   };
+  // In input/ only the index source is ever written, by --sort.
+  const WrittenHere in_input = [](std::string_view target) {
+    return EqualFolded(target, "b-29.zvk");
+  };
   clean(host_root, in_root);
   const std::pair<std::string_view, WrittenHere> folders[] = {
-      {"temp", in_temp}, {"html", in_html}};
+      {"temp", in_temp}, {"html", in_html}, {"input", in_input}};
   for (const auto& [folder, written_here] : folders) {
     std::vector<std::string> matches;
     try {

@@ -111,9 +111,10 @@ class FileSet {
   // opened for reading.
   void CheckReadable(std::string_view location) const;
 
-  // Removes the temporary files that earlier runs left in the root, temp/
-  // and html/ (killed outright, or a power loss): only entries with the
-  // program's temporary names for files it writes there. The caller holds
+  // Removes the temporary files that earlier runs left in the root, temp/,
+  // html/ and input/ (killed outright, or a power loss): only entries with
+  // the program's temporary names for files it writes there (in input/
+  // those of the index source, in any letter case). The caller holds
   // the root's lock, so no other run's files are among them. Never fails:
   // what cannot be removed stays.
   void RemoveStaleTemporaries() const;

@@ -294,6 +294,9 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
       old_fd_ = fd;
       replaces_ = true;
+      kept_mode_ = info.st_mode & 07777;
+      kept_owner_ = info.st_uid;
+      kept_group_ = info.st_gid;
       return;
     }
     if (fd >= 0) ::close(fd);
@@ -316,6 +319,9 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       display_path_(std::move(other.display_path_)),
       stale_paths_(std::move(other.stale_paths_)),
       closer_(other.closer_),
+      kept_mode_(other.kept_mode_),
+      kept_owner_(other.kept_owner_),
+      kept_group_(other.kept_group_),
       replaces_(other.replaces_),
       committed_(other.committed_) {
   other.fd_ = -1;
@@ -332,6 +338,14 @@ void AtomicFile::CreateTemporary() {
   }
   fd_ = created.fd;
   temp_path_ = std::move(created.path);
+  if (replaces_) {
+    // The new file keeps what the user set up on the old one: its owner
+    // and group where the process may set them, then its permission bits.
+    if (::fchown(fd_, kept_owner_, kept_group_) != 0) {
+      // Not the owner: the file is the process's own.
+    }
+    ::fchmod(fd_, kept_mode_);
+  }
 }
 
 void AtomicFile::Discard() noexcept {

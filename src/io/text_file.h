@@ -57,6 +57,9 @@ class LineReader {
   // own bytes and line_end().
   uint64_t line_begin() const { return line_begin_; }
   uint64_t line_end() const { return line_end_; }
+  // The bytes read from the file so far: its size, once ReadLine has
+  // returned false.
+  uint64_t bytes_read() const { return bytes_read_; }
 
   // Reads the `size` bytes at `offset` of the file into `bytes` through the
   // reader's descriptor. Throws FileFault when they cannot be read.
@@ -99,7 +102,9 @@ class LineReader {
 // (or when the old file turns out longer or shorter) the temporary file is
 // started with the agreeing part, copied from the old file, and the file is
 // formed and committed as any other. A file whose bytes all agree is left
-// as it is by Commit(): same inode, same modification time.
+// as it is by Commit(): same inode, same modification time. A file that
+// replaces one in place keeps its permission bits, and its owner and group
+// where the process may set them.
 class AtomicFile : public BufferedWriter {
  public:
   static constexpr size_t kDefaultBufferSize = 1 << 16;
@@ -148,6 +153,10 @@ class AtomicFile : public BufferedWriter {
   std::string display_path_;
   std::vector<std::string> stale_paths_;
   ReplacedFileCloser* closer_;
+  // What the file in place had, for the file that replaces it.
+  unsigned kept_mode_ = 0;
+  unsigned kept_owner_ = 0;
+  unsigned kept_group_ = 0;
   bool replaces_ = false;  // a regular file was in place at the start
   bool committed_ = false;
 };
