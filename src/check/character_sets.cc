@@ -5,7 +5,7 @@
 #include <string>
 
 #include "io/file_set.h"
-#include "io/text_file.h"
+#include "io/line_reader.h"
 #include "tables/case_table.h"
 #include "text/character_set.h"
 

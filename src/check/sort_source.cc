@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "io/buffered_writer.h"
-#include "io/text_file.h"
+#include "io/line_reader.h"
 #include "tables/case_table.h"
 
 namespace folianto {

@@ -15,7 +15,7 @@
 #include "io/console.h"
 #include "io/data_fault.h"
 #include "io/file_set.h"
-#include "io/text_file.h"
+#include "io/line_reader.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"

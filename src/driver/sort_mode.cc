@@ -1,5 +1,8 @@
 #include "driver/sort_mode.h"
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 
 #include "check/sort_source.h"
@@ -7,8 +10,9 @@
 #include "io/data_fault.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
-#include "io/file_status.h"
-#include "io/text_file.h"
+#include "io/atomic_file.h"
+#include "io/fd.h"
+#include "io/line_reader.h"
 #include "tables/case_table.h"
 
 namespace folianto {
@@ -23,8 +27,15 @@ class NoReports : public DataFaultSink {
 
 constexpr unsigned kOwnerWrite = 0200;
 
+// The same file, unchanged: same place, size and modification time.
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+         a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
 FileFault Refused(const std::string& display_path, std::string_view why) {
-  return FileFault("Folianto: Datei " + display_path + Cp437ToUtf8(why));
+  return MakePathFault(kFile, display_path, why);
 }
 
 }  // namespace
@@ -33,8 +44,7 @@ void RunSort(const FileSet& files, std::ostream& out) {
   NoReports no_reports;
   const CaseTable cases = LoadCaseTable(files, no_reports);
   LineReader source = files.OpenForReading(FileSet::kIndexSource);
-  const FileStatus opened =
-      StatusOfOpenFile(source.descriptor(), source.display_path());
+  const struct stat opened = source.Status();
 
   SourceSorter sorter(source, cases);
   Console console(out, ConsoleMode::kPlain);
@@ -52,7 +62,7 @@ void RunSort(const FileSet& files, std::ostream& out) {
                   "Verweise (den Verweis entfernen oder umgekehrt auf diese "
                   "Datei verweisen)");
   }
-  if ((opened.mode & kOwnerWrite) == 0) {
+  if ((opened.st_mode & kOwnerWrite) == 0) {
     throw Refused(path, " ist schreibgesch\x81tzt");
   }
 
@@ -60,8 +70,8 @@ void RunSort(const FileSet& files, std::ostream& out) {
   // created beside it.
   AtomicFile sorted(source.host_path(), path);
   sorter.Write(sorted);
-  FileStatus now;
-  if (!StatusOfPath(source.host_path(), now) || !now.SameAs(opened)) {
+  const std::optional<struct stat> now = StatusOf(source.host_path());
+  if (!now.has_value() || !SameFile(*now, opened)) {
     throw Refused(path, " wurde w\x84hrend des Laufs ge\x84ndert");
   }
   sorted.Commit();

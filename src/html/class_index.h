@@ -11,9 +11,10 @@
 
 #include "io/data_fault.h"
 
-#include "io/text_file.h"
 #include "html/class_page.h"
 #include "html/page_context.h"
+#include "io/atomic_file.h"
+#include "io/line_reader.h"
 
 namespace folianto {
 

@@ -156,12 +156,14 @@ TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {
       ".B-60.tex.12-0.tmp",   ".errorlog.zvk.12-1.tmp",
       ".spill.12-2.tmp",      "Temp/.mage1.zvk.12-3.tmp",
       "Temp/.spill.12-4.tmp", "html/.MCLSAB.htm.12-5.tmp",
-      "html/.spill.12-6.tmp"};
+      "html/.spill.12-6.tmp", "input/.b-29.zvk.12-4.tmp",
+      "input/.B-29.ZVK.12-7.tmp"};
   const std::vector<std::string> kept = {
       ".B-61.tex.12-0.tmp",   // no file of the root
       ".mage1.zvk.12-1.tmp",  // a work file, but not in temp/
       "Temp/.MCLSAB.htm.12-2.tmp", "html/.mage1.zvk.12-3.tmp",
-      "input/.b-29.zvk.12-4.tmp",  // input/ is never touched
+      // In input/ only the index source is ever written.
+      "input/.bea02.rx.12-4.tmp", "input/.spill.12-8.tmp",
       "html/B-60.tex.12-5.tmp",    "html/.x.htm.12-5.tmp.old"};
   for (const auto& names : {removed, kept}) {
     for (const std::string& name : names) testing::WriteFile(dir / name, "");
