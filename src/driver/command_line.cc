@@ -78,9 +78,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText() {
-  return "Aufruf: folianto [-C VERZEICHNIS] [--check | --sort] "
-         "[--color=auto|always|never]\n"
-         "                [--strict] [-h|--help] [--version]\n"
+  return "Aufruf: folianto [-C VERZEICHNIS] [--check | --sort]\n"
+         "                [--color=auto|always|never] [--strict] [-h|--help] "
+         "[--version]\n"
          "\n"
          "Folianto pr\x81" "ft die Indexquelle input/b-29.zvk eines "
          "Kompendiums und schreibt das\n"
