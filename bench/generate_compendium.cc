@@ -1,5 +1,6 @@
 // Writes a well-formed synthetic compendium for benchmarks:
-//   folianto_generate [--umlauts] ROOT SPELLS [SCHOOLS [SPHERES [CLASSES]]]
+//   folianto_generate [--umlauts] [--misplace K] ROOT SPELLS [SCHOOLS
+//                     [SPHERES [CLASSES]]]
 // ROOT gets input/, temp/ and html/. The index source holds SPELLS spell
 // lines, half wizard and bard spells, half priest spells, sorted by level
 // and name as the checker demands, every priest page at least 212, and every
@@ -8,6 +9,8 @@
 // arguments always give the same bytes. With --umlauts the spell names,
 // school, sphere and class names hold the German special characters
 // (ISO-8859-1, as the case file says); names still sort by their numbers.
+// With --misplace K, K spell lines chosen at random are then moved to
+// places chosen at random, for the editor's --check and --sort.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -105,15 +108,64 @@ std::string Named(const char* plain, const char* with_umlauts, int number) {
 
 }  // namespace
 
+// Moves `count` spell lines of the index source at `path` to other places,
+// the same ones for the same file and count.
+void Misplace(const std::string& path, uint64_t count) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);  // CR stays
+  std::vector<size_t> spell;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].size() > 1 && lines[i][1] >= '1' && lines[i][1] <= '9') {
+      spell.push_back(i);
+    }
+  }
+  Random random{4711};
+  std::vector<bool> taken(lines.size(), false);
+  std::vector<std::string> moved;
+  for (uint64_t i = 0; i < count && moved.size() < spell.size(); ++i) {
+    size_t at = spell[random.Below(static_cast<uint32_t>(spell.size()))];
+    while (taken[at]) at = spell[random.Below(static_cast<uint32_t>(spell.size()))];
+    taken[at] = true;
+    moved.push_back(lines[at]);
+  }
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!taken[i]) kept.push_back(std::move(lines[i]));
+  }
+  // Each moved line goes in front of a kept line chosen at random.
+  std::vector<std::vector<std::string>> in_front(kept.size() + 1);
+  for (std::string& line_moved : moved) {
+    in_front[random.Below(static_cast<uint32_t>(kept.size() + 1))].push_back(
+        std::move(line_moved));
+  }
+  std::string text;
+  for (size_t i = 0; i <= kept.size(); ++i) {
+    for (const std::string& m : in_front[i]) text.append(m).append("\n");
+    if (i < kept.size()) text.append(kept[i]).append("\n");
+  }
+  Write(path, text);
+}
+
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--umlauts") == 0) {
-    umlauts = true;
-    --argc;
-    ++argv;
+  uint64_t misplaced = 0;
+  for (;;) {
+    if (argc > 1 && std::strcmp(argv[1], "--umlauts") == 0) {
+      umlauts = true;
+      --argc;
+      ++argv;
+    } else if (argc > 2 && std::strcmp(argv[1], "--misplace") == 0) {
+      misplaced = std::strtoull(argv[2], nullptr, 10);
+      argc -= 2;
+      argv += 2;
+    } else {
+      break;
+    }
   }
   if (argc < 3) {
-    std::cerr << "usage: folianto_generate [--umlauts] ROOT SPELLS [SCHOOLS "
-                 "[SPHERES [CLASSES]]]\n";
+    std::cerr << "usage: folianto_generate [--umlauts] [--misplace K] ROOT "
+                 "SPELLS [SCHOOLS [SPHERES [CLASSES]]]\n";
     return 2;
   }
   const std::string root = argv[1];
@@ -218,5 +270,6 @@ int main(int argc, char** argv) {
       "&DSNAME.\r\n</SELECT></BODY></HTML>\r\n";
   Write(root + "/input/Mindex2.zvk", index_template);
   Write(root + "/input/Pindex2.zvk", index_template);
+  if (misplaced > 0) Misplace(root + "/input/b-29.zvk", misplaced);
   return 0;
 }

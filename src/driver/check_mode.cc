@@ -142,7 +142,10 @@ class Findings : public DataFaultSink {
     bool any_fault = false;
     for (const Finding& finding : findings_) {
       out.PrintVerbatim(readers[finding.file].display_path());
-      if (finding.line > 0) out.Print(":" + std::to_string(finding.line));
+      if (finding.line > 0) {
+        out.Print(":");
+        out.Print(std::to_string(finding.line));
+      }
       out.Print(finding.warning() ? ": Warnung: " : ": Fehler: ");
       for (const Piece& piece : finding.pieces) {
         if (piece.data) {

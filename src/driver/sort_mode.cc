@@ -79,7 +79,9 @@ void RunSort(const FileSet& files, std::ostream& out) {
   const MoveNames& names = sorter.names();
   for (const LineMove& move : sorter.moves()) {
     console.PrintVerbatim(path);
-    console.Print(":" + std::to_string(move.line) + ": \xAF");
+    console.Print(":");
+    console.Print(std::to_string(move.line));
+    console.Print(": \xAF");
     console.PrintData(names.NameOf(move.line));
     console.Print(std::string(move.placement == Placement::kBehind
                                   ? "\xAE -> hinter Zeile "

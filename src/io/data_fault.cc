@@ -9,12 +9,14 @@ namespace folianto {
 std::string ConsoleFaultText(const DataFault& fault) {
   const std::string_view location = fault.location;
   const std::string name(location.substr(location.rfind('/') + 1));
-  const std::string line_field =
-      fault.line > 0 ? " (Z." + LineNumberField(fault.line) + ")" : "";
+  std::string line_field;
+  if (fault.line > 0) {
+    line_field.append(" (Z.").append(LineNumberField(fault.line)).append(")");
+  }
   std::string head = "     ?";
   switch (fault.kind) {
     case FaultKind::kCharacterSet:
-      head += "Zeichensatzfehler in " + name + line_field;
+      head.append("Zeichensatzfehler in ").append(name).append(line_field);
       break;
     case FaultKind::kLine:
       head += "Zeilenfehler" + line_field;
@@ -27,7 +29,7 @@ std::string ConsoleFaultText(const DataFault& fault) {
       head += "Flagfehler in B-29.zvk" + line_field;
       break;
     case FaultKind::kTable:
-      head += "Fehler in " + name + line_field;
+      head.append("Fehler in ").append(name).append(line_field);
       break;
   }
   return head + ": " + fault.text;
