@@ -29,14 +29,14 @@ namespace {
 // The inputs in the order of the report: the order in which a run needs
 // them, the case file first.
 const std::vector<std::string>& CheckedInputs() {
-  static const std::vector<std::string> inputs = {
+  static const std::vector<std::string> kInputs = {
       std::string(FileSet::kCaseFile),        std::string(FileSet::kAuxFile),
       std::string(FileSet::kIndexSource),     std::string(FileSet::kClassNames),
       std::string(FileSet::kHeaderTemplate),  std::string(FileSet::kFooterTemplate),
       std::string(FileSet::kWizardClassDefs), std::string(FileSet::kPriestClassDefs),
       FileSet::IndexTemplate("M"),            FileSet::IndexTemplate("P"),
   };
-  return inputs;
+  return kInputs;
 }
 
 // Within one line, the faults come in this order.
