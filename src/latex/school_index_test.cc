@@ -305,9 +305,10 @@ TEST(WorkOnFileTest, RunningNumbers) {
   EXPECT_EQ(numbers[104], "02 Z2");
 }
 
-// Schools whose entries outgrow what a block keeps in memory: the blocks
-// go to unnamed files and still come out whole, each school in sorted
-// order with its entries in file order, and no file is left behind.
+// Schools whose entries outgrow what a block keeps in memory: the rest goes
+// to the section's unnamed spill file and still comes out whole, each school
+// in sorted order with its entries in file order, and no file is left
+// behind.
 TEST(WorkOnFileTest, LargeSchoolsComeOutWholeAndInOrder) {
   // Position 1 "Zeta" sorts after position 2 "Alpha"; the lines alternate
   // between the two, and every fifth one belongs to both.
