@@ -21,7 +21,7 @@ namespace folianto {
 
 namespace {
 
-constexpr std::string_view kBardSchool = "Bannballaden";
+constexpr std::string_view kBardSchoolName = "Bannballaden";
 
 // How a section finds the schools or spheres it lists.
 enum class Listing {
@@ -85,7 +85,7 @@ std::vector<ListedSchool> ListedSchools(const Section& section,
   std::vector<ListedSchool> listed;
   if (section.listing == Listing::kBardSchool) {
     for (size_t position = names.size(); position-- > 0;) {
-      if (names[position] == kBardSchool) {
+      if (names[position] == kBardSchoolName) {
         listed.push_back({position, names[position]});
         break;
       }
@@ -94,7 +94,7 @@ std::vector<ListedSchool> ListedSchools(const Section& section,
   }
   for (size_t position : ExchangeSortOrder(names)) {
     if (section.listing == Listing::kWizardSchools &&
-        names[position] == kBardSchool) {
+        names[position] == kBardSchoolName) {
       continue;
     }
     listed.push_back({position, names[position]});
@@ -256,8 +256,8 @@ void WriteSchoolHead(const Section& section, std::string_view school,
                      SpilledText& out) {
   const std::string index_name = IndexQuoted(school);
   out.WriteLine("\\subsection{" + std::string(school) + "}");
-  out.WriteLine("\\index{" + std::string(section.head_word) + "!" +
-                index_name + "}");
+  out.WriteLine("\\index{" + std::string(section.head_word) + "!" + index_name +
+                "}");
   out.WriteLine("\\index{" + index_name + "}");
 }
 
@@ -334,7 +334,8 @@ void FillSchoolBlocks(const Section& section, size_t n,
         have_text = true;
       }
       SpilledText& out = block->entries;
-      if (!block->HasEntries()) WriteSchoolHead(section, block->school.name, out);
+      if (!block->HasEntries())
+        WriteSchoolHead(section, block->school.name, out);
       // A change of level, and a school's first entry, open a level group.
       if (level != block->level) {
         block->level = level;
@@ -403,7 +404,8 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
 
   int64_t schools_written = 0;
   if (!blocks.empty()) {
-    FillSchoolBlocks(*section, names.size(), blocks, files, cases.charset, console);
+    FillSchoolBlocks(*section, names.size(), blocks, files, cases.charset,
+                     console);
     for (SchoolBlock& block : blocks) {
       if (!block.HasEntries()) continue;
       ++schools_written;

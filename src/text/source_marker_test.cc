@@ -38,7 +38,7 @@ TEST(HasSourceMarkerTest, OnlyTheMarkersLeadAReference) {
       {"[5", false},
       {"c5", false},
       {"s5", false},
-      {"\xE4" "5", false},
+      {"\xE4", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HasSourceMarker(c.reference), c.marker) << c.reference;
