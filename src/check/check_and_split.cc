@@ -2,14 +2,15 @@
 
 #include <vector>
 
+#include "io/atomic_file.h"
 #include "io/console.h"
 #include "io/file_set.h"
-#include "io/text_file.h"
+#include "io/line_reader.h"
 #include "tables/case_table.h"
 #include "text/characters.h"
 #include "text/numbers.h"
-#include "text/source_marker.h"
 #include "text/replace.h"
+#include "text/source_marker.h"
 
 namespace folianto {
 
