@@ -198,6 +198,7 @@ void CheckIndexSource(LineReader& source, const CaseTable& cases,
   const std::string location(FileSet::kIndexSource);
   const size_t file = Findings::FileOf(location);
   const Definitions definitions = ReadDefinitions(source, charset);
+  const FlagStringLengths flag_lengths = FlagStringLengthsOf(definitions);
 
   source.Rewind();
   SourceOrder order(cases);
@@ -223,7 +224,7 @@ void CheckIndexSource(LineReader& source, const CaseTable& cases,
     // kind it lists, whether the checker took the line or not.
     const size_t kind_at = charset.ColumnOffset(line, 4);
     const char kind_letter = kind_at < line.size() ? line[kind_at] : '\0';
-    const size_t names = FlagStringLength(kind_letter, definitions);
+    const size_t names = flag_lengths.Of(kind_letter);
     if (names > 0 && !FlagStringFits(line, names, charset)) {
       findings.Report(FlagFault(line_number, names, line));
     }
