@@ -139,6 +139,17 @@ TEST(SortModeTest, KeepsTheNameOnDiskAndTheMode) {
             " 1 M.-. Alpha@2\r\n 1 M.-. Beta@1\r\n");
   EXPECT_FALSE(testing::FileExists(root / "input/b-29.zvk"));
   EXPECT_EQ(StampOf(root / "input/B-29.ZVK").mode, 0640u);
+
+  // Owner and group, where the process may set them.
+  if (::geteuid() == 0) {
+    testing::WriteFile(root / "input/B-29.ZVK", " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n");
+    ASSERT_EQ(::chown((root / "input/B-29.ZVK").c_str(), 4711, 4712), 0);
+    ASSERT_EQ(testing::RunFolianto(root.path(), {"--sort"}).status, 0);
+    struct stat info;
+    ASSERT_EQ(::stat((root / "input/B-29.ZVK").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4711u);
+    EXPECT_EQ(info.st_gid, 4712u);
+  }
 }
 
 TEST(SortModeTest, RefusesALinkAndAWriteProtectedFile) {
