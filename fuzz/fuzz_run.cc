@@ -4,8 +4,9 @@
 // definitions, the page header and footer, the wizard and the priest index
 // templates. Missing parts are empty files. A run over complete files must
 // end with status 0 (data faults are reported, never fatal) and leave no
-// temporary file behind; anything else, and every sanitizer report, is a
-// finding.
+// temporary file behind; --check then ends with 0 or 3, --sort with 0, and
+// a --check after it finds no line out of order. Anything else, and every
+// sanitizer report, is a finding.
 #include <unistd.h>
 
 #include <cstdint>
@@ -84,6 +85,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status != 0) {
     std::fprintf(stderr, "run ended with status %d: %s\n", status,
                  err.str().c_str());
+    std::abort();
+  }
+  const auto run = [&](const char* option) {
+    std::ostringstream mode_out;
+    std::ostringstream mode_err;
+    const int mode_status =
+        folianto::RunMain({"-C", root, option}, env, mode_out, mode_err);
+    if (mode_status != 0 && !(mode_status == 3 && option[2] == 'c')) {
+      std::fprintf(stderr, "%s ended with status %d: %s\n", option,
+                   mode_status, mode_err.str().c_str());
+      std::abort();
+    }
+    return mode_out.str();
+  };
+  run("--check");
+  run("--sort");
+  if (run("--check").find(": Fehler: Sortierung: ") != std::string::npos) {
+    std::fprintf(stderr, "a line out of order after --sort\n");
     std::abort();
   }
   for (const auto& entry : fs::recursive_directory_iterator(root)) {

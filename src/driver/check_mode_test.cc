@@ -44,7 +44,9 @@ std::map<std::string, Seen> Snapshot(const std::string& root) {
   std::map<std::string, Seen> seen;
   for (const auto& [name, bytes] : testing::ReadTree(root)) {
     struct stat info;
-    ::stat((root + "/" + name).c_str(), &info);
+    std::string path = root;
+    path.append("/").append(name);
+    ::stat(path.c_str(), &info);
     seen[name] = Seen{bytes, info.st_ino,
                       info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec};
   }
