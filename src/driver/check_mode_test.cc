@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -225,6 +226,29 @@ TEST(CheckModeTest, WritesNothingEvenInReadOnlyFolders) {
   for (const char* folder : {"", "/input", "/temp", "/html"}) {
     ::chmod((root.path() + folder).c_str(), 0755);
   }
+}
+
+// The path of a report is the input as it stands on disk, below the root
+// as -C names it.
+TEST(CheckModeTest, PathsAsTheyStandOnDisk) {
+  testing::ScopedTempDir parent;
+  const std::string root = parent / "Mein Kompendium";
+  testing::CopyTree(testing::SourceDir() + "/tests/fixtures/check/root", root);
+  testing::MakeDirs(root + "/temp");
+  testing::MakeDirs(root + "/html");
+  ::remove((root + "/input/b-29.zvk").c_str());
+  testing::WriteFile(root + "/input/B-29.ZVK",
+                     WithDefinitions({" 1 M.-. Beta@1", " 1 M.-. Alpha@2"}));
+  ASSERT_EQ(::rename((root + "/input").c_str(), (root + "/Input").c_str()), 0);
+
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(parent.path().c_str()), 0);
+  const testing::RunResult result = testing::RunFolianto("Mein Kompendium", {"--check"});
+  ASSERT_EQ(::chdir(cwd), 0);
+  EXPECT_EQ(result.out,
+            "Mein Kompendium/Input/B-29.ZVK:8: Fehler: Sortierung: \xC2\xBB" "Alpha\xC2\xAB "
+            "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n");
 }
 
 TEST(CheckModeTest, FileFaultsAndUsage) {

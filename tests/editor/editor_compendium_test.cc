@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -202,6 +203,35 @@ TEST(EditorCompendiumTest, RandomMovesAreFoundAndPutBack) {
     EXPECT_EQ(StampOf(path).inode, before.inode);
     EXPECT_EQ(StampOf(path).modified_ns, before.modified_ns);
   }
+}
+
+// The same compendium with umlauts in ISO-8859-1 and converted to UTF-8:
+// the same lines out of place, and the sorted files convert into each other.
+TEST(EditorCompendiumTest, Utf8CompendiumIsCheckedAndSortedAlike) {
+  testing::ScopedTempDir dir;
+  const std::string latin1 = dir / "latin1";
+  const std::string utf8 = dir / "utf8";
+  const std::string command = std::string(FOLIANTO_GENERATOR) +
+                              " --umlauts --misplace 60 " + latin1 + " 2000 8 8 5";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  testing::CopyTree(latin1, utf8);
+  testing::ConvertTreeToUtf8(utf8 + "/input");
+
+  const std::string latin1_path = latin1 + "/input/b-29.zvk";
+  const std::string utf8_path = utf8 + "/input/b-29.zvk";
+  const testing::RunResult latin1_check = testing::RunFolianto(latin1, {"--check"});
+  const testing::RunResult utf8_check = testing::RunFolianto(utf8, {"--check"});
+  const std::set<int64_t> reported = ReportedLines(latin1_check.out, latin1_path, "Sortierung");
+  EXPECT_GE(reported.size(), 50u);
+  EXPECT_EQ(ReportedLines(utf8_check.out, utf8_path, "Sortierung"), reported);
+  EXPECT_EQ(utf8_check.status, latin1_check.status);
+
+  ASSERT_EQ(testing::RunFolianto(latin1, {"--sort"}).status, 0);
+  ASSERT_EQ(testing::RunFolianto(utf8, {"--sort"}).status, 0);
+  EXPECT_EQ(testing::ReadFile(utf8_path),
+            testing::Latin1ToUtf8(testing::ReadFile(latin1_path)));
+  EXPECT_EQ(testing::RunFolianto(utf8, {"--check"}).out.find("Sortierung"),
+            std::string::npos);
 }
 
 // A compendium large enough that an interruption finds --sort at work:
