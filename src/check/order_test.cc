@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -156,6 +157,30 @@ TEST(FindMisplacedTest, KeepsTheEarliestLongestSubsequenceOfRandomKeys) {
       }
     }
   }
+}
+
+// The cost grows as n log n: ten times the lines, in an order where every
+// line but a few is out of place, cost far less than a hundred times.
+TEST(FindMisplacedTest, CostGrowsAsNLogN) {
+  const auto cost = [](size_t n) {
+    KeySequence keys;
+    for (size_t i = 0; i < n; ++i) {
+      // Falling, in runs that rise: many lines out of place.
+      const size_t value = (n - i) * 7 + i % 5;
+      keys.Append("1" + std::to_string(1000000000 + value));
+    }
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+      const std::clock_t start = std::clock();
+      const size_t found = FindMisplaced(keys).size();
+      best = std::min(best, static_cast<double>(std::clock() - start));
+      EXPECT_GT(found, n / 2);
+    }
+    return std::max(best, 1.0);
+  };
+  const double small = cost(20000);
+  const double large = cost(200000);
+  EXPECT_LT(large / small, 50) << small << " vs " << large;
 }
 
 TEST(KeySequenceTest, KeepsEveryKeyWhateverItsLength) {
