@@ -19,26 +19,18 @@ SourceSorter::SourceSorter(LineReader& source, const CaseTable& cases)
 }
 
 void SourceSorter::Write(BufferedWriter& out) {
-  // Second read: the names of the report, where each moved line lies, and
-  // which line end a last line without one gets.
-  names_ = MoveNames(moves_);
-  std::vector<Extent> extents;
-  extents.reserve(moves_.size());
+  // Second read: where each moved line and each line that one is placed at
+  // lies, and which line end a last line without one gets.
+  lines_ = MoveLines(moves_);
   bool all_lf = true;
   {
     source_.Rewind();
     std::string_view line;
     int64_t line_number = 0;
-    size_t next_move = 0;
     while (source_.ReadLine(line)) {
-      ++line_number;
-      names_.Offer(line_number, line, cases_.charset);
+      lines_.Offer(++line_number, source_);
       if (source_.line_end() - source_.line_begin() - line.size() == 2) {
         all_lf = false;
-      }
-      if (next_move < moves_.size() && moves_[next_move].line == line_number) {
-        extents.push_back(Extent{source_.line_begin(), source_.line_end()});
-        ++next_move;
       }
     }
   }
@@ -68,7 +60,7 @@ void SourceSorter::Write(BufferedWriter& out) {
   };
   std::string moved;
   const auto put_moved = [&](size_t move) {
-    const Extent& extent = extents[move];
+    const MoveLines::Extent extent = lines_.ExtentOf(moves_[move].line);
     source_.ReadAt(extent.begin, extent.end - extent.begin, moved);
     put(moved, "");
   };
@@ -111,6 +103,11 @@ void SourceSorter::Write(BufferedWriter& out) {
     source_.ReadAt(last_end, source_.bytes_read() - last_end, bytes);
     out.Write(bytes);
   }
+}
+
+std::string_view SourceSorter::NameOf(int64_t line_number,
+                                     std::string& bytes) const {
+  return lines_.NameOf(line_number, source_, cases_.charset, bytes);
 }
 
 }  // namespace folianto

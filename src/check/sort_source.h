@@ -16,9 +16,9 @@ struct CaseTable;
 
 // Reads the index source open in `source` through its one descriptor, as
 // often as it needs: once for the keys; when lines are out of place, once
-// more for their names and where they lie, and once more as it writes.
-// Holds a key and a few integers per spell line, and never a line's other
-// bytes beyond the lines being moved one at a time.
+// more for where they lie, and once more as it writes. Holds a key and a
+// few integers per spell line, and of a line's other bytes only the line
+// being written.
 class SourceSorter {
  public:
   // Reads the keys of `source`, which must stand at its start.
@@ -26,9 +26,10 @@ class SourceSorter {
 
   // The lines out of place, by line number; empty for a file in order.
   const std::vector<LineMove>& moves() const { return moves_; }
-  // The names of the moved lines and of the lines they are placed at; set
-  // once Write has run.
-  const MoveNames& names() const { return names_; }
+  // The name of a moved line or of a line that one is placed at, read
+  // again from the file as it was opened (SpellName) into `bytes`, which
+  // the result views; once Write has run.
+  std::string_view NameOf(int64_t line_number, std::string& bytes) const;
 
   // Writes the file in order to `out`: every line that stays keeps its
   // place, every moved line goes right before or right behind its kept
@@ -40,17 +41,11 @@ class SourceSorter {
   void Write(BufferedWriter& out);
 
  private:
-  // Where a moved line lies in the file.
-  struct Extent {
-    uint64_t begin;
-    uint64_t end;  // behind its line end
-  };
-
   LineReader& source_;
   const CaseTable& cases_;
   SourceOrder order_;
   std::vector<LineMove> moves_;
-  MoveNames names_;
+  MoveLines lines_;
 };
 
 }  // namespace folianto

@@ -33,28 +33,41 @@ std::vector<LineMove> SourceOrder::FindMoves() const {
   return moves;
 }
 
-MoveNames::MoveNames(const std::vector<LineMove>& moves) {
+MoveLines::MoveLines(const std::vector<LineMove>& moves) {
   for (const LineMove& move : moves) {
     lines_.push_back(move.line);
     lines_.push_back(move.target_line);
   }
   std::sort(lines_.begin(), lines_.end());
   lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
-  names_.resize(lines_.size());
+  extents_.resize(lines_.size());
 }
 
-void MoveNames::Offer(int64_t line_number, std::string_view line,
-                      const CharacterSet& charset) {
+void MoveLines::Offer(int64_t line_number, const LineReader& source) {
   const auto found = std::lower_bound(lines_.begin(), lines_.end(), line_number);
   if (found == lines_.end() || *found != line_number) return;
-  names_[found - lines_.begin()] = SpellName(line, charset);
+  extents_[found - lines_.begin()] = Extent{source.line_begin(), source.line_end()};
 }
 
-const std::string& MoveNames::NameOf(int64_t line_number) const {
-  static const std::string kNone;
+MoveLines::Extent MoveLines::ExtentOf(int64_t line_number) const {
   const auto found = std::lower_bound(lines_.begin(), lines_.end(), line_number);
-  if (found == lines_.end() || *found != line_number) return kNone;
-  return names_[found - lines_.begin()];
+  if (found == lines_.end() || *found != line_number) return Extent{};
+  return extents_[found - lines_.begin()];
+}
+
+std::string_view MoveLines::NameOf(int64_t line_number,
+                                   const LineReader& source,
+                                   const CharacterSet& charset,
+                                   std::string& bytes) const {
+  const Extent extent = ExtentOf(line_number);
+  source.ReadAt(extent.begin, extent.end - extent.begin, bytes);
+  std::string_view line = bytes;
+  // Without its line end: LF, and a CR directly before it.
+  if (!line.empty() && line.back() == '\n') {
+    line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  }
+  return SpellName(line, charset);
 }
 
 std::string_view SpellName(std::string_view line, const CharacterSet& charset) {

@@ -12,6 +12,7 @@
 
 #include "check/check_and_split.h"
 #include "check/order.h"
+#include "io/line_reader.h"
 #include "tables/case_table.h"
 
 namespace folianto {
@@ -57,23 +58,35 @@ class SourceOrder {
   std::string key_;    // scratch
 };
 
-// The names of a chosen set of spell lines, gathered while the index source
-// streams by: the lines of some moves and their target lines.
-class MoveNames {
+// Where the lines of some moves and their kept lines lie in the file,
+// gathered while the index source streams by. Their bytes are read again
+// from there, through the reader's own descriptor, when they are needed:
+// no line is held.
+class MoveLines {
  public:
-  MoveNames() = default;
-  explicit MoveNames(const std::vector<LineMove>& moves);
+  struct Extent {
+    uint64_t begin = 0;
+    uint64_t end = 0;  // behind the line end
+  };
 
-  // Keeps the name of line `line_number` when it is one of the set.
-  void Offer(int64_t line_number, std::string_view line,
-             const CharacterSet& charset);
+  MoveLines() = default;
+  explicit MoveLines(const std::vector<LineMove>& moves);
 
-  // The name of a line of the set; empty until it was offered.
-  const std::string& NameOf(int64_t line_number) const;
+  // Notes where line `line_number` lies when it is one of the set.
+  void Offer(int64_t line_number, const LineReader& source);
+
+  // Where a line of the set lies; an empty extent until it was offered.
+  Extent ExtentOf(int64_t line_number) const;
+
+  // The name of a spell line of the set (SpellName), read through `source`
+  // into `bytes`, which the result views.
+  std::string_view NameOf(int64_t line_number, const LineReader& source,
+                          const CharacterSet& charset,
+                          std::string& bytes) const;
 
  private:
   std::vector<int64_t> lines_;  // sorted, each once
-  std::vector<std::string> names_;
+  std::vector<Extent> extents_;
 };
 
 // The name of a well-formed spell line: from behind the blank that ends its

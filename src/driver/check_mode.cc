@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,33 +39,6 @@ const std::vector<std::string>& CheckedInputs() {
   return kInputs;
 }
 
-// Within one line, the faults come in this order.
-enum class Rank {
-  kCharacterSet,
-  kLine,
-  kOrder,
-  kPage,
-  kFlag,
-  kTable,
-  kWarning,
-};
-
-Rank RankOf(FaultKind kind) {
-  switch (kind) {
-    case FaultKind::kCharacterSet:
-      return Rank::kCharacterSet;
-    case FaultKind::kLine:
-      return Rank::kLine;
-    case FaultKind::kPage:
-      return Rank::kPage;
-    case FaultKind::kFlag:
-      return Rank::kFlag;
-    case FaultKind::kTable:
-      break;
-  }
-  return Rank::kTable;
-}
-
 // The head of a report behind "Fehler: ", by kind of fault.
 std::string_view HeadOf(FaultKind kind) {
   switch (kind) {
@@ -83,40 +56,53 @@ std::string_view HeadOf(FaultKind kind) {
   return "";
 }
 
-// A piece of a report: program text (code page 437) or data bytes.
+// A piece of a report line: program text (code page 437) or data bytes.
 struct Piece {
   bool data;
-  std::string bytes;
+  std::string_view bytes;
 };
 
-// One line of the report, gathered until every input is read.
-struct Finding {
-  size_t file;       // in the order of CheckedInputs
-  int64_t line;      // 0 for a fault of the whole file
-  Rank rank;
-  size_t sequence;   // the order in which it was found
-  std::vector<Piece> pieces;
-
-  bool warning() const { return rank == Rank::kWarning; }
-};
-
-// The check mode's sink: every fault becomes a line of the report.
-class Findings : public DataFaultSink {
+// The check mode's sink: every fault is a line of the report, printed as
+// it is found. The inputs are read in the order of the list and each line
+// by line, and the faults of one line are found in the order of the
+// report, so the report needs no sorting and holds nothing.
+class CheckReport : public DataFaultSink {
  public:
+  CheckReport(const std::vector<LineReader>& readers, Console& out)
+      : readers_(readers), out_(out) {}
+
   void Report(const DataFault& fault) override {
-    std::string data = fault.data;
+    std::string_view data = fault.data;
     // The page fault's line begins with the blank that ends the flag
     // string; the report shows it from the character behind.
-    if (fault.kind == FaultKind::kPage && !data.empty()) data.erase(0, 1);
-    Add(FileOf(fault.location), fault.line, RankOf(fault.kind),
-        {Piece{false, std::string(HeadOf(fault.kind)) + fault.text},
-         Piece{true, std::move(data)}});
+    if (fault.kind == FaultKind::kPage && !data.empty()) data.remove_prefix(1);
+    const std::string head = std::string(HeadOf(fault.kind)) + fault.text;
+    Print(FileOf(fault.location), fault.line, false,
+          {Piece{false, head}, Piece{true, data}});
   }
 
-  void Add(size_t file, int64_t line, Rank rank, std::vector<Piece> pieces) {
-    findings_.push_back(
-        Finding{file, line, rank, findings_.size(), std::move(pieces)});
+  // PATH:LINE: Fehler: (or Warnung:) and the pieces; PATH: Fehler: for a
+  // fault of the whole file (line 0).
+  void Print(size_t file, int64_t line, bool warning,
+             std::initializer_list<Piece> pieces) {
+    out_.PrintVerbatim(readers_[file].display_path());
+    if (line > 0) {
+      out_.Print(":");
+      out_.Print(std::to_string(line));
+    }
+    out_.Print(warning ? ": Warnung: " : ": Fehler: ");
+    for (const Piece& piece : pieces) {
+      if (piece.data) {
+        out_.PrintData(piece.bytes);
+      } else {
+        out_.Print(piece.bytes);
+      }
+    }
+    out_.EndLine();
+    found_fault_ = found_fault_ || !warning;
   }
+
+  bool found_fault() const { return found_fault_; }
 
   static size_t FileOf(std::string_view location) {
     const std::vector<std::string>& inputs = CheckedInputs();
@@ -124,52 +110,18 @@ class Findings : public DataFaultSink {
         std::find(inputs.begin(), inputs.end(), location) - inputs.begin());
   }
 
-  // Prints every finding, by file, line (a fault of the whole file after
-  // those of its lines) and rank; returns whether one was a "Fehler".
-  bool Print(const std::vector<LineReader>& readers, Console& out) {
-    const auto line_order = [](const Finding& f) {
-      return f.line == 0 ? std::numeric_limits<int64_t>::max() : f.line;
-    };
-    std::sort(findings_.begin(), findings_.end(),
-              [&](const Finding& a, const Finding& b) {
-                if (a.file != b.file) return a.file < b.file;
-                if (line_order(a) != line_order(b)) {
-                  return line_order(a) < line_order(b);
-                }
-                if (a.rank != b.rank) return a.rank < b.rank;
-                return a.sequence < b.sequence;
-              });
-    bool any_fault = false;
-    for (const Finding& finding : findings_) {
-      out.PrintVerbatim(readers[finding.file].display_path());
-      if (finding.line > 0) {
-        out.Print(":");
-        out.Print(std::to_string(finding.line));
-      }
-      out.Print(finding.warning() ? ": Warnung: " : ": Fehler: ");
-      for (const Piece& piece : finding.pieces) {
-        if (piece.data) {
-          out.PrintData(piece.bytes);
-        } else {
-          out.Print(piece.bytes);
-        }
-      }
-      out.EndLine();
-      any_fault = any_fault || !finding.warning();
-    }
-    return any_fault;
-  }
-
  private:
-  std::vector<Finding> findings_;
+  const std::vector<LineReader>& readers_;
+  Console& out_;
+  bool found_fault_ = false;
 };
 
 // Every line of a data file that does not fit the character set.
 void CheckLineCharacters(std::string_view location, int64_t line_number,
-                         std::string_view line, bool utf8, Findings& findings) {
+                         std::string_view line, bool utf8, CheckReport& report) {
   if (std::optional<DataFault> fault =
           CharacterSetFault(location, line_number, line, utf8)) {
-    findings.Report(*fault);
+    report.Report(*fault);
   }
 }
 
@@ -188,36 +140,72 @@ std::string_view MarkedLabel(std::string_view reference) {
   return reference.substr(0, end);
 }
 
-// The index source: every line fault, the order of both sequences, page
-// and flag faults, the character set of every line, and the labels that
-// a-00.aux does not define. Three reads through the one descriptor: the
-// definitions, the lines, and the names that the order faults show.
+// The index source: the character set of every line, every line fault,
+// the order of both sequences, page and flag faults, and the labels that
+// a-00.aux does not define. Four reads through the one descriptor: the
+// definitions, the keys, where the lines out of place and their places
+// lie, and the report line by line.
 void CheckIndexSource(LineReader& source, const CaseTable& cases,
-                      const LabelPages& labels, Findings& findings) {
+                      const LabelPages& labels, CheckReport& report) {
   const CharacterSet& charset = cases.charset;
   const std::string location(FileSet::kIndexSource);
-  const size_t file = Findings::FileOf(location);
+  const size_t file = CheckReport::FileOf(location);
   const Definitions definitions = ReadDefinitions(source, charset);
   const FlagStringLengths flag_lengths = FlagStringLengthsOf(definitions);
 
   source.Rewind();
-  SourceOrder order(cases);
+  std::vector<LineMove> moves;
+  {
+    SourceOrder order(cases);
+    std::string_view line;
+    int64_t line_number = 0;
+    while (source.ReadLine(line)) order.Take(line, ++line_number);
+    moves = order.FindMoves();
+  }
+  MoveLines move_lines(moves);
+  if (!moves.empty()) {
+    source.Rewind();
+    std::string_view line;
+    int64_t line_number = 0;
+    while (source.ReadLine(line)) move_lines.Offer(++line_number, source);
+  }
+
+  source.Rewind();
   std::string_view line;
   std::string unescaped;
+  std::string target_bytes;
   int64_t line_number = 0;
+  size_t next_move = 0;
   while (source.ReadLine(line)) {
     ++line_number;
-    CheckLineCharacters(location, line_number, line, charset.utf8, findings);
-    const SpellLineReading reading = order.Take(line, line_number);
+    CheckLineCharacters(location, line_number, line, charset.utf8, report);
+    const SpellLineReading reading = ReadSpellLine(line, charset);
     if (reading.role == LineRole::kNoSpellLine) continue;
-    if (reading.role != LineRole::kTaken) {
-      findings.Report(LineFault(line, reading, line_number, charset));
-    } else if (reading.pass_kind == 'P') {
+    if (reading.role == LineRole::kMalformed ||
+        reading.role == LineRole::kUnknownKind) {
+      report.Report(LineFault(line, reading, line_number, charset));
+    }
+    if (next_move < moves.size() && moves[next_move].line == line_number) {
+      const LineMove& move = moves[next_move++];
+      const std::string place =
+          std::string(move.placement == Placement::kBehind
+                          ? "\xAE geh\x94rt hinter Zeile "
+                          : "\xAE geh\x94rt vor Zeile ") +
+          std::to_string(move.target_line) + " (\xAF";
+      report.Print(
+          file, line_number, false,
+          {Piece{false, "Sortierung: \xAF"},
+           Piece{true, SpellName(line, charset)}, Piece{false, place},
+           Piece{true, move_lines.NameOf(move.target_line, source, charset,
+                                         target_bytes)},
+           Piece{false, "\xAE)"}});
+    }
+    if (reading.role == LineRole::kTaken && reading.pass_kind == 'P') {
       unescaped.assign(line);
       UnLatex(unescaped);
       if (std::optional<DataFault> fault =
               PageFault(unescaped, line_number, charset)) {
-        findings.Report(*fault);
+        report.Report(*fault);
       }
     }
     // The per-school index reads the flag string of every spell line of a
@@ -226,73 +214,56 @@ void CheckIndexSource(LineReader& source, const CaseTable& cases,
     const char kind_letter = kind_at < line.size() ? line[kind_at] : '\0';
     const size_t names = flag_lengths.Of(kind_letter);
     if (names > 0 && !FlagStringFits(line, names, charset)) {
-      findings.Report(FlagFault(line_number, names, line));
+      report.Report(FlagFault(line_number, names, line));
     }
     if (reading.role == LineRole::kTaken) {
       const std::string_view reference = line.substr(reading.cut.at + 1);
       if (!reference.empty() && reference[0] == 't' &&
           !labels.Defines(ReadIntegerDigits(reference.substr(1)))) {
-        findings.Add(file, line_number, Rank::kWarning,
+        report.Print(file, line_number, true,
                      {Piece{false, "Marke "},
-                      Piece{true, std::string(MarkedLabel(reference))},
+                      Piece{true, MarkedLabel(reference)},
                       Piece{false,
                             " fehlt in a-00.aux (die HTML-Seiten zeigen "
                             "Seite 0)"}});
       }
     }
   }
-
-  const std::vector<LineMove> moves = order.FindMoves();
-  if (moves.empty()) return;
-  MoveNames names(moves);
-  source.Rewind();
-  line_number = 0;
-  while (source.ReadLine(line)) names.Offer(++line_number, line, charset);
-  for (const LineMove& move : moves) {
-    findings.Add(
-        file, move.line, Rank::kOrder,
-        {Piece{false, "Sortierung: \xAF"}, Piece{true, names.NameOf(move.line)},
-         Piece{false, std::string(move.placement == Placement::kBehind
-                                      ? "\xAE geh\x94rt hinter Zeile "
-                                      : "\xAE geh\x94rt vor Zeile ") +
-                          std::to_string(move.target_line) + " (\xAF"},
-         Piece{true, names.NameOf(move.target_line)}, Piece{false, "\xAE)"}});
-  }
 }
 
 // A file whose only check is the character set of its lines.
 void CheckCharactersOnly(LineReader& reader, std::string_view location,
-                         bool utf8, Findings& findings) {
+                         bool utf8, CheckReport& report) {
   std::string_view line;
   int64_t line_number = 0;
   while (reader.ReadLine(line)) {
-    CheckLineCharacters(location, ++line_number, line, utf8, findings);
+    CheckLineCharacters(location, ++line_number, line, utf8, report);
   }
 }
 
 void CheckClassDefinitions(LineReader& reader, std::string_view location,
                            char delimiter, const CharacterSet& charset,
-                           Findings& findings) {
+                           CheckReport& report) {
   ClassDefFaults class_faults(location, delimiter, charset);
   std::string_view line;
   int64_t line_number = 0;
   while (reader.ReadLine(line)) {
     ++line_number;
-    CheckLineCharacters(location, line_number, line, charset.utf8, findings);
-    class_faults.Take(line_number, line, findings);
+    CheckLineCharacters(location, line_number, line, charset.utf8, report);
+    class_faults.Take(line_number, line, report);
   }
 }
 
 void CheckIndexTemplate(LineReader& reader, std::string_view location,
-                        bool utf8, Findings& findings) {
+                        bool utf8, CheckReport& report) {
   std::string_view line;
   int64_t line_number = 0;
   bool placeholder = false;
   while (reader.ReadLine(line)) {
-    CheckLineCharacters(location, ++line_number, line, utf8, findings);
+    CheckLineCharacters(location, ++line_number, line, utf8, report);
     placeholder = placeholder || IsPlaceholderLine(line);
   }
-  if (!placeholder) findings.Report(MissingPlaceholderFault(location));
+  if (!placeholder) report.Report(MissingPlaceholderFault(location));
 }
 
 }  // namespace
@@ -309,36 +280,37 @@ bool RunCheck(const FileSet& files, std::ostream& out) {
     readers.push_back(files.OpenForReading(location));
   }
   const auto reader_of = [&](std::string_view location) -> LineReader& {
-    return readers[Findings::FileOf(location)];
+    return readers[CheckReport::FileOf(location)];
   };
 
-  Findings findings;
-  const CaseTable cases = ReadCaseTable(reader_of(FileSet::kCaseFile), findings);
+  // Plain: a report for files and logs, never an escape sequence. Data is
+  // shown as the case table says once it is read; the case file's own
+  // fault shows none.
+  Console console(out, ConsoleMode::kPlain);
+  CheckReport report(readers, console);
+  const CaseTable cases = ReadCaseTable(reader_of(FileSet::kCaseFile), report);
+  console.SetDataCharacters(ConsoleCharacters(cases));
   const bool utf8 = cases.charset.utf8;
   const LabelPages labels = ReadLabelPages(reader_of(FileSet::kAuxFile));
-  CheckIndexSource(reader_of(FileSet::kIndexSource), cases, labels, findings);
+  CheckIndexSource(reader_of(FileSet::kIndexSource), cases, labels, report);
   for (std::string_view location :
        {FileSet::kClassNames, FileSet::kHeaderTemplate,
         FileSet::kFooterTemplate}) {
-    CheckCharactersOnly(reader_of(location), location, utf8, findings);
+    CheckCharactersOnly(reader_of(location), location, utf8, report);
   }
   CheckClassDefinitions(reader_of(FileSet::kWizardClassDefs),
                         FileSet::kWizardClassDefs, '(', cases.charset,
-                        findings);
+                        report);
   CheckClassDefinitions(reader_of(FileSet::kPriestClassDefs),
                         FileSet::kPriestClassDefs, '[', cases.charset,
-                        findings);
+                        report);
   for (const std::string& location :
        {FileSet::IndexTemplate("M"), FileSet::IndexTemplate("P")}) {
-    CheckIndexTemplate(reader_of(location), location, utf8, findings);
+    CheckIndexTemplate(reader_of(location), location, utf8, report);
   }
 
-  // Plain: a report for files and logs, never an escape sequence.
-  Console console(out, ConsoleMode::kPlain);
-  console.SetDataCharacters(ConsoleCharacters(cases));
-  const bool any_fault = findings.Print(readers, console);
   console.Finish();
-  return any_fault;
+  return report.found_fault();
 }
 
 }  // namespace folianto

@@ -76,18 +76,19 @@ void RunSort(const FileSet& files, std::ostream& out) {
   }
   sorted.Commit();
 
-  const MoveNames& names = sorter.names();
+  // The names as the file was opened: the sorter reads them from there.
+  std::string bytes;
   for (const LineMove& move : sorter.moves()) {
     console.PrintVerbatim(path);
     console.Print(":");
     console.Print(std::to_string(move.line));
     console.Print(": \xAF");
-    console.PrintData(names.NameOf(move.line));
+    console.PrintData(sorter.NameOf(move.line, bytes));
     console.Print(std::string(move.placement == Placement::kBehind
                                   ? "\xAE -> hinter Zeile "
                                   : "\xAE -> vor Zeile ") +
                   std::to_string(move.target_line) + " (\xAF");
-    console.PrintData(names.NameOf(move.target_line));
+    console.PrintData(sorter.NameOf(move.target_line, bytes));
     console.Print("\xAE)");
     console.EndLine();
   }
