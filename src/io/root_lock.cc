@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <tuple>
+#include <utility>
 
 #include "io/file_fault.h"
 
@@ -22,29 +26,78 @@ int Retry(Call call) {
   return result;
 }
 
+struct OpenFolder {
+  dev_t device;
+  ino_t inode;
+  int fd;
+};
+
 }  // namespace
 
-RootLock::RootLock(const std::string& root, const std::string& display_root,
+RootLock::RootLock(const std::vector<LockedFolder>& folders,
                    const std::function<void()>& before_wait) {
-  const char* path = root.empty() ? "." : root.c_str();
-  fd_ = Retry([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd_ < 0) {
-    throw MakeFileFaultFromErrno("Verzeichnis", display_root,
-                                 "kann nicht ge\x94"
-                                 "ffnet werden",
-                                 errno);
+  std::vector<OpenFolder> open;
+  try {
+    for (const LockedFolder& folder : folders) {
+      const char* path =
+          folder.host_path.empty() ? "." : folder.host_path.c_str();
+      const int fd = Retry(
+          [&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+      struct stat info;
+      if (fd < 0 || ::fstat(fd, &info) != 0) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        throw MakeFileFaultFromErrno("Verzeichnis", folder.display_path,
+                                     "kann nicht ge\x94"
+                                     "ffnet werden",
+                                     error);
+      }
+      open.push_back({info.st_dev, info.st_ino, fd});
+    }
+  } catch (...) {
+    for (const OpenFolder& folder : open) ::close(folder.fd);
+    throw;
   }
-  if (Retry([&] { return ::flock(fd_, LOCK_EX | LOCK_NB); }) == 0) {
-    locked_ = true;
-    return;
+  const auto key = [](const OpenFolder& folder) {
+    return std::make_tuple(folder.device, folder.inode);
+  };
+  std::sort(open.begin(), open.end(),
+            [&](const OpenFolder& a, const OpenFolder& b) { return key(a) < key(b); });
+  for (size_t i = 0; i < open.size(); ++i) {
+    // A second name of a folder already locked: a lock of its own would
+    // wait for the first.
+    if (i > 0 && key(open[i]) == key(open[i - 1])) {
+      ::close(open[i].fd);
+      continue;
+    }
+    fds_.push_back(open[i].fd);
   }
-  if (errno != EWOULDBLOCK) return;  // no locks on this file system
-  before_wait();
-  locked_ = Retry([&] { return ::flock(fd_, LOCK_EX); }) == 0;
+  locked_ = true;
+  bool waited = false;
+  try {
+    for (const int fd : fds_) {
+      if (Retry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) continue;
+      if (errno != EWOULDBLOCK) {
+        locked_ = false;  // no locks on this file system
+        continue;
+      }
+      if (!waited) before_wait();
+      waited = true;
+      if (Retry([&] { return ::flock(fd, LOCK_EX); }) != 0) locked_ = false;
+    }
+  } catch (...) {
+    for (const int fd : fds_) ::close(fd);
+    throw;
+  }
+}
+
+RootLock::RootLock(RootLock&& other) noexcept
+    : fds_(std::move(other.fds_)), locked_(other.locked_) {
+  other.fds_.clear();
 }
 
 RootLock::~RootLock() {
-  if (fd_ >= 0) ::close(fd_);  // releases the lock
+  for (const int fd : fds_) ::close(fd);  // releases the locks
 }
 
 }  // namespace folianto
