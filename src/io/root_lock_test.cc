@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -76,11 +77,14 @@ TEST(RootLockTest, AFolderNamedTwiceIsLockedOnce) {
   testing::MakeDirs(dir / "root");
   std::filesystem::create_directory_symlink(dir / "root", dir / "link");
   // Two locks of one process on one folder through two descriptors would
-  // wait for each other: this returns only when it locks each folder once.
-  const RootLock lock({{dir / "root", "root"}, {dir / "link", "link"}, {dir / "root", "root"}},
-                      [] { ADD_FAILURE() << "waited for itself"; });
-  EXPECT_TRUE(lock.locked());
-  EXPECT_EQ(SharedLockResult(dir / "root"), EWOULDBLOCK);
+  // wait for each other; the wait is cut short here.
+  const auto lock_twice = [&] {
+    const RootLock lock({{dir / "root", "root"}, {dir / "link", "link"}, {dir / "root", "root"}},
+                        [] { throw std::runtime_error("waited for itself"); });
+    EXPECT_TRUE(lock.locked());
+    EXPECT_EQ(SharedLockResult(dir / "root"), EWOULDBLOCK);
+  };
+  EXPECT_NO_THROW(lock_twice());
 }
 
 // While another holder keeps folders locked, the lock says so once, then
