@@ -58,6 +58,7 @@ TEST(RootLockTest, EveryFolderIsHeldExclusivelyUntilTheEnd) {
   const std::vector<std::string> paths = {dir / "root", dir / "root/input",
                                           dir / "root/temp", dir / "root/html"};
   std::vector<LockedFolder> folders;
+  folders.reserve(paths.size());
   for (const std::string& path : paths) folders.push_back({path, path});
   {
     int waits = 0;
@@ -94,6 +95,7 @@ TEST(RootLockTest, WaitsOnceForFoldersThatAnotherHolds) {
   const std::vector<std::string> paths = {dir / "a", dir / "b", dir / "c"};
   for (const std::string& path : paths) testing::MakeDirs(path);
   std::vector<LockedFolder> folders;
+  folders.reserve(paths.size());
   for (const std::string& path : paths) folders.push_back({path, path});
   const struct {
     const char* name;
