@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "io/atomic_file.h"
 #include "io/console.h"
 #include "io/file_set.h"
-#include "io/text_file.h"
+#include "io/line_reader.h"
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
 #include "text/characters.h"

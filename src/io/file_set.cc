@@ -1,26 +1,20 @@
 #include "io/file_set.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
-#include "io/console.h"
+#include "io/fd.h"
 #include "io/file_fault.h"
-#include "io/temporary_files.h"
+#include "io/temporary_names.h"
 #include "text/characters.h"
 
 namespace folianto {
 
 namespace {
 
-constexpr std::string_view kFile = "Datei";
-constexpr std::string_view kFolder = "Verzeichnis";
-constexpr std::string_view kCannotOpen = "kann nicht ge\x94" "ffnet werden";
-constexpr std::string_view kAmbiguous = "ist mehrdeutig";
+// The text of an output that is a symbolic link, in code page 437.
 constexpr std::string_view kIsALink =
     " ist ein symbolischer Verweis; Folianto ersetzt keine Verweise (den "
     "Verweis entfernen oder umgekehrt auf diese Datei verweisen)";
@@ -52,16 +46,14 @@ std::vector<std::string> MatchingEntries(const std::string& host_folder,
                                          const std::string& display_folder,
                                          std::string_view name,
                                          bool all = false) {
-  DIR* dir = ::opendir(host_folder.empty() ? "." : host_folder.c_str());
-  if (dir == nullptr) {
-    throw MakeFileFaultFromErrno(kFolder, display_folder, kCannotOpen, errno);
+  std::vector<std::string> entries;
+  if (const int error = ReadFolder(host_folder, entries); error != 0) {
+    throw MakeFileFaultFromErrno(kFolder, display_folder, kCannotOpen, error);
   }
   std::vector<std::string> matches;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view entry_name = entry->d_name;
-    if (all || EqualFolded(entry_name, name)) matches.emplace_back(entry_name);
+  for (std::string& entry : entries) {
+    if (all || EqualFolded(entry, name)) matches.push_back(std::move(entry));
   }
-  ::closedir(dir);
   std::sort(matches.begin(), matches.end());
   return matches;
 }
@@ -100,9 +92,9 @@ void FileSet::EnterFolder(const std::vector<std::string>& matches,
   if (matches.empty()) {
     throw MakeFileFaultFromErrno(kFolder, wanted_display, kCannotOpen, ENOENT);
   }
-  struct stat info;
   const std::string folder = Join(host, matches[0]);
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+  const std::optional<struct stat> status = StatusOf(folder);
+  if (!status.has_value() || !S_ISDIR(status->st_mode)) {
     throw MakeFileFaultFromErrno(kFolder, DisplayPath(Join(shown, matches[0])),
                                  kCannotOpen, ENOTDIR);
   }
@@ -237,10 +229,8 @@ std::string FileSet::FindFolder(std::string_view folder) const {
   }
   if (matches.empty()) return std::string();
   std::string host = Join(host_root, matches[0]);
-  struct stat info;
-  if (::stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    return std::string();
-  }
+  const std::optional<struct stat> status = StatusOf(host);
+  if (!status.has_value() || !S_ISDIR(status->st_mode)) return std::string();
   return host;
 }
 
@@ -249,16 +239,12 @@ void FileSet::CheckCompendiumFolders() const {
     if (!FindFolder(folder).empty()) continue;
     // The current folder is named by its full path, which says more than
     // ".".
-    std::string shown = root_.empty() ? "." : root_;
-    if (shown == ".") {
-      char cwd[4096];
-      if (::getcwd(cwd, sizeof cwd) != nullptr) shown = cwd;
-    }
-    throw FileFault("Folianto: " + shown +
-                    Cp437ToUtf8(" ist kein Kompendium-Verzeichnis: es fehlt ") +
-                    std::string(folder) +
-                    Cp437ToUtf8(" (ein Kompendium braucht input, temp und "
-                                "html; -C VERZEICHNIS w\x84hlt ein anderes)"));
+    const std::string shown = root_.empty() || root_ == "." ? CurrentFolder() : root_;
+    throw MakePathFault({}, shown,
+                        " ist kein Kompendium-Verzeichnis: es fehlt " +
+                            std::string(folder) +
+                            " (ein Kompendium braucht input, temp und "
+                            "html; -C VERZEICHNIS w\x84hlt ein anderes)");
   }
 }
 
@@ -329,35 +315,42 @@ void FileSet::CheckReadable(std::string_view location) const {
 
 void FileSet::CheckNotALink(std::string_view location) const {
   for (const Entry& entry : EntriesNamed(location)) {
-    struct stat info;
-    if (::lstat(entry.host_path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-      throw FileFault("Folianto: " + Cp437ToUtf8(kFile) + " " +
-                      entry.display_path + Cp437ToUtf8(kIsALink));
+    if (IsSymbolicLink(entry.host_path)) {
+      throw MakePathFault(kFile, entry.display_path, kIsALink);
     }
   }
 }
 
 namespace {
 
-// Whether the program writes a file named `target` in `folder` (the root
-// as "", or one of the root's folders); a spill file may lie in any of
-// them.
-bool WrittenIn(std::string_view folder, std::string_view target) {
-  if (target == kSpillName) return true;
-  if (folder.empty()) {
-    return target == FileSet::kAlphaIndex || target == FileSet::kSchoolIndex ||
-           target == FileSet::kErrorLog;
-  }
-  if (folder == "temp") {
-    for (const std::string& work_file : FileSet::WorkFiles()) {
-      if (std::string_view(work_file).substr(work_file.find('/') + 1) == target) {
-        return true;
-      }
+// The names of the files that the program writes in each folder, as their
+// temporary names carry them; a spill file may lie in any of them.
+bool WrittenInRoot(std::string_view target) {
+  return target == FileSet::kAlphaIndex || target == FileSet::kSchoolIndex ||
+         target == FileSet::kErrorLog || target == kSpillName;
+}
+
+bool WrittenInTemp(std::string_view target) {
+  for (const std::string& work_file : FileSet::WorkFiles()) {
+    if (std::string_view(work_file).substr(work_file.find('/') + 1) == target) {
+      return true;
     }
-    return false;
   }
-  if (folder == "html") return target.ends_with(".htm");
-  return false;
+  return target == kSpillName;
+}
+
+bool WrittenInHtml(std::string_view target) {
+  return target.ends_with(".htm") || target == kSpillName;
+}
+
+// Those of `folder`, the root as "" or one of FileSet::kFolders; none for
+// any other.
+using WrittenHere = bool (*)(std::string_view target);
+WrittenHere WrittenIn(std::string_view folder) {
+  if (folder.empty()) return WrittenInRoot;
+  if (folder == "temp") return WrittenInTemp;
+  if (folder == "html") return WrittenInHtml;
+  return nullptr;
 }
 
 }  // namespace
@@ -365,29 +358,16 @@ bool WrittenIn(std::string_view folder, std::string_view target) {
 void FileSet::RemoveStaleTemporaries(
     std::span<const std::string_view> folders) const {
   for (std::string_view folder : folders) {
+    const WrittenHere written_here = WrittenIn(folder);
+    if (written_here == nullptr) continue;
     std::string host;
     try {
       host = folder.empty() ? (root_.empty() ? "." : root_) : FindFolder(folder);
     } catch (const FileFault&) {
       continue;  // ambiguous: left for the run to report
     }
-    if (host.empty()) continue;
-    DIR* dir = ::opendir(host.c_str());
-    if (dir == nullptr) continue;
-    std::vector<std::string> stale;
-    while (dirent* entry = ::readdir(dir)) {
-      const std::string_view target = TemporaryTarget(entry->d_name);
-      if (!target.empty() && WrittenIn(folder, target)) {
-        stale.push_back(Join(host, entry->d_name));
-      }
-    }
-    ::closedir(dir);
-    for (const std::string& path : stale) {
-      struct stat info;
-      if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        ::unlink(path.c_str());
-      }
-    }
+    // A missing folder is left for the run to report as well.
+    if (!host.empty()) RemoveTemporariesIn(host, written_here);
   }
 }
 

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,20 +15,9 @@ namespace folianto {
 
 namespace {
 
-// Retries `call` while a signal interrupts it.
-template <typename Call>
-int Retry(Call call) {
-  int result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
 struct OpenFolder {
-  dev_t device;
-  ino_t inode;
-  int fd;
+  std::tuple<dev_t, ino_t> order;  // device and inode
+  Fd fd;
 };
 
 }  // namespace
@@ -37,67 +25,44 @@ struct OpenFolder {
 RootLock::RootLock(const std::vector<LockedFolder>& folders,
                    const std::function<void()>& before_wait) {
   std::vector<OpenFolder> open;
-  try {
-    for (const LockedFolder& folder : folders) {
-      const char* path =
-          folder.host_path.empty() ? "." : folder.host_path.c_str();
-      const int fd = Retry(
-          [&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-      struct stat info;
-      if (fd < 0 || ::fstat(fd, &info) != 0) {
-        const int error = errno;
-        if (fd >= 0) ::close(fd);
-        throw MakeFileFaultFromErrno("Verzeichnis", folder.display_path,
-                                     "kann nicht ge\x94"
-                                     "ffnet werden",
-                                     error);
-      }
-      open.push_back({info.st_dev, info.st_ino, fd});
+  open.reserve(folders.size());
+  for (const LockedFolder& folder : folders) {
+    Fd fd = OpenFd(folder.host_path.empty() ? "." : folder.host_path,
+                   O_RDONLY | O_DIRECTORY);
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+      throw MakeFileFaultFromErrno(kFolder, folder.display_path, kCannotOpen,
+                                   errno);
     }
-  } catch (...) {
-    for (const OpenFolder& folder : open) ::close(folder.fd);
-    throw;
+    open.push_back({{info.st_dev, info.st_ino}, std::move(fd)});
   }
-  const auto key = [](const OpenFolder& folder) {
-    return std::make_tuple(folder.device, folder.inode);
-  };
   std::sort(open.begin(), open.end(),
-            [&](const OpenFolder& a, const OpenFolder& b) { return key(a) < key(b); });
+            [](const OpenFolder& a, const OpenFolder& b) {
+              return a.order < b.order;
+            });
   for (size_t i = 0; i < open.size(); ++i) {
-    // A second name of a folder already locked: a lock of its own would
-    // wait for the first.
-    if (i > 0 && key(open[i]) == key(open[i - 1])) {
-      ::close(open[i].fd);
-      continue;
-    }
-    fds_.push_back(open[i].fd);
+    // A second name of a folder already in the list: a lock of its own
+    // would wait for the first.
+    if (i > 0 && open[i].order == open[i - 1].order) continue;
+    fds_.push_back(std::move(open[i].fd));
   }
   locked_ = true;
   bool waited = false;
-  try {
-    for (const int fd : fds_) {
-      if (Retry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) continue;
-      if (errno != EWOULDBLOCK) {
-        locked_ = false;  // no locks on this file system
-        continue;
-      }
-      if (!waited) before_wait();
-      waited = true;
-      if (Retry([&] { return ::flock(fd, LOCK_EX); }) != 0) locked_ = false;
+  for (const Fd& fd : fds_) {
+    if (RetryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) ==
+        0) {
+      continue;
     }
-  } catch (...) {
-    for (const int fd : fds_) ::close(fd);
-    throw;
+    if (errno != EWOULDBLOCK) {
+      locked_ = false;  // no locks on this file system
+      continue;
+    }
+    if (!waited) before_wait();
+    waited = true;
+    if (RetryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
+      locked_ = false;
+    }
   }
-}
-
-RootLock::RootLock(RootLock&& other) noexcept
-    : fds_(std::move(other.fds_)), locked_(other.locked_) {
-  other.fds_.clear();
-}
-
-RootLock::~RootLock() {
-  for (const int fd : fds_) ::close(fd);  // releases the locks
 }
 
 }  // namespace folianto

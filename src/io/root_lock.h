@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "io/fd.h"
+
 namespace folianto {
 
 // A folder to lock: its host path, and the path that messages show.
@@ -31,17 +33,13 @@ class RootLock {
   // without that lock (locked() is false).
   RootLock(const std::vector<LockedFolder>& folders,
            const std::function<void()>& before_wait);
-  ~RootLock();
-  RootLock(RootLock&& other) noexcept;
-  RootLock& operator=(RootLock&&) = delete;
-  RootLock(const RootLock&) = delete;
-  RootLock& operator=(const RootLock&) = delete;
 
   // Whether every folder is locked.
   bool locked() const { return locked_; }
 
  private:
-  std::vector<int> fds_;  // one per distinct folder, in lock order
+  // One per distinct folder, in lock order; closing one releases its lock.
+  std::vector<Fd> fds_;
   bool locked_ = false;
 };
 

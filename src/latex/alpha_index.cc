@@ -1,7 +1,8 @@
 #include "latex/alpha_index.h"
 
+#include "io/atomic_file.h"
 #include "io/file_set.h"
-#include "io/text_file.h"
+#include "io/line_reader.h"
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
 #include "text/replace.h"
