@@ -18,8 +18,8 @@ struct RunSettings {
   std::string date;  // "DD.MM.YYYY", shown on the HTML pages
 };
 
-// Runs every phase in its fixed order: the start of the run on its root
-// (PrepareRoot), the tables, checking, the alphabetical index, the
+// Runs every phase in its fixed order: the title and the start of the run
+// on its root (ShowTitle, PrepareRoot), the tables, checking, the alphabetical index, the
 // per-school index, the HTML pages. Data faults are reported on
 // `console` and the run goes on; a file fault throws FileFault and ends it.
 void RunDriver(const FileSet& files, Console& console,
