@@ -34,9 +34,12 @@ TEST(CheckCharacterSetsTest, EveryDataFileOfTheListInItsOrder) {
     std::string expected;
     for (const std::string& name : files) {
       testing::WriteFile(root / ("input/" + name), "fine\r\n\xC3\xA4 " + name + "\r\n\xC3\xB6\r\n");
-      expected += "     ?Zeichensatzfehler in " + name +
-                  " (Z.    2): UTF-8-Zeichen, aber germcase.zvk ist nicht in UTF-8: "
-                  "\xC3\x83\xC2\xA4 " + name + "\n";  // shown as ISO-8859-1
+      // The line's bytes shown as ISO-8859-1 characters.
+      expected.append("     ?Zeichensatzfehler in ")
+          .append(name)
+          .append(" (Z.    2): UTF-8-Zeichen, aber germcase.zvk ist nicht in UTF-8: \xC3\x83\xC2\xA4 ")
+          .append(name)
+          .append("\n");
     }
     const FileSet file_set(root.path());
     std::ostringstream out;
