@@ -22,8 +22,8 @@ bool HoldsUtf8Special(std::string_view line);
 // the first line of each that does not fit the character set of `cases`:
 // with 8-bit data a line that HoldsUtf8Special, with UTF-8 data a line that
 // is not valid UTF-8. Each report is a data fault; nothing else of the run
-// depends on it. Every input passed the check before writing; one that
-// cannot be opened or read now is a file fault (throws FileFault).
+// depends on it. Every input passed the check before writing; one that has
+// gone since, or cannot be read, is a file fault (throws FileFault).
 void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
                         Console& console);
 
