@@ -150,8 +150,28 @@ TEST(ConcurrentRunTest, LocksAreExclusiveAndTakenInOrderSeenFromOutside) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_FALSE(fs::exists(stale));
   }
-  // Three of the four cases see locks held: 3 + 2 + 1.
+  // Holding the fourth, third, second, first folder in order: 3 + 2 + 1 + 0
+  // folders seen held.
   EXPECT_EQ(seen_held, 6);
+}
+
+// The inputs are checked once the locks are held: an input that another
+// run (a --sort, an editor) puts in place while this one waits is found.
+TEST(ConcurrentRunTest, InputsAreCheckedAfterTheWait) {
+  testing::ScopedTempDir dir;
+  const std::string root = ExampleCopy(dir, "root");
+  const std::string index_source = testing::ReadFile(root + "/input/b-29.zvk");
+  fs::remove(root + "/input/b-29.zvk");
+  FolderLock held(root + "/input", LOCK_EX);
+  ASSERT_EQ(held.result(), 0);
+  ChildRun run(root);
+  EXPECT_TRUE(testing::WaitFor(
+      run, [&] { return OutputIs(run, std::string("Folianto V3.1\n") + kWaiting); }))
+      << run.OutputSoFar();
+  testing::WriteFile(root + "/input/b-29.zvk", index_source);
+  held.Release();
+  const ChildResult result = run.Wait();
+  EXPECT_EQ(result.status, 0) << result.err;
 }
 
 // Two roots whose html/ is one folder (the second's a link to the first's)
