@@ -48,18 +48,13 @@ std::optional<DataFault> CharacterSetFault(std::string_view location,
 
 void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
                         DataFaultSink& faults) {
-  const std::string locations[] = {
-      std::string(FileSet::kIndexSource),
-      std::string(FileSet::kClassNames),
-      std::string(FileSet::kHeaderTemplate),
-      std::string(FileSet::kFooterTemplate),
-      std::string(FileSet::kWizardClassDefs),
-      std::string(FileSet::kPriestClassDefs),
-      FileSet::IndexTemplate("M"),
-      FileSet::IndexTemplate("P"),
-  };
   const bool utf8 = cases.charset.utf8;
-  for (const std::string& location : locations) {
+  for (const std::string& location : files.Inputs()) {
+    // The case file and the auxiliary file, first in the list, are no data
+    // in the data's character set.
+    if (location == FileSet::kCaseFile || location == FileSet::kAuxFile) {
+      continue;
+    }
     // Every input passed the check before writing, so it opens; one that
     // went away since is a file fault here as anywhere else.
     LineReader reader = files.OpenForReading(location);

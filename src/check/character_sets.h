@@ -25,12 +25,15 @@ std::optional<DataFault> CharacterSetFault(std::string_view location,
                                            int64_t line_number,
                                            std::string_view line, bool utf8);
 
-// Reads each data file once, in this order: b-29.zvk, classnam.zvk,
-// header.zvk, footer.zvk, bea02.rx, bea03.rx, Mindex2.zvk, Pindex2.zvk, and
-// reports to `faults` the first line of each that does not fit the
-// character set of `cases` (CharacterSetFault). Each report is a data fault;
-// nothing else of the run depends on it. A file that cannot be opened is a
-// file fault.
+// Reads each data file of the run's inputs once, in the order of
+// FileSet::Inputs() without its first two, the case file and the auxiliary
+// file: b-29.zvk, classnam.zvk, header.zvk, footer.zvk, bea02.rx, bea03.rx,
+// Mindex2.zvk, Pindex2.zvk, and Aindex2.zvk when it is an input. Reports to
+// `faults` the first line of each that does not fit the character set of
+// `cases` (CharacterSetFault). Each report is a data fault; nothing else of
+// the run depends on it. Every input passed the check before writing; one
+// that has gone since, or cannot be read, is a file fault (throws
+// FileFault).
 void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
                         DataFaultSink& faults);
 

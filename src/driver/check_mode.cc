@@ -26,17 +26,10 @@ namespace folianto {
 
 namespace {
 
-// The inputs in the order of the report: the order in which a run needs
-// them, the case file first.
-const std::vector<std::string>& CheckedInputs() {
-  static const std::vector<std::string> kInputs = {
-      std::string(FileSet::kCaseFile),        std::string(FileSet::kAuxFile),
-      std::string(FileSet::kIndexSource),     std::string(FileSet::kClassNames),
-      std::string(FileSet::kHeaderTemplate),  std::string(FileSet::kFooterTemplate),
-      std::string(FileSet::kWizardClassDefs), std::string(FileSet::kPriestClassDefs),
-      FileSet::IndexTemplate("M"),            FileSet::IndexTemplate("P"),
-  };
-  return kInputs;
+// Whether an input is an index template, with its placeholder line.
+bool IsIndexTemplate(std::string_view location) {
+  return location == FileSet::IndexTemplate("M") ||
+         location == FileSet::IndexTemplate("P");
 }
 
 // The head of a report behind "Fehler: ", by kind of fault.
@@ -68,8 +61,10 @@ struct Piece {
 // report, so the report needs no sorting and holds nothing.
 class CheckReport : public DataFaultSink {
  public:
-  CheckReport(const std::vector<LineReader>& readers, Console& out)
-      : readers_(readers), out_(out) {}
+  // `readers` are those of `inputs`, the run's list of inputs.
+  CheckReport(const std::vector<std::string>& inputs,
+              const std::vector<LineReader>& readers, Console& out)
+      : inputs_(inputs), readers_(readers), out_(out) {}
 
   void Report(const DataFault& fault) override {
     std::string_view data = fault.data;
@@ -104,13 +99,14 @@ class CheckReport : public DataFaultSink {
 
   bool found_fault() const { return found_fault_; }
 
-  static size_t FileOf(std::string_view location) {
-    const std::vector<std::string>& inputs = CheckedInputs();
+  // The position of an input in the list.
+  size_t FileOf(std::string_view location) const {
     return static_cast<size_t>(
-        std::find(inputs.begin(), inputs.end(), location) - inputs.begin());
+        std::find(inputs_.begin(), inputs_.end(), location) - inputs_.begin());
   }
 
  private:
+  const std::vector<std::string>& inputs_;
   const std::vector<LineReader>& readers_;
   Console& out_;
   bool found_fault_ = false;
@@ -149,7 +145,7 @@ void CheckIndexSource(LineReader& source, const CaseTable& cases,
                       const LabelPages& labels, CheckReport& report) {
   const CharacterSet& charset = cases.charset;
   const std::string location(FileSet::kIndexSource);
-  const size_t file = CheckReport::FileOf(location);
+  const size_t file = report.FileOf(location);
   const Definitions definitions = ReadDefinitions(source, charset);
   const FlagStringLengths flag_lengths = FlagStringLengthsOf(definitions);
 
@@ -271,42 +267,47 @@ void CheckIndexTemplate(LineReader& reader, std::string_view location,
 bool RunCheck(const FileSet& files, std::ostream& out) {
   // The check before writing: the folders, then every input opened once,
   // in the order of the list, so that of several missing inputs the first
-  // is named. Each is read through this descriptor alone.
+  // is named, then the outputs that are known before a run, none of which
+  // may be a link. Each input is read through this descriptor alone.
   files.CheckCompendiumFolders();
-  const std::vector<std::string>& inputs = CheckedInputs();
+  const std::vector<std::string> inputs = files.Inputs();
   std::vector<LineReader> readers;
   readers.reserve(inputs.size());
   for (const std::string& location : inputs) {
     readers.push_back(files.OpenForReading(location));
   }
-  const auto reader_of = [&](std::string_view location) -> LineReader& {
-    return readers[CheckReport::FileOf(location)];
-  };
+  for (const std::string& output : files.KnownOutputs()) {
+    files.CheckNotALink(output);
+  }
 
   // Plain: a report for files and logs, never an escape sequence. Data is
   // shown as the case table says once it is read; the case file's own
-  // fault shows none.
+  // fault shows none. The case file and the auxiliary file come first in
+  // the list: the tables of the other checks.
   Console console(out, ConsoleMode::kPlain);
-  CheckReport report(readers, console);
-  const CaseTable cases = ReadCaseTable(reader_of(FileSet::kCaseFile), report);
+  CheckReport report(inputs, readers, console);
+  const CaseTable cases =
+      ReadCaseTable(readers[report.FileOf(FileSet::kCaseFile)], report);
   console.SetDataCharacters(ConsoleCharacters(cases));
   const bool utf8 = cases.charset.utf8;
-  const LabelPages labels = ReadLabelPages(reader_of(FileSet::kAuxFile));
-  CheckIndexSource(reader_of(FileSet::kIndexSource), cases, labels, report);
-  for (std::string_view location :
-       {FileSet::kClassNames, FileSet::kHeaderTemplate,
-        FileSet::kFooterTemplate}) {
-    CheckCharactersOnly(reader_of(location), location, utf8, report);
-  }
-  CheckClassDefinitions(reader_of(FileSet::kWizardClassDefs),
-                        FileSet::kWizardClassDefs, '(', cases.charset,
-                        report);
-  CheckClassDefinitions(reader_of(FileSet::kPriestClassDefs),
-                        FileSet::kPriestClassDefs, '[', cases.charset,
-                        report);
-  for (const std::string& location :
-       {FileSet::IndexTemplate("M"), FileSet::IndexTemplate("P")}) {
-    CheckIndexTemplate(reader_of(location), location, utf8, report);
+  const LabelPages labels =
+      ReadLabelPages(readers[report.FileOf(FileSet::kAuxFile)], cases.charset);
+  for (size_t file = 0; file < inputs.size(); ++file) {
+    const std::string& location = inputs[file];
+    LineReader& reader = readers[file];
+    if (location == FileSet::kCaseFile || location == FileSet::kAuxFile) {
+      continue;
+    } else if (location == FileSet::kIndexSource) {
+      CheckIndexSource(reader, cases, labels, report);
+    } else if (location == FileSet::kWizardClassDefs) {
+      CheckClassDefinitions(reader, location, '(', cases.charset, report);
+    } else if (location == FileSet::kPriestClassDefs) {
+      CheckClassDefinitions(reader, location, '[', cases.charset, report);
+    } else if (IsIndexTemplate(location)) {
+      CheckIndexTemplate(reader, location, utf8, report);
+    } else {
+      CheckCharactersOnly(reader, location, utf8, report);
+    }
   }
 
   console.Finish();

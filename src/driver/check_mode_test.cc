@@ -267,6 +267,15 @@ TEST(CheckModeTest, FileFaultsAndUsage) {
   EXPECT_EQ(no_root.status, 1);
   EXPECT_NE(no_root.err.find("ist kein Kompendium-Verzeichnis"), std::string::npos);
 
+  // An output that is a link fails the check before writing, as in a run.
+  testing::ScopedTempDir linked;
+  MakeRoot(linked);
+  ASSERT_EQ(::symlink("elsewhere.tex", (linked / "B-60.tex").c_str()), 0);
+  const testing::RunResult link = testing::RunFolianto(linked.path(), {"--check"});
+  EXPECT_EQ(link.status, 1);
+  EXPECT_NE(link.err.find("ist ein symbolischer Verweis"), std::string::npos) << link.err;
+  EXPECT_EQ(link.out, "");
+
   const testing::RunResult both = testing::RunFolianto(root.path(), {"--check", "--sort"});
   EXPECT_EQ(both.status, 2);
   EXPECT_EQ(both.err, "Folianto: --check und --sort schlie\xC3\x9F" "en einander aus\n");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "check/sort_source.h"
+#include "driver/prepare_root.h"
 #include "io/console.h"
 #include "io/data_fault.h"
 #include "io/file_fault.h"
@@ -40,18 +41,21 @@ FileFault Refused(const std::string& display_path, std::string_view why) {
 
 }  // namespace
 
-void RunSort(const FileSet& files, std::ostream& out) {
+void RunSort(const FileSet& files, Console& console) {
+  files.CheckCompendiumFolders();
+  // Held to the end; without them another run's temporaries may be in use.
+  const RootLock locks = LockRoot(files, console);
+  if (locks.locked()) files.RemoveStaleTemporaries(FileSet::kRunSweep);
+
   NoReports no_reports;
   const CaseTable cases = LoadCaseTable(files, no_reports);
   LineReader source = files.OpenForReading(FileSet::kIndexSource);
   const struct stat opened = source.Status();
 
   SourceSorter sorter(source, cases);
-  Console console(out, ConsoleMode::kPlain);
   console.SetDataCharacters(ConsoleCharacters(cases));
   if (sorter.moves().empty()) {
     console.PrintLine("b-29.zvk ist sortiert: nichts verschoben.");
-    console.Finish();
     return;
   }
 
@@ -95,7 +99,6 @@ void RunSort(const FileSet& files, std::ostream& out) {
   const size_t count = sorter.moves().size();
   console.PrintLine(count == 1 ? std::string("1 Zeile verschoben.")
                                : std::to_string(count) + " Zeilen verschoben.");
-  console.Finish();
 }
 
 }  // namespace folianto

@@ -3,21 +3,21 @@
 #ifndef FOLIANTO_DRIVER_SORT_MODE_H_
 #define FOLIANTO_DRIVER_SORT_MODE_H_
 
-#include <ostream>
-
 namespace folianto {
 
+class Console;
 class FileSet;
 
-// Reads the case file and input/b-29.zvk and, when lines stand out of
-// place, replaces the file with every such line moved to its place: under
-// its name on disk, with its permission bits, owner and group. Prints one
-// line per moved line and the count on `out`, or that the file is sorted
-// (which leaves it untouched). Data faults are not reported. The caller
-// holds the root's locks. Throws FileFault for a file fault, and when the
-// file is a symbolic link, write-protected, or changed while it is sorted;
-// nothing is written then.
-void RunSort(const FileSet& files, std::ostream& out);
+// Prepares the root as a run does (the folder check, the locks of the root
+// and its folders, the sweep), reads the case file and input/b-29.zvk and,
+// when lines stand out of place, replaces the file with every such line
+// moved to its place: under its name on disk, with its permission bits,
+// owner and group. Prints on `console` (a plain one: no title) one line
+// per moved line and the count, or that the file is sorted (which leaves
+// it untouched). Data faults are not reported. Throws FileFault for a file
+// fault, and when the file is a symbolic link, write-protected, or changed
+// while it is sorted; nothing is written then.
+void RunSort(const FileSet& files, Console& console);
 
 }  // namespace folianto
 
