@@ -26,10 +26,12 @@ namespace folianto {
 
 namespace {
 
-// Whether an input is an index template, with its placeholder line.
+// Whether an input is an index template, with its placeholder line: those
+// of the class index pages and of the alphabetical index page.
 bool IsIndexTemplate(std::string_view location) {
   return location == FileSet::IndexTemplate("M") ||
-         location == FileSet::IndexTemplate("P");
+         location == FileSet::IndexTemplate("P") ||
+         location == FileSet::kAlphaIndexTemplate;
 }
 
 // The head of a report behind "Fehler: ", by kind of fault.

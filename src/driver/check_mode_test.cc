@@ -94,6 +94,9 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
   testing::WriteFile(root / "input/bea03.rx",
                      CrLf({"<td>t!!\"*PR ,1,2,3,4,5,--(Priester)</td>"}));
   testing::WriteFile(root / "input/Mindex2.zvk", CrLf({"<html>", "</html>"}));
+  // The template of the alphabetical index page, when there is one, is
+  // checked as the others, last of the list.
+  testing::WriteFile(root / "input/Aindex2.zvk", CrLf({"<html>", "\xC3\xA4", "</html>"}));
 
   const testing::RunResult result = testing::RunFolianto(root.path(), {"--check"});
   const std::string source = root.path() + "/input/b-29.zvk:";
@@ -121,7 +124,10 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
                     "<td>t!!\"*ma ,1,2,3,4,5,---(Magier)</td>\n" +
       root.path() + "/input/bea03.rx:1: Fehler: kein [ nach dem sechsten Komma: "
                     "<td>t!!\"*PR ,1,2,3,4,5,--(Priester)</td>\n" +
-      root.path() + "/input/Mindex2.zvk: Fehler: keine Zeile mit &DSNAME.\n";
+      root.path() + "/input/Mindex2.zvk: Fehler: keine Zeile mit &DSNAME.\n" +
+      root.path() + "/input/Aindex2.zvk:2: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber "
+                    "germcase.zvk ist nicht in UTF-8: \xC3\x83\xC2\xA4\n" +
+      root.path() + "/input/Aindex2.zvk: Fehler: keine Zeile mit &DSNAME.\n";
   EXPECT_TRUE(testing::SameText("check", expected, result.out));
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.err, "");
