@@ -57,29 +57,12 @@ std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
   }
 }
 
-LevelCellFrame LevelCellFrameOf(bool bold) {
-  if (bold) return {"<FONT SIZE=-2><U><B>", "</B></U></FONT>&nbsp;"};
-  return {"<FONT SIZE=-2>", "</FONT>&nbsp;"};
+std::string_view LevelCell::Open(bool bold) {
+  return bold ? "<FONT SIZE=-2><U><B>" : "<FONT SIZE=-2>";
 }
 
-void LevelCellDigits(int64_t number, char digits[3]) {
-  // The last three digits without sign, "00" in front of shorter numbers.
-  const uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number)
-                                        : static_cast<uint64_t>(number);
-  const uint64_t last_three = magnitude % 1000;
-  digits[0] = static_cast<char>('0' + last_three / 100);
-  digits[1] = static_cast<char>('0' + last_three / 10 % 10);
-  digits[2] = static_cast<char>('0' + last_three % 10);
-}
-
-std::string LevelCell(int64_t number, bool bold) {
-  const LevelCellFrame frame = LevelCellFrameOf(bold);
-  char digits[3];
-  LevelCellDigits(number, digits);
-  std::string cell(frame.open);
-  cell.append(digits, 3);
-  cell += frame.close;
-  return cell;
+std::string_view LevelCell::Close(bool bold) {
+  return bold ? "</B></U></FONT>&nbsp;" : "</FONT>&nbsp;";
 }
 
 }  // namespace folianto

@@ -105,11 +105,23 @@ TEST(LevelCellTest, DigitsAndBold) {
       {1000, false, "<FONT SIZE=-2>000</FONT>&nbsp;"},
       {12345, false, "<FONT SIZE=-2>345</FONT>&nbsp;"},
       {0, false, "<FONT SIZE=-2>000</FONT>&nbsp;"},
-      {-5, false, "<FONT SIZE=-2>005</FONT>&nbsp;"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LevelCell(c.number, c.bold), c.cell) << c.number << " " << c.bold;
+    // The cell of the row with that number: counted from the group's start.
+    LevelCell cell;
+    for (int64_t row = 0; row < c.number; ++row) cell.Count();
+    EXPECT_EQ(std::string(LevelCell::Open(c.bold)) +
+                  std::string(cell.digits()) +
+                  std::string(LevelCell::Close(c.bold)),
+              c.cell)
+        << c.number << " " << c.bold;
   }
+  // A new group counts from 000 again.
+  LevelCell cell;
+  for (int row = 0; row < 42; ++row) cell.Count();
+  cell.Restart();
+  cell.Count();
+  EXPECT_EQ(cell.digits(), "001");
 }
 
 }  // namespace
