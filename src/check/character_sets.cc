@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "io/console.h"
 #include "io/file_set.h"
@@ -40,7 +41,7 @@ bool HoldsUtf8Special(std::string_view line) {
 
 void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
                         Console& console) {
-  const std::string locations[] = {
+  std::vector<std::string> locations = {
       std::string(FileSet::kIndexSource),
       std::string(FileSet::kClassNames),
       std::string(FileSet::kHeaderTemplate),
@@ -50,6 +51,9 @@ void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
       FileSet::IndexTemplate("M"),
       FileSet::IndexTemplate("P"),
   };
+  if (files.Exists(FileSet::kAlphaIndexTemplate)) {
+    locations.emplace_back(FileSet::kAlphaIndexTemplate);
+  }
   const bool utf8 = cases.charset.utf8;
   for (const std::string& location : locations) {
     // Reports name the file by its name in input/, as the program writes it.

@@ -16,10 +16,11 @@ struct CaseTable;
 bool HoldsUtf8Special(std::string_view line);
 
 // Reads each data file once, in this order: b-29.zvk, classnam.zvk,
-// header.zvk, footer.zvk, bea02.rx, bea03.rx, Mindex2.zvk, Pindex2.zvk, and
-// reports the first line of each that does not fit the character set of
-// `cases`: with 8-bit data a line that HoldsUtf8Special, with UTF-8 data a
-// line that is not valid UTF-8. Each report is a data fault; nothing else
+// header.zvk, footer.zvk, bea02.rx, bea03.rx, Mindex2.zvk, Pindex2.zvk and,
+// when input/ has an entry of that name, Aindex2.zvk; reports the first
+// line of each that does not fit the character set of `cases`: with 8-bit
+// data a line that HoldsUtf8Special, with UTF-8 data a line that is not
+// valid UTF-8. Each report is a data fault; nothing else
 // of the run depends on it. A file that cannot be opened is passed over:
 // the phase that reads it reports the file fault.
 void CheckCharacterSets(const FileSet& files, const CaseTable& cases,

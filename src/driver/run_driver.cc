@@ -3,6 +3,7 @@
 #include "check/character_sets.h"
 #include "check/check_and_split.h"
 #include "check/merge.h"
+#include "html/alpha_index_page.h"
 #include "html/html_pages.h"
 #include "io/console.h"
 #include "io/file_set.h"
@@ -93,6 +94,9 @@ void RunDriver(const FileSet& files, Console& console,
   MakeHtmlPages(files, console,
                 HtmlInputs{cases, classes, labels, definitions, settings.date,
                            kDocVersion});
+  // The alphabetical index page, when input/ holds its template.
+  MakeAlphaIndexPage(files, console, FileSet::kSortedList, cases, labels,
+                     kDocVersion);
 }
 
 }  // namespace folianto

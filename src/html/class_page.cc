@@ -124,15 +124,15 @@ bool ClassPagePass::WritePass() {
   // copy.
   const CharacterSet& charset = context_.cases.charset;
   LineReader plain_copy = context_.files.OpenForReading(kind_.plain_copy);
-  SpellRow row(context_);
+  SpellRow row(context_.cases, context_.labels, context_.doc_version);
   std::vector<Admitter> listing;
   std::string_view line;
   while (plain_copy.ReadLine(line)) {
     const std::string_view columns = admission.Admit(line, charset, listing);
     if (listing.empty()) continue;
     // A listed line holds a "-" at column 5 or later, so column 2 exists.
-    const PlainCopyEntry entry = CutPlainCopyLine(line, charset);
-    row.Take(entry.name, entry.reference, kind_.letter, entry.level);
+    const PlainCopyEntry cut = CutPlainCopyLine(line, charset);
+    row.Take(cut.entry, kind_.letter, cut.level);
     const char level = columns[1];
     for (const Admitter& admitter : listing) {
       PageRows& rows = started_[admitter.page].rows;

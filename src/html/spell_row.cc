@@ -1,5 +1,7 @@
 #include "html/spell_row.h"
 
+#include <algorithm>
+
 #include "html/source_tags.h"
 
 namespace folianto {
@@ -11,34 +13,36 @@ constexpr std::string_view kRowEnd = "</TD></TR>\r\n";
 
 }  // namespace
 
+SpellEntry SplitEntryText(std::string_view entry_text) {
+  const size_t at = entry_text.find('@');
+  return SpellEntry{entry_text.substr(0, at), at == std::string_view::npos
+                                                  ? std::string_view()
+                                                  : entry_text.substr(at + 1)};
+}
+
 PlainCopyEntry CutPlainCopyLine(std::string_view line,
                                 const CharacterSet& charset) {
   PlainCopyEntry cut;
-  const size_t level_at = charset.ColumnOffset(line, 2);
-  cut.level = level_at < line.size() ? line[level_at] : '\0';
+  cut.level =
+      line.substr(std::min(line.size(), charset.ColumnOffset(line, 2)), 1);
   const size_t blank = line.find(' ', charset.ColumnOffset(line, 5));
-  const std::string_view entry =
-      blank == std::string_view::npos ? line : line.substr(blank + 1);
-  const size_t at = entry.find('@');
-  cut.name = entry.substr(0, at);
-  cut.reference =
-      at == std::string_view::npos ? std::string_view() : entry.substr(at + 1);
+  cut.entry = SplitEntryText(
+      blank == std::string_view::npos ? line : line.substr(blank + 1));
   return cut;
 }
 
-void SpellRow::Take(std::string_view name, std::string_view reference,
-                    std::string_view kind_letter, char level) {
+void SpellRow::Take(const SpellEntry& entry, std::string_view kind_letter,
+                    std::string_view level) {
   level_ = level;
-  name = name.substr(0, name.find('{'));
-  tag_ = MarkToHtml(reference, context_.labels, context_.doc_version,
-                    context_.cases);
+  const std::string_view name = entry.name.substr(0, entry.name.find('{'));
+  tag_ = MarkToHtml(entry.reference, labels_, doc_version_, cases_);
   shown_head_ = name;
   shown_tail_ = std::string_view();
   kind_letter_ = kind_letter;
   const size_t mark = name.find("<K>");
   if (mark != std::string_view::npos) {
     shown_head_ = name.substr(
-        0, mark == 0 ? 0 : context_.cases.charset.PreviousStart(name, mark));
+        0, mark == 0 ? 0 : cases_.charset.PreviousStart(name, mark));
     shown_tail_ = name.substr(mark + 3);
     kind_letter_ = "P";
   }

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "html/page_context.h"
 #include "tables/case_table.h"
+#include "tables/reference_tables.h"
 
 namespace folianto {
 
@@ -23,16 +23,22 @@ namespace folianto {
 //                          and level in brackets.
 enum class RowForm { kPlainCell, kBoldCell, kNormal, kQuest };
 
-// What a row of a plain copy's line is made from. The entry text is the
-// text behind the first blank at or after column 5 (the whole line when
-// there is none): the name up to its first "@", the reference behind it.
-struct PlainCopyEntry {
-  char level;  // column 2
+// The entry text of a spell, split into the name, up to its first "@" (all
+// of it without one), and the reference behind that "@".
+struct SpellEntry {
   std::string_view name;
   std::string_view reference;
 };
+SpellEntry SplitEntryText(std::string_view entry_text);
 
-// Cuts a line of a plain copy that holds a column 2.
+// What a row of a plain copy's line is made from: the byte in column 2 (the
+// level; empty when the line is shorter) and the entry text, the text
+// behind the first blank at or after column 5 (the whole line when there is
+// none).
+struct PlainCopyEntry {
+  std::string_view level;
+  SpellEntry entry;
+};
 PlainCopyEntry CutPlainCopyLine(std::string_view line,
                                 const CharacterSet& charset);
 
@@ -43,13 +49,15 @@ PlainCopyEntry CutPlainCopyLine(std::string_view line,
 // MarkToHtml of the reference, with the label pages of the context.
 class SpellRow {
  public:
-  // Keeps a reference to `context`, which must outlive the row.
-  explicit SpellRow(const PageContext& context) : context_(context) {}
+  // Keeps references to its arguments, which must outlive the row.
+  SpellRow(const CaseTable& cases, const LabelPages& labels,
+           std::string_view doc_version)
+      : cases_(cases), labels_(labels), doc_version_(doc_version) {}
 
-  // Takes the next spell. `name`, `reference` and `kind_letter` must stay
-  // unchanged while its rows are used.
-  void Take(std::string_view name, std::string_view reference,
-            std::string_view kind_letter, char level);
+  // Takes the next spell. What the views refer to must stay unchanged while
+  // its rows are used.
+  void Take(const SpellEntry& entry, std::string_view kind_letter,
+            std::string_view level);
 
   const std::string& Row(RowForm form) {
     const size_t index = static_cast<size_t>(form);
@@ -66,8 +74,10 @@ class SpellRow {
   static constexpr size_t kForms = 4;
   void Form(RowForm form);
 
-  const PageContext& context_;
-  char level_ = '\0';
+  const CaseTable& cases_;
+  const LabelPages& labels_;
+  const std::string_view doc_version_;
+  std::string_view level_;
   std::string tag_;
   // The shown name: the name with "<K>" and the character before it cut
   // out.

@@ -89,6 +89,7 @@ struct FileSet::Resolved {
   std::string host_path;
   std::string display_path;
   std::vector<std::string> stale_paths;  // other spellings, for Create
+  bool found = false;                    // the folder has an entry of the name
 };
 
 std::string FileSet::WizardLevelFile(int level) {
@@ -187,6 +188,7 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
       throw Ambiguous(kFile, wanted_display, DisplayPath(shown), matches);
     }
     Resolved resolved;
+    resolved.found = !matches.empty();
     if (must_exist) {
       if (matches.empty()) {
         throw MakeFileFaultFromErrno(kFile, wanted_display, kCannotOpen, ENOENT);
@@ -232,6 +234,10 @@ void FileSet::CheckCompendiumFolders() const {
                     Cp437ToUtf8(" (ein Kompendium braucht input, temp und "
                                 "html; -C VERZEICHNIS w\x84hlt ein anderes)"));
   }
+}
+
+bool FileSet::Exists(std::string_view location) const {
+  return Resolve(location, /*must_exist=*/false).found;
 }
 
 void FileSet::CheckReadable(std::string_view location) const {

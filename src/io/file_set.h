@@ -40,6 +40,9 @@ class FileSet {
   static constexpr std::string_view kErrorLog = "errorlog.zvk";
   static constexpr std::string_view kAlphaIndex = "B-60.tex";
   static constexpr std::string_view kSchoolIndex = "B-29.tex";
+  // The optional template of the alphabetical index page, and the page.
+  static constexpr std::string_view kAlphaIndexTemplate = "input/Aindex2.zvk";
+  static constexpr std::string_view kAlphaIndexPage = "html/Aindex2.htm";
 
   // "temp/mage1.zvk" to "temp/mage9.zvk"; `level` is 1 to 9.
   static std::string WizardLevelFile(int level);
@@ -101,6 +104,11 @@ class FileSet {
   // name that file. Throws FileFault when the folder is missing or
   // ambiguous.
   SpillFile CreateSpill(std::string_view location) const;
+
+  // Whether the folder of `location` has an entry of its name, in any
+  // letter case and of any type (a folder or a broken link counts). Throws
+  // FileFault when a folder on the way is missing or a name is ambiguous.
+  bool Exists(std::string_view location) const;
 
   // Throws FileFault unless the root holds the folders input/, temp/ and
   // html/ (each in any letter case); the message says what a root needs.

@@ -86,6 +86,28 @@ TEST(FileSetTest, MissingAndAmbiguousNamesAreFileFaults) {
                 "/temp");
 }
 
+// An entry of the name counts, in any letter case and of any type; an
+// ambiguous name and a missing folder are file faults.
+TEST(FileSetTest, ExistsAsksForAnEntryOfTheName) {
+  testing::ScopedTempDir root;
+  testing::MakeDirs(root / "Input/Mindex2.zvk");
+  testing::WriteFile(root / "Input/AINDEX2.ZVK", "");
+  FileSet files(root.path());
+  EXPECT_TRUE(files.Exists(FileSet::kAlphaIndexTemplate));
+  EXPECT_TRUE(files.Exists("input/Mindex2.zvk"));
+  EXPECT_FALSE(files.Exists(FileSet::kIndexSource));
+  std::filesystem::create_symlink("nowhere", root / "Input/b-29.zvk");
+  EXPECT_TRUE(files.Exists(FileSet::kIndexSource));
+  testing::WriteFile(root / "Input/aindex2.zvk", "");
+  const std::string& r = root.path();
+  EXPECT_EQ(FaultOf([&] { files.Exists(FileSet::kAlphaIndexTemplate); }),
+            "Folianto: Datei " + r + "/Input/Aindex2.zvk ist mehrdeutig: " + r +
+                "/Input/AINDEX2.ZVK, " + r + "/Input/aindex2.zvk");
+  EXPECT_EQ(FaultOf([&] { files.Exists(FileSet::kPlainCopyWizard); }),
+            "Folianto: Verzeichnis " + r + "/temp kann nicht ge\xC3\xB6" "ffnet "
+            "werden: Datei oder Verzeichnis nicht vorhanden");
+}
+
 // Create with a listing gives what Create gives without: the program's
 // spelling, an old spelling removed on commit, ambiguous names a fault;
 // a location in another folder takes that folder's entries instead.
