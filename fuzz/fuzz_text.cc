@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(label->label.find_first_not_of("0123456789") == std::string::npos);
     labels.Set(label->label, label->page);
   }
-  folianto::MarkToHtml(text, labels, "5.7", table);
+  std::string tag;
+  folianto::MarkToHtml(text, labels, "5.7", table, tag);
   folianto::LevelCell cell;
   for (size_t row = 0; row < text.size() % 1200; ++row) cell.Count();
   Check(cell.digits().find_first_not_of("0123456789") == std::string::npos);

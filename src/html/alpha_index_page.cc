@@ -40,61 +40,78 @@ std::string Escaped(std::string_view initial) {
 
 std::string Number(size_t n) { return std::to_string(n); }
 
-// The initials of the headings, in order: one wherever the initial of an
-// entry differs from the one before it, the first entry's included unless
-// it is empty.
-std::vector<std::string> HeadingInitials(const FileSet& files,
-                                         std::string_view sorted_list,
-                                         const SortKeyMap& keys) {
-  std::vector<std::string> initials;
+// Where the headings stand: an entry whose initial differs from the one
+// before it starts a heading, the first entry included unless its initial
+// is empty. The rows before the first heading, and each heading's initial
+// with the number of rows under it.
+struct Heading {
+  std::string initial;
+  size_t rows = 0;
+};
+struct Headings {
+  size_t rows_before = 0;
+  std::vector<Heading> headings;
+};
+
+Headings FindHeadings(const FileSet& files, std::string_view sorted_list,
+                      const CaseTable& cases) {
+  const SortKeyMap keys(cases);
+  Headings found;
   LineReader in = files.OpenForReading(sorted_list);
-  std::string current;
   std::string initial;
   std::string_view line;
   while (in.ReadLine(line)) {
     keys.Initial(SplitTaggedLine(line).entry_text, initial);
-    if (initial == current) continue;
-    current = initial;
-    initials.push_back(current);
+    // Before the first heading the initial is empty.
+    const bool starts = found.headings.empty()
+                            ? !initial.empty()
+                            : initial != found.headings.back().initial;
+    if (starts) found.headings.push_back(Heading{initial, 0});
+    if (found.headings.empty()) {
+      ++found.rows_before;
+    } else {
+      ++found.headings.back().rows;
+    }
   }
-  return initials;
+  return found;
 }
 
 void WriteIndex(const FileSet& files, std::string_view sorted_list,
                 const CaseTable& cases, const LabelPages& labels,
                 std::string_view doc_version, AtomicFile& page) {
-  const SortKeyMap keys(cases);
+  const Headings found = FindHeadings(files, sorted_list, cases);
   std::string links;
-  size_t n = 0;
-  for (const std::string& initial : HeadingInitials(files, sorted_list, keys)) {
+  for (size_t n = 0; n < found.headings.size(); ++n) {
     if (n > 0) links += " | ";
-    links += "<A HREF=\"#I" + Number(++n) + "\">" + Escaped(initial) + "</A>";
+    links += "<A HREF=\"#I" + Number(n + 1) + "\">" +
+             Escaped(found.headings[n].initial) + "</A>";
   }
   page.WriteLine(links);
 
   LineReader in = files.OpenForReading(sorted_list);
   SpellRow row(cases, labels, doc_version);
-  std::string current;
-  std::string initial;
   std::string entry_text;
+  size_t rows_left = found.rows_before;  // in the current table
+  size_t next = 0;                       // the next heading
   bool in_table = false;
-  n = 0;
+  if (rows_left > 0) {
+    page.WriteLine("<TABLE WIDTH=520>");
+    in_table = true;
+  }
   std::string_view line;
   while (in.ReadLine(line)) {
-    const TaggedEntry tagged = SplitTaggedLine(line);
-    keys.Initial(tagged.entry_text, initial);
-    if (initial != current) {
-      current = initial;
+    if (rows_left == 0 && next < found.headings.size()) {
       if (in_table) page.WriteLine("</TABLE>");
-      page.WriteLine("<H3><A NAME=\"I" + Number(++n) + "\">" +
-                     Escaped(current) + "</A></H3>");
-      in_table = false;
-    }
-    if (!in_table) {
+      page.WriteLine("<H3><A NAME=\"I" + Number(next + 1) + "\">" +
+                     Escaped(found.headings[next].initial) + "</A></H3>");
       page.WriteLine("<TABLE WIDTH=520>");
       in_table = true;
+      rows_left = found.headings[next].rows;
+      ++next;
     }
+    if (rows_left > 0) --rows_left;
     // The entry as the plain copy holds it; the tag "(" kind level ")".
+    const TaggedEntry tagged = SplitTaggedLine(line);
     entry_text.assign(tagged.entry_text);
     UnLatex(entry_text);
     const std::string_view kind_and_level =

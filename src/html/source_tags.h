@@ -25,8 +25,11 @@ namespace folianto {
 //   other      a plain page number: the reference unchanged.
 // The abbreviations with an umlaut are turned into the data files'
 // characters through `cases`.
-std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
-                       std::string_view doc_version, const CaseTable& cases);
+// Sets `tag` to the tag; a caller that forms many tags keeps one string
+// for them.
+void MarkToHtml(std::string_view reference, const LabelPages& labels,
+                std::string_view doc_version, const CaseTable& cases,
+                std::string& tag);
 
 // The number cell of a row: its running number within its level group as
 // three digits (the last three, "00" in front of shorter numbers), in a

@@ -35,7 +35,7 @@ void SpellRow::Take(const SpellEntry& entry, std::string_view kind_letter,
                     std::string_view level) {
   level_ = level;
   const std::string_view name = entry.name.substr(0, entry.name.find('{'));
-  tag_ = MarkToHtml(entry.reference, labels_, doc_version_, cases_);
+  MarkToHtml(entry.reference, labels_, doc_version_, cases_, tag_);
   shown_head_ = name;
   shown_tail_ = std::string_view();
   kind_letter_ = kind_letter;

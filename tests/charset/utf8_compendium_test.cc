@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -287,6 +288,35 @@ TEST(MixedCharacterSetTest, Utf8CompendiumWithOneLatin1ByteInTheClassList) {
                                     clean.out.substr(title_end),
                                 result.out));
   EXPECT_EQ(testing::RunFolianto(root, {"--strict"}).status, 3);
+}
+
+// The template of the alphabetical index page is checked after Pindex2.zvk
+// when it is there, like the other templates.
+TEST(MixedCharacterSetTest, TheAlphabeticalIndexTemplateAfterPindex2) {
+  testing::ScopedTempDir dir;
+  const std::string root = MakeRoot(dir, "examples/compendium", "");
+  for (const std::string name : {"Pindex2.zvk", "Aindex2.zvk"}) {
+    const std::string path = root + "/input/" + name;
+    testing::WriteFile(path, testing::ReadFile(path) + "<P>Zur\xC3\xBC" "ck</P>\r\n");
+  }
+  const auto report = [&root](const std::string& name) {
+    const std::string text = testing::ReadFile(root + "/input/" + name);
+    size_t lines = 0;
+    for (char c : text) lines += c == '\n' ? 1 : 0;
+    std::string number = std::to_string(lines);
+    number.insert(0, 5 - number.size(), ' ');
+    return "     ?Zeichensatzfehler in " + name + " (Z." + number +
+           "): UTF-8-Zeichen, aber germcase.zvk ist nicht in UTF-8: <P>Zur"
+           "\xC3\x83\xC2\xBC" "ck</P>";
+  };
+  const testing::RunResult result = testing::RunFolianto(root);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(CharacterSetReports(result.out),
+            (std::vector<std::string>{report("Pindex2.zvk"),
+                                      report("Aindex2.zvk")}));
+  std::filesystem::remove(root + "/input/Aindex2.zvk");
+  EXPECT_EQ(CharacterSetReports(testing::RunFolianto(root).out),
+            std::vector<std::string>{report("Pindex2.zvk")});
 }
 
 }  // namespace
