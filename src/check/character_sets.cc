@@ -7,7 +7,7 @@
 
 #include "io/console.h"
 #include "io/file_set.h"
-#include "io/text_file.h"
+#include "io/line_reader.h"
 #include "tables/case_table.h"
 #include "text/character_set.h"
 #include "text/numbers.h"

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "io/atomic_file.h"
 #include "io/file_set.h"
-#include "io/text_file.h"
+#include "io/line_reader.h"
 
 namespace folianto {
 

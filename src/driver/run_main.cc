@@ -14,9 +14,10 @@
 #include "io/console.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
+#include "io/interrupts.h"
 #include "io/replaced_file_closer.h"
 #include "io/root_lock.h"
-#include "io/temporary_files.h"
+#include "text/code_page.h"
 
 namespace folianto {
 

@@ -8,7 +8,8 @@
 #include "html/spell_row.h"
 #include "io/console.h"
 #include "io/file_set.h"
-#include "io/text_file.h"
+#include "io/atomic_file.h"
+#include "io/line_reader.h"
 #include "text/replace.h"
 
 namespace folianto {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/file_set.h"
+#include "io/line_reader.h"
 #include "text/characters.h"
 
 namespace folianto {

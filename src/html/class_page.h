@@ -16,6 +16,7 @@
 #include "html/page_kind.h"
 #include "html/page_rows.h"
 #include "html/page_scheduler.h"
+#include "io/atomic_file.h"
 #include "io/file_set.h"
 
 namespace folianto {

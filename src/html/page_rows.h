@@ -12,7 +12,7 @@
 #include "html/page_kind.h"
 #include "html/source_tags.h"
 #include "html/spell_row.h"
-#include "io/text_file.h"
+#include "io/atomic_file.h"
 
 namespace folianto {
 

@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "io/text_file.h"
+#include "io/atomic_file.h"
+#include "io/descriptor_budget.h"
 
 namespace folianto {
 
@@ -22,13 +23,12 @@ struct PassLimits {
   // bytes and its mask positions, so this bounds memory when a kind has
   // very many classes; a kind with more pages reads the plain copy again.
   size_t pages_per_pass = size_t{1} << 15;
-  // Page files open at once. With the dozen files the run holds open
-  // beside them it stays well below any usual limit of open files (256 at
-  // the tightest), and 96 files are enough that a compendium of up to 96
-  // pages per kind, classes and schools together (the benchmark has 70),
-  // is written in one pass; more pages than files cost a further pass for
-  // the pages whose rows are too many to wait in memory.
-  size_t open_pages = 96;
+  // Page files open at once, counted in the run's descriptor budget
+  // (io/descriptor_budget.h); 96 files are enough that a compendium of up
+  // to 96 pages per kind, classes and schools together (the benchmark has
+  // 70), is written in one pass; more pages than files cost a further pass
+  // for the pages whose rows are too many to wait in memory.
+  size_t open_pages = kPageFilesOpen;
   // Rows gathered in memory for the pages of a pass whose files are not
   // open. Pages that few rows list never need their file before the end of
   // the pass; when the rows gathered exceed this, the largest gatherings go

@@ -1,6 +1,7 @@
 #include "html/source_tags.h"
 
 #include "text/numbers.h"
+#include "text/source_marker.h"
 
 namespace folianto {
 
@@ -26,8 +27,11 @@ void Abbreviated(std::string_view abbreviation, std::string_view rest,
 void MarkToHtml(std::string_view reference, const LabelPages& labels,
                 std::string_view doc_version, const CaseTable& cases,
                 std::string& tag) {
+  if (!HasSourceMarker(reference)) {
+    tag.assign(reference);
+    return;
+  }
   tag.clear();
-  if (reference.empty()) return;
   const std::string_view rest = reference.substr(1);
   switch (reference[0]) {
     case 'a':

@@ -1,26 +1,18 @@
 #include "io/file_set.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
-#include "io/console.h"
+#include "io/fd.h"
 #include "io/file_fault.h"
-#include "io/temporary_files.h"
+#include "io/temporary_names.h"
 #include "text/characters.h"
 
 namespace folianto {
 
 namespace {
-
-constexpr std::string_view kFile = "Datei";
-constexpr std::string_view kFolder = "Verzeichnis";
-constexpr std::string_view kCannotOpen = "kann nicht ge\x94" "ffnet werden";
-constexpr std::string_view kAmbiguous = "ist mehrdeutig";
 
 // The folders of a compendium root, in the order they are checked.
 constexpr std::string_view kRootFolders[] = {"input", "temp", "html"};
@@ -49,16 +41,14 @@ std::vector<std::string> MatchingEntries(const std::string& host_folder,
                                          const std::string& display_folder,
                                          std::string_view name,
                                          bool all = false) {
-  DIR* dir = ::opendir(host_folder.empty() ? "." : host_folder.c_str());
-  if (dir == nullptr) {
-    throw MakeFileFaultFromErrno(kFolder, display_folder, kCannotOpen, errno);
+  std::vector<std::string> entries;
+  if (const int error = ReadFolder(host_folder, entries); error != 0) {
+    throw MakeFileFaultFromErrno(kFolder, display_folder, kCannotOpen, error);
   }
   std::vector<std::string> matches;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view entry_name = entry->d_name;
-    if (all || EqualFolded(entry_name, name)) matches.emplace_back(entry_name);
+  for (std::string& entry : entries) {
+    if (all || EqualFolded(entry, name)) matches.push_back(std::move(entry));
   }
-  ::closedir(dir);
   std::sort(matches.begin(), matches.end());
   return matches;
 }
@@ -173,9 +163,9 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
       if (matches.empty()) {
         throw MakeFileFaultFromErrno(kFolder, wanted_display, kCannotOpen, ENOENT);
       }
-      struct stat info;
       const std::string folder = Join(host, matches[0]);
-      if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+      const std::optional<struct stat> status = StatusOf(folder);
+      if (!status.has_value() || !S_ISDIR(status->st_mode)) {
         throw MakeFileFaultFromErrno(kFolder, DisplayPath(Join(shown, matches[0])),
                                      kCannotOpen, ENOTDIR);
       }
@@ -215,24 +205,19 @@ void FileSet::CheckCompendiumFolders() const {
     if (matches.size() > 1) {
       throw Ambiguous(kFolder, DisplayPath(folder), DisplayPath(""), matches);
     }
-    struct stat info;
-    if (matches.size() == 1 &&
-        ::stat(Join(host_root, matches[0]).c_str(), &info) == 0 &&
-        S_ISDIR(info.st_mode)) {
-      continue;
+    if (matches.size() == 1) {
+      const std::optional<struct stat> status =
+          StatusOf(Join(host_root, matches[0]));
+      if (status.has_value() && S_ISDIR(status->st_mode)) continue;
     }
     // The current folder is named by its full path, which says more than
     // ".".
-    std::string shown = host_root;
-    if (shown == ".") {
-      char cwd[4096];
-      if (::getcwd(cwd, sizeof cwd) != nullptr) shown = cwd;
-    }
-    throw FileFault("Folianto: " + shown +
-                    Cp437ToUtf8(" ist kein Kompendium-Verzeichnis: es fehlt ") +
-                    std::string(folder) +
-                    Cp437ToUtf8(" (ein Kompendium braucht input, temp und "
-                                "html; -C VERZEICHNIS w\x84hlt ein anderes)"));
+    const std::string shown = host_root == "." ? CurrentFolder() : host_root;
+    throw MakePathFault({}, shown,
+                        " ist kein Kompendium-Verzeichnis: es fehlt " +
+                            std::string(folder) +
+                            " (ein Kompendium braucht input, temp und "
+                            "html; -C VERZEICHNIS w\x84hlt ein anderes)");
   }
 }
 
@@ -259,25 +244,7 @@ void FileSet::RemoveStaleTemporaries() const {
   const WrittenHere in_html = [](std::string_view target) {
     return target.ends_with(".htm") || target == "spill";
   };
-  const auto clean = [](const std::string& folder, WrittenHere written_here) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
-    std::vector<std::string> stale;
-    while (dirent* entry = ::readdir(dir)) {
-      const std::string_view target = TemporaryTarget(entry->d_name);
-      if (!target.empty() && written_here(target)) {
-        stale.push_back(Join(folder, entry->d_name));
-      }
-    }
-    ::closedir(dir);
-    for (const std::string& path : stale) {
-      struct stat info;
-      if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        ::unlink(path.c_str());
-      }
-    }
-  };
-  clean(host_root, in_root);
+  RemoveTemporariesIn(host_root, in_root);
   const std::pair<std::string_view, WrittenHere> folders[] = {
       {"temp", in_temp}, {"html", in_html}};
   for (const auto& [folder, written_here] : folders) {
@@ -288,7 +255,9 @@ void FileSet::RemoveStaleTemporaries() const {
       return;
     }
     // A missing or ambiguous folder is left for the run to report.
-    if (matches.size() == 1) clean(Join(host_root, matches[0]), written_here);
+    if (matches.size() == 1) {
+      RemoveTemporariesIn(Join(host_root, matches[0]), written_here);
+    }
   }
 }
 

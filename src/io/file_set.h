@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "io/text_file.h"
+#include "io/atomic_file.h"
+#include "io/line_reader.h"
+#include "io/spill_file.h"
 
 namespace folianto {
 
