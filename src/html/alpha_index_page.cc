@@ -6,9 +6,9 @@
 
 #include "html/class_index.h"
 #include "html/spell_row.h"
+#include "io/atomic_file.h"
 #include "io/console.h"
 #include "io/file_set.h"
-#include "io/atomic_file.h"
 #include "io/line_reader.h"
 #include "text/replace.h"
 
