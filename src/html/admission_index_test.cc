@@ -89,6 +89,7 @@ TEST(AdmissionIndexTest, EachPageOnceInTheOrderOfItsPositions) {
   auto listed = [&](const std::string& line) {
     index.Admit(line, CharacterSet{}, listing);
     std::vector<std::pair<uint32_t, bool>> pages;
+    pages.reserve(listing.size());
     for (const Admitter& admitter : listing) {
       pages.emplace_back(admitter.page, admitter.special);
     }

@@ -442,20 +442,23 @@ std::string OracleClassPage(const OracleInputs& in, const std::string& kind,
     if (!priest) {
       ++row_number;
       bold_seen |= special;
-      char digits[4];
-      std::snprintf(digits, sizeof digits, "%03d", row_number % 1000);
-      shown =
-          (special ? "<FONT SIZE=-2><U><B>" + std::string(digits) +
-                         "</B></U></FONT>&nbsp;"
-                   : "<FONT SIZE=-2>" + std::string(digits) + "</FONT>&nbsp;") +
-          shown;
+      const int last_three = row_number % 1000;
+      const std::string digits = {static_cast<char>('0' + last_three / 100),
+                                  static_cast<char>('0' + last_three / 10 % 10),
+                                  static_cast<char>('0' + last_three % 10)};
+      std::string cell = special ? "<FONT SIZE=-2><U><B>" : "<FONT SIZE=-2>";
+      cell.append(digits).append(special ? "</B></U></FONT>&nbsp;"
+                                         : "</FONT>&nbsp;");
+      shown.insert(0, cell);
     }
-    if (quest) {
-      line_out("<TR><TD>" + shown + kCell + tag + "</TD></TR>");
-    } else {
-      line_out("<TR><TD>" + shown + " (" + kind_letter +
-               static_cast<char>(level) + ")" + kCell + tag + "</TD></TR>");
+    std::string row = "<TR><TD>";
+    row.append(shown);
+    if (!quest) {
+      row.append(" (").append(kind_letter);
+      row.append(1, static_cast<char>(level)).append(")");
     }
+    row.append(kCell).append(tag).append("</TD></TR>");
+    line_out(row);
   }
   line_out("</TABLE>");
   if (bold_seen) {
@@ -472,11 +475,15 @@ std::string OracleClassPage(const OracleInputs& in, const std::string& kind,
       const char c = mask[p];
       if (c == '.') continue;
       const std::string sphere = p < in.spheres.size() ? in.spheres[p] : "";
-      const std::string access =
-          c == '#'   ? "Voller Zugriff"
-          : c == 'B' ? "Begrenzter Zugriff (bis 3. Grad)"
-                     : std::string("Begrenzter Zugriff (bis ") + c + ". Grad)";
-      line_out("<TR><TD>" + sphere + "</TD><TD>" + access + "</TD></TR>");
+      std::string access = "Voller Zugriff";
+      if (c == 'B') access = "Begrenzter Zugriff (bis 3. Grad)";
+      if (c != '#' && c != 'B') {
+        access = std::string("Begrenzter Zugriff (bis ").append(1, c);
+        access.append(". Grad)");
+      }
+      std::string line = "<TR><TD>";
+      line.append(sphere).append("</TD><TD>").append(access);
+      line_out(line.append("</TD></TR>"));
     }
     line_out("</TABLE>");
   }
@@ -569,7 +576,8 @@ TEST(ClassPagePassTest, PagesOfSharedPassesAreTheOraclePages) {
       std::map<std::string, std::string> expected;
       PageList expected_pages;
       for (const auto& [code, mask] : specs) {
-        const std::string file = kind + "CLS" + code + ".htm";
+        const std::string file =
+            std::string(kind).append("CLS").append(code).append(".htm");
         std::erase_if(expected, [&file](const auto& page) {
           return page.first.size() == file.size() &&
                  std::equal(file.begin(), file.end(), page.first.begin(),
