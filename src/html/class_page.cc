@@ -47,7 +47,7 @@ ClassPagePass::ClassPagePass(const PageContext& context, std::string_view kind,
       scheduler_(
           limits,
           [this](size_t index) {
-            const Page& page = started_[index];
+            const Page& page = pass_pages_[index];
             AtomicFile file = context_.files.Create(
                 FileSet::ClassPage(kind_.letter, page.code), kPageBufferSize,
                 html_listing_);
@@ -55,7 +55,7 @@ ClassPagePass::ClassPagePass(const PageContext& context, std::string_view kind,
             return file;
           },
           [this](size_t index, AtomicFile& file) {
-            const Page& page = started_[index];
+            const Page& page = pass_pages_[index];
             WritePageEnd(context_, page.rows,
                          page.sphere_table ? &page.sphere_mask : nullptr, file);
           }) {}
@@ -68,7 +68,7 @@ void ClassPagePass::MakeClassPage(std::string_view code, std::string_view mask,
                                          context_.cases.charset, storage)),
                 title);
   // The sphere table shows the mask as written.
-  Page& page = started_.back();
+  Page& page = pass_pages_.back();
   if (page.sphere_table) page.sphere_mask = std::string(mask);
 }
 
@@ -76,7 +76,7 @@ void ClassPagePass::MakeClassPage(std::string_view code, SparseMask mask,
                                   std::string_view title) {
   std::string folded_code = FoldedCode(code);
   if (folded_codes_.count(folded_code) != 0 ||
-      started_.size() >= std::max<size_t>(limits_.pages_per_pass, 1)) {
+      pass_pages_.size() >= std::max<size_t>(limits_.pages_per_pass, 1)) {
     WritePages();
   }
   folded_codes_.insert(std::move(folded_code));
@@ -87,7 +87,7 @@ void ClassPagePass::MakeClassPage(std::string_view code, SparseMask mask,
   page.mask = std::move(mask);
   page.sphere_table = GetsSphereTable(context_, kind_, code);
   pages_.emplace_back(code);
-  started_.push_back(std::move(page));
+  pass_pages_.push_back(std::move(page));
   scheduler_.Add();
 }
 
@@ -96,7 +96,7 @@ void ClassPagePass::Finish() { WritePages(); }
 void ClassPagePass::WritePages() {
   while (WritePass()) {
   }
-  started_.clear();
+  pass_pages_.clear();
   scheduler_.Clear();
   folded_codes_.clear();
   // The folder holds the pages now.
@@ -104,20 +104,20 @@ void ClassPagePass::WritePages() {
 }
 
 bool ClassPagePass::WritePass() {
-  for (size_t index = 0; index < started_.size(); ++index) {
+  for (size_t index = 0; index < pass_pages_.size(); ++index) {
     // The rows of a deferred page are written anew.
     if (scheduler_.Stage(index) == PageStage::kDeferred) {
-      started_[index].rows = PageRows{};
+      pass_pages_[index].rows = PageRows{};
     }
   }
   if (!scheduler_.StartPass()) return false;
 
   std::vector<const SparseMask*> masks;
-  masks.reserve(started_.size());
-  for (size_t index = 0; index < started_.size(); ++index) {
+  masks.reserve(pass_pages_.size());
+  for (size_t index = 0; index < pass_pages_.size(); ++index) {
     masks.push_back(scheduler_.Stage(index) == PageStage::kDone
                         ? nullptr
-                        : &started_[index].mask);
+                        : &pass_pages_[index].mask);
   }
   AdmissionIndex admission(masks, kind_.limit);
 
@@ -136,7 +136,7 @@ bool ClassPagePass::WritePass() {
     row.Take(cut.entry, kind_.letter, cut.level);
     const char level = columns[1];
     for (const Admitter& admitter : listing) {
-      PageRows& rows = started_[admitter.page].rows;
+      PageRows& rows = pass_pages_[admitter.page].rows;
       scheduler_.Write(admitter.page, [&](auto& out) {
         WritePageRow(out, rows, kind_, level, admitter.special, row);
       });
@@ -145,10 +145,10 @@ bool ClassPagePass::WritePass() {
   }
 
   const bool left = scheduler_.FinishPass();
-  for (size_t index = 0; index < started_.size(); ++index) {
+  for (size_t index = 0; index < pass_pages_.size(); ++index) {
     // Its memory is not needed any more.
     if (scheduler_.Stage(index) == PageStage::kDone) {
-      SparseMask().swap(started_[index].mask);
+      SparseMask().swap(pass_pages_[index].mask);
     }
   }
   return left;

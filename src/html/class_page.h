@@ -86,8 +86,10 @@ class ClassPagePass {
   const PageKind kind_;
   PageList& pages_;
   const PassLimits limits_;
-  std::vector<Page> started_;
-  // The codes of the pages started, with ASCII letters folded.
+  // The pages made since the last pass, numbered as the scheduler and the
+  // admission index number them.
+  std::vector<Page> pass_pages_;
+  // Their codes, with ASCII letters folded.
   std::unordered_set<std::string> folded_codes_;
   PageScheduler scheduler_;
   // html/ as it was when the pages of the pass began: they do not name one
