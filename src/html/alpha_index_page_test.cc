@@ -26,7 +26,7 @@ void WritePage(PageRoot& root, const std::vector<std::string>& sorted,
   root.Write("input/a-00.aux", {"\\newlabel{ZS012}{{3.2}{245}}"});
   root.Write("temp/sorted.zvk", sorted);
   root.Write("input/Aindex2.zvk", page_template);
-  const LabelPages labels = LoadLabelPages(root.files);
+  const LabelPages labels = LoadLabelPages(root.files, root.cases.charset);
   MakeAlphaIndexPage(root.files, root.console, FileSet::kSortedList, root.cases,
                      labels, "5.7");
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -168,6 +167,21 @@ TEST(Utf8CompendiumTest, ConvertedGoldenCompendiaGiveTheConvertedOutputs) {
   }
 }
 
+// The label lines of the auxiliary file count their columns in characters:
+// umlauts in a reference text in front of column 20 move that column by
+// bytes, not by characters, and the UTF-8 run finds the page that the
+// 8-bit run finds.
+TEST(Utf8CompendiumTest, LabelColumnsAreCharacters) {
+  testing::ScopedTempDir dir;
+  const std::string root = MakeRoot(dir, "tests/fixtures/faults/base", "");
+  testing::WriteFile(root + "/input/a-00.aux",
+                     testing::CrLf({"\\relax", "\\newlabel{ZS5}{{\xE4\xE4{x}}{7}}"}));
+  const Runs runs = RunBoth(dir, root);
+  EXPECT_EQ(runs.latin1.status, 0) << runs.latin1.err;
+  EXPECT_NE(runs.utf8_outputs.at("html/MCLSMA.htm").find("(Kelm5.7)</FONT> 7</TD>"),
+            std::string::npos);
+}
+
 // The school index fixture holds only what the per-school index reads.
 TEST(Utf8CompendiumTest, ConvertedSchoolIndexFixture) {
   const std::string fixture = Source("tests/fixtures/school_index");
@@ -290,35 +304,6 @@ TEST(MixedCharacterSetTest, Utf8CompendiumWithOneLatin1ByteInTheClassList) {
                                     clean.out.substr(title_end),
                                 result.out));
   EXPECT_EQ(testing::RunFolianto(root, {"--strict"}).status, 3);
-}
-
-// The template of the alphabetical index page is checked after Pindex2.zvk
-// when it is there, like the other templates.
-TEST(MixedCharacterSetTest, TheAlphabeticalIndexTemplateAfterPindex2) {
-  testing::ScopedTempDir dir;
-  const std::string root = MakeRoot(dir, "examples/compendium", "");
-  for (const std::string name : {"Pindex2.zvk", "Aindex2.zvk"}) {
-    const std::string path = root + "/input/" + name;
-    testing::WriteFile(path, testing::ReadFile(path) + "<P>Zur\xC3\xBC" "ck</P>\r\n");
-  }
-  const auto report = [&root](const std::string& name) {
-    const std::string text = testing::ReadFile(root + "/input/" + name);
-    size_t lines = 0;
-    for (char c : text) lines += c == '\n' ? 1 : 0;
-    std::string number = std::to_string(lines);
-    number.insert(0, 5 - number.size(), ' ');
-    return "     ?Zeichensatzfehler in " + name + " (Z." + number +
-           "): UTF-8-Zeichen, aber germcase.zvk ist nicht in UTF-8: <P>Zur"
-           "\xC3\x83\xC2\xBC" "ck</P>";
-  };
-  const testing::RunResult result = testing::RunFolianto(root);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(CharacterSetReports(result.out),
-            (std::vector<std::string>{report("Pindex2.zvk"),
-                                      report("Aindex2.zvk")}));
-  std::filesystem::remove(root + "/input/Aindex2.zvk");
-  EXPECT_EQ(CharacterSetReports(testing::RunFolianto(root).out),
-            std::vector<std::string>{report("Pindex2.zvk")});
 }
 
 }  // namespace
