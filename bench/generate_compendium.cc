@@ -1,6 +1,6 @@
 // Writes a well-formed synthetic compendium for benchmarks:
-//   folianto_generate [--umlauts] [--misplace K] ROOT SPELLS [SCHOOLS
-//                     [SPHERES [CLASSES]]]
+//   folianto_generate [--umlauts] [--alpha-index] [--misplace K] ROOT SPELLS
+//                     [SCHOOLS [SPHERES [CLASSES]]]
 // ROOT gets input/, temp/ and html/. The index source holds SPELLS spell
 // lines, half wizard and bard spells, half priest spells, sorted by level
 // and name as the checker demands, every priest page at least 212, and every
@@ -9,6 +9,8 @@
 // arguments always give the same bytes. With --umlauts the spell names,
 // school, sphere and class names hold the German special characters
 // (ISO-8859-1, as the case file says); names still sort by their numbers.
+// With --alpha-index input/ also gets Aindex2.zvk, the template of the
+// alphabetical index page.
 // With --misplace K, K spell lines chosen at random are then moved to
 // places chosen at random, for the editor's --check and --sort.
 #include <sys/stat.h>
@@ -149,22 +151,25 @@ void Misplace(const std::string& path, uint64_t count) {
 }
 
 int main(int argc, char** argv) {
+  bool alpha_index = false;
   uint64_t misplaced = 0;
-  for (;;) {
-    if (argc > 1 && std::strcmp(argv[1], "--umlauts") == 0) {
+  for (; argc > 1 && std::strncmp(argv[1], "--", 2) == 0; --argc, ++argv) {
+    if (std::strcmp(argv[1], "--umlauts") == 0) {
       umlauts = true;
+    } else if (std::strcmp(argv[1], "--alpha-index") == 0) {
+      alpha_index = true;
+    } else if (std::strcmp(argv[1], "--misplace") == 0 && argc > 2) {
+      misplaced = std::strtoull(argv[2], nullptr, 10);
       --argc;
       ++argv;
-    } else if (argc > 2 && std::strcmp(argv[1], "--misplace") == 0) {
-      misplaced = std::strtoull(argv[2], nullptr, 10);
-      argc -= 2;
-      argv += 2;
     } else {
+      argc = 0;  // an unknown option: the usage
       break;
     }
   }
   if (argc < 3) {
-    std::cerr << "usage: folianto_generate [--umlauts] [--misplace K] ROOT "
+    std::cerr << "usage: folianto_generate [--umlauts] [--alpha-index] "
+                 "[--misplace K] ROOT "
                  "SPELLS [SCHOOLS [SPHERES [CLASSES]]]\n";
     return 2;
   }
@@ -270,6 +275,11 @@ int main(int argc, char** argv) {
       "&DSNAME.\r\n</SELECT></BODY></HTML>\r\n";
   Write(root + "/input/Mindex2.zvk", index_template);
   Write(root + "/input/Pindex2.zvk", index_template);
+  if (alpha_index) {
+    Write(root + "/input/Aindex2.zvk",
+          "<HTML><HEAD><TITLE>Alle Zauber</TITLE></HEAD>\r\n"
+          "<BODY><H2>Alle Zauber</H2>\r\n&DSNAME.\r\n</BODY></HTML>\r\n");
+  }
   if (misplaced > 0) Misplace(root + "/input/b-29.zvk", misplaced);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "html/class_page.h"
+#include "html/page_kind.h"
 #include "io/console.h"
 #include "io/file_set.h"
 #include "text/characters.h"
@@ -79,14 +80,15 @@ DataFault MissingPlaceholderFault(std::string_view location) {
                    "keine Zeile mit &DSNAME.", ""};
 }
 
-void CopyTemplateHead(LineReader& index_template, std::string_view kind,
-                      AtomicFile& page, DataFaultSink& faults) {
+void CopyTemplateHead(LineReader& index_template,
+                      std::string_view template_location, AtomicFile& page,
+                      DataFaultSink& faults) {
   std::string line;
   while (index_template.ReadLine(line)) {
     if (IsPlaceholderLine(line)) return;
     page.WriteLine(line);
   }
-  faults.Report(MissingPlaceholderFault(FileSet::IndexTemplate(kind)));
+  faults.Report(MissingPlaceholderFault(template_location));
 }
 
 std::optional<ClassLine> ClassDefFaults::Take(int64_t line_number,
@@ -131,31 +133,31 @@ void SortPageList(PageList& pages) {
   std::sort(pages.begin(), pages.end());
 }
 
-AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
-                           char delimiter, ClassPagePass& pass,
-                           PageList& pages) {
-  const bool priest = kind == "P";
-  const std::string_view def_location =
-      priest ? FileSet::kPriestClassDefs : FileSet::kWizardClassDefs;
-  LineReader class_defs = context.files.OpenForReading(def_location);
+AtomicFile MakeClassIndex(const PageContext& context, std::string_view kind,
+                          char delimiter, ClassPagePass& pass,
+                          PageList& pages) {
+  const PageKind page_kind = PageKindOf(kind);
+  LineReader class_defs = context.files.OpenForReading(page_kind.class_defs);
   pages.clear();
-  LineReader index_template =
-      context.files.OpenForReading(FileSet::IndexTemplate(kind));
+  const std::string template_location = FileSet::IndexTemplate(kind);
+  LineReader index_template = context.files.OpenForReading(template_location);
   AtomicFile index_page = context.files.Create(FileSet::ClassIndexPage(kind));
-  CopyTemplateHead(index_template, kind, index_page, context.console);
+  CopyTemplateHead(index_template, template_location, index_page,
+                   context.console);
 
-  ClassDefFaults class_faults(def_location, delimiter, context.cases.charset);
+  ClassDefFaults class_faults(page_kind.class_defs, delimiter,
+                              context.cases.charset);
   std::string line;
   int64_t line_number = 0;
   while (class_defs.ReadLine(line)) {
     ++line_number;
     if (std::optional<ClassLine> page =
             class_faults.Take(line_number, line, context.console)) {
-      pass.AddPage(page->code, page->mask, "");
+      pass.MakeClassPage(page->code, page->mask, "");
     }
   }
 
-  // Every class page has its code in the list once it is added.
+  // Every class page has its code in the list once it is made.
   SortPageList(pages);
   for (const std::string& code : pages) {
     const std::string* name = FindClassName(context.classes, code);
@@ -172,15 +174,6 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
   }
   CopyTemplateTail(index_template, index_page);
   return index_page;
-}
-
-void MakeClassIndex(const PageContext& context, std::string_view kind,
-                    char delimiter, PageList& pages) {
-  ClassPagePass class_pages(context, kind, pages);
-  AtomicFile index_page =
-      WriteClassIndex(context, kind, delimiter, class_pages, pages);
-  class_pages.Finish();
-  index_page.Commit();
 }
 
 }  // namespace folianto
