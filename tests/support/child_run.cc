@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/run_folianto.h"
 
@@ -91,8 +93,22 @@ ChildRun::ChildRun(const std::string& root, const ChildSetup& setup) {
     case ChildSetup::Console::kFullDevice:
       console_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
       break;
+    case ChildSetup::Console::kHeldPipe: {
+      int fds[2];
+      if (::pipe2(fds, O_CLOEXEC) == 0) {
+        // The least size the system allows: one page.
+        ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
+        const int size = ::fcntl(fds[1], F_GETPIPE_SZ);
+        pipe_size_ = size > 0 ? static_cast<size_t>(size) : 0;
+        ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        pipe_fd_ = fds[0];
+        console_fd = fds[1];
+      }
+      break;
+    }
   }
   const rlim_t limit = setup.address_space_limit;
+  const rlim_t file_size_limit = setup.file_size_limit;
   start_ = Now();
   pid_ = ::fork();
   if (pid_ == 0) {
@@ -103,6 +119,13 @@ ChildRun::ChildRun(const std::string& root, const ChildSetup& setup) {
     if (limit != 0) {
       const rlimit rl{limit, limit};
       ::setrlimit(RLIMIT_AS, &rl);
+    }
+    if (file_size_limit != 0) {
+      // As a shell starts it: SIGXFSZ would end the process, unless the
+      // program handles it itself.
+      ::signal(SIGXFSZ, SIG_DFL);
+      const rlimit rl{file_size_limit, file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &rl);
     }
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
@@ -119,6 +142,7 @@ ChildRun::~ChildRun() {
   }
   if (out_fd_ >= 0) ::close(out_fd_);
   if (err_fd_ >= 0) ::close(err_fd_);
+  if (pipe_fd_ >= 0) ::close(pipe_fd_);
 }
 
 void ChildRun::Signal(int signal) const {
@@ -127,6 +151,34 @@ void ChildRun::Signal(int signal) const {
 
 std::string ChildRun::OutputSoFar() const {
   return out_fd_ >= 0 ? ReadBack(out_fd_) : std::string();
+}
+
+const std::string& ChildRun::ReadConsole(size_t max_bytes) {
+  char buffer[4096];
+  while (pipe_fd_ >= 0 && max_bytes > 0) {
+    const ssize_t n =
+        ::read(pipe_fd_, buffer, std::min(sizeof buffer, max_bytes));
+    if (n <= 0) break;
+    console_read_.append(buffer, static_cast<size_t>(n));
+    max_bytes -= static_cast<size_t>(n);
+  }
+  return console_read_;
+}
+
+std::string ChildRun::WaitChannel() const {
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/wchan");
+  std::string channel;
+  std::getline(file, channel);
+  return channel;
+}
+
+bool ChildRun::BlockedOnConsole() const {
+  int pending = 0;
+  if (pipe_fd_ < 0 || ::ioctl(pipe_fd_, FIONREAD, &pending) != 0 ||
+      static_cast<size_t>(pending) < pipe_size_) {
+    return false;
+  }
+  return WaitChannel().find("pipe_write") != std::string::npos;
 }
 
 bool ChildRun::Ended() const {
@@ -151,6 +203,7 @@ ChildResult ChildRun::Wait(double timeout_seconds) {
     const pid_t done = ::wait4(pid_, &wait_status, WNOHANG, &usage);
     if (done == pid_) break;
     if (done < 0 && errno != EINTR) return result;
+    ReadConsole();  // a held console is read to its end
     if (Now() > deadline) {
       result.timed_out = true;
       ::kill(pid_, SIGKILL);
@@ -165,6 +218,7 @@ ChildResult ChildRun::Wait(double timeout_seconds) {
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
   result.peak_rss_kib = usage.ru_maxrss;
   if (out_fd_ >= 0) result.out = ReadBack(out_fd_);
+  if (pipe_fd_ >= 0) result.out = ReadConsole();
   result.err = ReadBack(err_fd_);
   return result;
 }
