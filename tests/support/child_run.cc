@@ -1,6 +1,7 @@
 #include "tests/support/child_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -98,8 +99,6 @@ ChildRun::ChildRun(const std::string& root, const ChildSetup& setup) {
       if (::pipe2(fds, O_CLOEXEC) == 0) {
         // The least size the system allows: one page.
         ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
-        const int size = ::fcntl(fds[1], F_GETPIPE_SZ);
-        pipe_size_ = size > 0 ? static_cast<size_t>(size) : 0;
         ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
         pipe_fd_ = fds[0];
         console_fd = fds[1];
@@ -173,9 +172,11 @@ std::string ChildRun::WaitChannel() const {
 }
 
 bool ChildRun::BlockedOnConsole() const {
+  // A pipe of one page may be full with less than a page in it, when the
+  // next write does not fit behind what is left.
   int pending = 0;
   if (pipe_fd_ < 0 || ::ioctl(pipe_fd_, FIONREAD, &pending) != 0 ||
-      static_cast<size_t>(pending) < pipe_size_) {
+      pending == 0) {
     return false;
   }
   return WaitChannel().find("pipe_write") != std::string::npos;
@@ -203,14 +204,20 @@ ChildResult ChildRun::Wait(double timeout_seconds) {
     const pid_t done = ::wait4(pid_, &wait_status, WNOHANG, &usage);
     if (done == pid_) break;
     if (done < 0 && errno != EINTR) return result;
-    ReadConsole();  // a held console is read to its end
     if (Now() > deadline) {
       result.timed_out = true;
       ::kill(pid_, SIGKILL);
       ::wait4(pid_, &wait_status, 0, &usage);
       break;
     }
-    ::usleep(1000);
+    if (pipe_fd_ >= 0) {
+      // A held console is read to its end, as soon as anything comes.
+      pollfd ready{pipe_fd_, POLLIN, 0};
+      ::poll(&ready, 1, 1);
+      ReadConsole();
+    } else {
+      ::usleep(1000);
+    }
   }
   reaped_ = true;
   result.seconds = Now() - start_;

@@ -69,7 +69,8 @@ class ChildRun {
   // waiting, and returns everything read so far.
   const std::string& ReadConsole(size_t max_bytes = size_t{1} << 20);
   // kHeldPipe: whether the child waits in a write to its full console
-  // (seen from /proc: the pipe is full and the child sleeps in the write).
+  // (seen from /proc: the child sleeps in a pipe write, with the pipe
+  // holding what it wrote).
   bool BlockedOnConsole() const;
   // The state of the child's main thread as /proc shows it: where it
   // sleeps ("wchan"), e.g. "pipe_write" or a lock's wait.
@@ -84,7 +85,6 @@ class ChildRun {
   pid_t pid_ = -1;
   int out_fd_ = -1;
   int pipe_fd_ = -1;  // kHeldPipe: the reading end
-  size_t pipe_size_ = 0;
   std::string console_read_;
   int err_fd_ = -1;
   double start_ = 0;
