@@ -106,9 +106,10 @@ double SortCost(const std::vector<std::string>& keys, int sorts_per_try) {
 
 // Without equal keys the order is the sorted one, found without the
 // quadratic loops: ten times the keys cost not much more than ten times as
-// much (n log n gives some 13 times), never the hundred times of the loops.
-// The cost is CPU time relative to the small sort's, so that a busy machine
-// changes both alike.
+// much (n log n and the caches make it some 17 times), never the hundred
+// times of the loops (some 80 times for the loops on ranks, whose inner
+// loop runs faster the longer it is). The cost is CPU time relative to the
+// small sort's, so that a busy machine changes both alike.
 TEST(ExchangeSortOrderTest, DistinctKeysCostGrowsAsNLogN) {
   const std::vector<std::string> small_keys = DistinctKeys(2000);
   const std::vector<std::string> large_keys = DistinctKeys(20000);
