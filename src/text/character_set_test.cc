@@ -131,17 +131,23 @@ TEST(Utf8SequenceLengthTest, BothSidesOfEveryRangeEdge) {
 TEST(FirstInvalidUtf8Test, EveryPositionAmongAsciiBytes) {
   for (size_t k = 0; k < 20; ++k) {
     SCOPED_TRACE(k);
-    const std::string ascii(k, 'a');
     const std::string tail(k % 11, 'b');
-    EXPECT_EQ(FirstInvalidUtf8(ascii + "\x80" + tail), k);
-    EXPECT_EQ(FirstInvalidUtf8(ascii + "\xFF"), k);
-    EXPECT_EQ(FirstInvalidUtf8(ascii + "\xC3\xA4" + tail + "\xE4"),
+    // k ASCII bytes, then `middle`, then `end`.
+    const auto text = [k](std::string_view middle, std::string_view end) {
+      std::string bytes(k, 'a');
+      bytes += middle;
+      bytes += end;
+      return bytes;
+    };
+    EXPECT_EQ(FirstInvalidUtf8(text("\x80", tail)), k);
+    EXPECT_EQ(FirstInvalidUtf8(text("\xFF", "")), k);
+    EXPECT_EQ(FirstInvalidUtf8(text("\xC3\xA4", tail) + "\xE4"),
               k + 2 + tail.size());
-    EXPECT_TRUE(IsValidUtf8(ascii + "\xC3\xA4" + tail));
-    EXPECT_TRUE(IsValidUtf8(ascii + tail));
-    EXPECT_TRUE(HasHighByte(ascii + "\x80" + tail));
-    EXPECT_TRUE(HasHighByte(tail + ascii + "\xFF"));
-    EXPECT_FALSE(HasHighByte(ascii + "\x7F" + tail));
+    EXPECT_TRUE(IsValidUtf8(text("\xC3\xA4", tail)));
+    EXPECT_TRUE(IsValidUtf8(text("", tail)));
+    EXPECT_TRUE(HasHighByte(text("\x80", tail)));
+    EXPECT_TRUE(HasHighByte(tail + text("\xFF", "")));
+    EXPECT_FALSE(HasHighByte(text("\x7F", tail)));
   }
 }
 
