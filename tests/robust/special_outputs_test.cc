@@ -146,5 +146,39 @@ TEST(SpecialOutputsTest, FileSizeLimitEndsTheProcessWithAFileFault) {
   }
 }
 
+// Outputs in place that agree with the new content up to their last lines
+// (beyond the first piece that is compared), on a system without
+// copy_file_range: the agreeing part of each is copied through the
+// program's own buffer, and every file comes out as a clean run writes it.
+TEST(SpecialOutputsTest, AgreeingPartIsCopiedWithoutCopyFileRange) {
+  testing::ScopedTempDir dir;
+  const std::string root = dir / "compendium";
+  ASSERT_TRUE(testing::GenerateCompendium(root, 4000, 10, 10, 4));
+  const std::map<std::string, std::string> inputs = testing::ReadTree(root);
+  ASSERT_EQ(testing::RunFolianto(root).status, 0);
+  const std::map<std::string, std::string> clean = testing::ReadTree(root);
+  size_t changed = 0;
+  for (const auto& [name, bytes] : clean) {
+    if (inputs.count(name) || bytes.size() < (size_t{1} << 17)) continue;
+    std::string other = bytes;
+    other[other.size() - 10] ^= 0x01;
+    testing::WriteFile(root + "/" + name, other);
+    ++changed;
+  }
+  ASSERT_GE(changed, 5u);
+
+  ChildSetup setup;
+  setup.without_copy_file_range = true;
+  ChildRun child(root, setup);
+  const ChildResult result = child.Wait();
+  ASSERT_NE(result.status, 126) << "no seccomp filter in this system";
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::map<std::string, std::string> after = testing::ReadTree(root);
+  EXPECT_EQ(after.size(), clean.size());
+  for (const auto& [name, bytes] : clean) {
+    EXPECT_TRUE(after.count(name) && after.at(name) == bytes) << name;
+  }
+}
+
 }  // namespace
 }  // namespace folianto

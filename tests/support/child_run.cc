@@ -1,16 +1,21 @@
 #include "tests/support/child_run.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +46,20 @@ std::string ReadBack(int fd) {
     offset += n;
   }
   return bytes;
+}
+
+// Makes copy_file_range fail with ENOSYS in this process and the programs
+// it executes (a seccomp filter).
+bool RefuseCopyFileRange() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_copy_file_range, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 }  // namespace
@@ -108,6 +127,7 @@ ChildRun::ChildRun(const std::string& root, const ChildSetup& setup) {
   }
   const rlim_t limit = setup.address_space_limit;
   const rlim_t file_size_limit = setup.file_size_limit;
+  const bool without_copy_file_range = setup.without_copy_file_range;
   start_ = Now();
   pid_ = ::fork();
   if (pid_ == 0) {
@@ -126,6 +146,7 @@ ChildRun::ChildRun(const std::string& root, const ChildSetup& setup) {
       const rlimit rl{file_size_limit, file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &rl);
     }
+    if (without_copy_file_range && !RefuseCopyFileRange()) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }

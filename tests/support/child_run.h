@@ -39,6 +39,9 @@ struct ChildSetup {
   // The limit of the size of the files it writes (ulimit -f), in bytes,
   // with SIGXFSZ as the system sets it (the program handles it); 0: none.
   size_t file_size_limit = 0;
+  // Whether copy_file_range fails with ENOSYS in the child, as on a system
+  // without it, so that the program copies through its own buffer.
+  bool without_copy_file_range = false;
 };
 
 struct ChildResult {
