@@ -2,14 +2,15 @@
 
 #include <vector>
 
+#include "io/atomic_file.h"
 #include "io/console.h"
 #include "io/file_set.h"
-#include "io/text_file.h"
-#include "latex/source_markers.h"
+#include "io/line_reader.h"
 #include "tables/case_table.h"
 #include "text/characters.h"
 #include "text/numbers.h"
 #include "text/replace.h"
+#include "text/source_marker.h"
 
 namespace folianto {
 
@@ -153,7 +154,7 @@ std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
 }
 
 bool IsPageFault(std::string_view reference) {
-  if (MarkToLatex(reference) != reference) return false;
+  if (HasSourceMarker(reference)) return false;
   return ReadNumber(reference) < kLowestPriestPage;
 }
 

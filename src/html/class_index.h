@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "io/text_file.h"
 #include "html/class_page.h"
 #include "html/page_context.h"
+#include "io/atomic_file.h"
+#include "io/line_reader.h"
 
 namespace folianto {
 

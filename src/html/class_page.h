@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "html/page_context.h"
+#include "io/atomic_file.h"
+#include "io/descriptor_budget.h"
 #include "io/file_set.h"
-#include "io/text_file.h"
 
 namespace folianto {
 
@@ -67,7 +68,7 @@ struct PassLimits {
   // pages per kind, classes and schools together (the benchmark has 70),
   // is written in one pass; more pages than files cost a further pass for
   // the pages whose rows are too many to wait in memory.
-  size_t open_pages = 96;
+  size_t open_pages = kPageFilesOpen;
   // Rows gathered in memory for the pages of a pass whose files are not
   // open. Pages that few rows list never need their file before the end of
   // the pass; when the rows gathered exceed this, the largest gatherings go

@@ -2,7 +2,7 @@
 
 #include "io/console.h"
 #include "io/file_set.h"
-#include "io/text_file.h"
+#include "io/atomic_file.h"
 #include "html/class_index.h"
 #include "html/class_page.h"
 #include "html/page_context.h"

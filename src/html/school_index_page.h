@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/text_file.h"
+#include "io/atomic_file.h"
 #include "html/class_page.h"
 #include "html/page_context.h"
 

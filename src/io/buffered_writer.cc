@@ -16,11 +16,11 @@ BufferedWriter::BufferedWriter(BufferedWriter&& other) noexcept
   other.used_ = 0;
 }
 
+void BufferedWriter::Allocate() {
+  if (buffer_ == nullptr) buffer_.reset(new char[buffer_size_]);
+}
+
 void BufferedWriter::Flush() {
-  if (buffer_ == nullptr) {
-    buffer_.reset(new char[buffer_size_]);
-    return;
-  }
   if (used_ == 0) return;
   // Emptied first: a Drain() that throws leaves no bytes to be drained twice.
   const size_t used = used_;
@@ -30,7 +30,8 @@ void BufferedWriter::Flush() {
 
 void BufferedWriter::WriteThrough(std::string_view bytes) {
   while (!bytes.empty()) {
-    if (buffer_ == nullptr || used_ == buffer_size_) Flush();
+    Allocate();
+    if (used_ == buffer_size_) Flush();
     const size_t n = std::min(bytes.size(), buffer_size_ - used_);
     std::memcpy(buffer_.get() + used_, bytes.data(), n);
     used_ += n;

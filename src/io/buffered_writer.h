@@ -35,6 +35,7 @@ class BufferedWriter {
   void WriteFilled(size_t size, Fill&& fill) {
     if (buffer_ == nullptr || size > buffer_size_ - used_) {
       Flush();
+      Allocate();
       if (size > buffer_size_) {
         std::string bytes(size, '\0');
         fill(bytes.data());
@@ -53,8 +54,7 @@ class BufferedWriter {
   BufferedWriter& operator=(BufferedWriter&&) = delete;
   BufferedWriter(const BufferedWriter&) = delete;
 
-  // Passes what the buffer holds to Drain() and empties it; the buffer is
-  // allocated if it is not yet.
+  // Passes what the buffer holds to Drain() and empties it.
   void Flush();
   // The bytes gathered and not yet drained.
   std::string_view Buffered() const {
@@ -66,6 +66,8 @@ class BufferedWriter {
   // failure; the writer's state is then the owner's to clean up.
   virtual void Drain(std::string_view bytes) = 0;
   void WriteThrough(std::string_view bytes);
+  // Allocates the buffer if it is not yet.
+  void Allocate();
 
   std::unique_ptr<char[]> buffer_;
   size_t buffer_size_;

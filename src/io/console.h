@@ -16,9 +16,6 @@ inline constexpr int kBlack = 0;
 inline constexpr int kLightGrey = 7;
 inline constexpr int kLightRed = 12;
 
-// The program's own texts are code page 437; this gives their UTF-8 form.
-std::string Cp437ToUtf8(std::string_view text);
-
 // What the console knows of the data files' characters: the bytes that
 // stand for ä ö ü ß Ä Ö Ü, in this order (an entry may be empty), and
 // whether the data files are UTF-8. The case table gives them; the console

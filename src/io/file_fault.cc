@@ -3,17 +3,25 @@
 #include <cerrno>
 #include <cstring>
 
-#include "io/console.h"
+#include "text/code_page.h"
 
 namespace folianto {
 
+FileFault MakePathFault(std::string_view what, std::string_view path,
+                        std::string_view text) {
+  std::string message = "Folianto: ";
+  if (!what.empty()) {
+    message += Cp437ToUtf8(what);
+    message += ' ';
+  }
+  message += path;
+  message += Cp437ToUtf8(text);
+  return FileFault(message);
+}
+
 FileFault MakeFileFault(std::string_view what, std::string_view path,
                         std::string_view failure, std::string_view reason) {
-  std::string message = "Folianto: ";
-  message += Cp437ToUtf8(what);
-  message += ' ';
-  message += path;
-  message += ' ';
+  std::string message = MakePathFault(what, path, " ").what();
   message += Cp437ToUtf8(failure);
   message += ": ";
   message += reason;

@@ -1,9 +1,14 @@
-// The two ways a run ends early: a file fault, and the program's own abort.
+// The exceptions that end a run early: FileFault, the one fault of the file
+// layer, with its messages formed in one place (the program's texts of what
+// failed, and errno in German), and RunAbort, the program's own end of a
+// run. A signal or running out of memory outside the phases ends a run
+// through io/interrupts.h instead.
 #ifndef FOLIANTO_IO_FILE_FAULT_H_
 #define FOLIANTO_IO_FILE_FAULT_H_
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace folianto {
 
@@ -30,8 +35,26 @@ class RunAbort : public std::runtime_error {
 inline constexpr const char* kOutOfMemoryMessage =
     "Folianto: zu wenig Arbeitsspeicher";
 
+// The program's texts of file faults, in code page 437: what failed ...
+inline constexpr std::string_view kFile = "Datei";
+inline constexpr std::string_view kFolder = "Verzeichnis";
+// ... and how.
+inline constexpr std::string_view kCannotOpen = "kann nicht ge\x94" "ffnet werden";
+inline constexpr std::string_view kCannotRead = "kann nicht gelesen werden";
+inline constexpr std::string_view kCannotCreate = "kann nicht angelegt werden";
+inline constexpr std::string_view kCannotWrite = "kann nicht geschrieben werden";
+inline constexpr std::string_view kCannotReplace = "kann nicht ersetzt werden";
+inline constexpr std::string_view kAmbiguous = "ist mehrdeutig";
+
+// "Folianto: " + what + " " + path + text, with `what` and `text` given as
+// the program's code page 437 texts and `path` as the host has it; an
+// empty `what` leaves out its blank as well ("Folianto: " + path + text).
+FileFault MakePathFault(std::string_view what, std::string_view path,
+                        std::string_view text);
+
 // "Folianto: " + what + " " + path + " " + failure + ": " + reason, with
-// `what` and `failure` given as the program's code page 437 texts.
+// `what` and `failure` given as the program's code page 437 texts and
+// `reason` in UTF-8.
 FileFault MakeFileFault(std::string_view what, std::string_view path,
                         std::string_view failure, std::string_view reason);
 
@@ -42,6 +65,7 @@ std::string ErrnoReason(int error_number);
 
 // The same as MakeFileFault with the reason taken from errno (ErrnoReason);
 // a system call that ran out of memory (ENOMEM) gives kOutOfMemoryMessage.
+// The one place where errno becomes a file fault.
 FileFault MakeFileFaultFromErrno(std::string_view what, std::string_view path,
                                  std::string_view failure, int error_number);
 

@@ -1,29 +1,26 @@
 #include "io/file_set.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
-#include "io/console.h"
+#include "io/fd.h"
 #include "io/file_fault.h"
-#include "io/temporary_files.h"
+#include "io/temporary_names.h"
 #include "text/characters.h"
 
 namespace folianto {
 
 namespace {
 
-constexpr std::string_view kFile = "Datei";
-constexpr std::string_view kFolder = "Verzeichnis";
-constexpr std::string_view kCannotOpen = "kann nicht ge\x94" "ffnet werden";
-constexpr std::string_view kAmbiguous = "ist mehrdeutig";
+// The text of an output that is a symbolic link, in code page 437.
+constexpr std::string_view kIsALink =
+    " ist ein symbolischer Verweis; Folianto ersetzt keine Verweise (den "
+    "Verweis entfernen oder umgekehrt auf diese Datei verweisen)";
 
-// The folders of a compendium root, in the order they are checked.
-constexpr std::string_view kRootFolders[] = {"input", "temp", "html"};
+// The target of a spill file's temporary name, in any folder.
+constexpr std::string_view kSpillName = "spill";
 
 bool EqualFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -49,16 +46,14 @@ std::vector<std::string> MatchingEntries(const std::string& host_folder,
                                          const std::string& display_folder,
                                          std::string_view name,
                                          bool all = false) {
-  DIR* dir = ::opendir(host_folder.empty() ? "." : host_folder.c_str());
-  if (dir == nullptr) {
-    throw MakeFileFaultFromErrno(kFolder, display_folder, kCannotOpen, errno);
+  std::vector<std::string> entries;
+  if (const int error = ReadFolder(host_folder, entries); error != 0) {
+    throw MakeFileFaultFromErrno(kFolder, display_folder, kCannotOpen, error);
   }
   std::vector<std::string> matches;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view entry_name = entry->d_name;
-    if (all || EqualFolded(entry_name, name)) matches.emplace_back(entry_name);
+  for (std::string& entry : entries) {
+    if (all || EqualFolded(entry, name)) matches.push_back(std::move(entry));
   }
-  ::closedir(dir);
   std::sort(matches.begin(), matches.end());
   return matches;
 }
@@ -84,6 +79,28 @@ FileFault Ambiguous(std::string_view what, const std::string& display,
 }
 
 }  // namespace
+
+// Steps from the folder `host` (shown as `shown`) into its one entry of
+// `matches`, the folder wanted as `wanted_display`. Throws FileFault when
+// there is none, more than one, or it is no folder.
+void FileSet::EnterFolder(const std::vector<std::string>& matches,
+                          const std::string& wanted_display, std::string& host,
+                          std::string& shown) const {
+  if (matches.size() > 1) {
+    throw Ambiguous(kFolder, wanted_display, DisplayPath(shown), matches);
+  }
+  if (matches.empty()) {
+    throw MakeFileFaultFromErrno(kFolder, wanted_display, kCannotOpen, ENOENT);
+  }
+  const std::string folder = Join(host, matches[0]);
+  const std::optional<struct stat> status = StatusOf(folder);
+  if (!status.has_value() || !S_ISDIR(status->st_mode)) {
+    throw MakeFileFaultFromErrno(kFolder, DisplayPath(Join(shown, matches[0])),
+                                 kCannotOpen, ENOTDIR);
+  }
+  host = folder;
+  shown = Join(shown, matches[0]);
+}
 
 struct FileSet::Resolved {
   std::string host_path;
@@ -166,20 +183,7 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
     }
     const std::string wanted_display = DisplayPath(Join(shown, name));
     if (!last) {
-      if (matches.size() > 1) {
-        throw Ambiguous(kFolder, wanted_display, DisplayPath(shown), matches);
-      }
-      if (matches.empty()) {
-        throw MakeFileFaultFromErrno(kFolder, wanted_display, kCannotOpen, ENOENT);
-      }
-      struct stat info;
-      const std::string folder = Join(host, matches[0]);
-      if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        throw MakeFileFaultFromErrno(kFolder, DisplayPath(Join(shown, matches[0])),
-                                     kCannotOpen, ENOTDIR);
-      }
-      host = folder;
-      shown = Join(shown, matches[0]);
+      EnterFolder(matches, wanted_display, host, shown);
       rest.remove_prefix(slash + 1);
       continue;
     }
@@ -205,84 +209,165 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
   }
 }
 
-void FileSet::CheckCompendiumFolders() const {
+std::vector<std::string> FileSet::WorkFiles() {
+  std::vector<std::string> files = {
+      std::string(kPlainCopyPriest), std::string(kPlainCopyWizard),
+      std::string(kWizardUnrouted), std::string(kPriestUnrouted)};
+  for (int level = 1; level <= 9; ++level) files.push_back(WizardLevelFile(level));
+  for (int level = 1; level <= 8; ++level) files.push_back(PriestLevelFile(level));
+  for (int step = 1; step <= 18; ++step) files.push_back(MergeFile(step));
+  files.emplace_back(kSortedList);
+  return files;
+}
+
+std::string FileSet::FindFolder(std::string_view folder) const {
   const std::string host_root = root_.empty() ? "." : root_;
-  for (std::string_view folder : kRootFolders) {
-    const std::vector<std::string> matches =
-        MatchingEntries(host_root, DisplayPath(""), folder);
-    if (matches.size() > 1) {
-      throw Ambiguous(kFolder, DisplayPath(folder), DisplayPath(""), matches);
-    }
-    struct stat info;
-    if (matches.size() == 1 &&
-        ::stat(Join(host_root, matches[0]).c_str(), &info) == 0 &&
-        S_ISDIR(info.st_mode)) {
-      continue;
-    }
+  const std::vector<std::string> matches =
+      MatchingEntries(host_root, DisplayPath(""), folder);
+  if (matches.size() > 1) {
+    throw Ambiguous(kFolder, DisplayPath(folder), DisplayPath(""), matches);
+  }
+  if (matches.empty()) return std::string();
+  std::string host = Join(host_root, matches[0]);
+  const std::optional<struct stat> status = StatusOf(host);
+  if (!status.has_value() || !S_ISDIR(status->st_mode)) return std::string();
+  return host;
+}
+
+void FileSet::CheckCompendiumFolders() const {
+  for (std::string_view folder : kFolders) {
+    if (!FindFolder(folder).empty()) continue;
     // The current folder is named by its full path, which says more than
     // ".".
-    std::string shown = host_root;
-    if (shown == ".") {
-      char cwd[4096];
-      if (::getcwd(cwd, sizeof cwd) != nullptr) shown = cwd;
-    }
-    throw FileFault("Folianto: " + shown +
-                    Cp437ToUtf8(" ist kein Kompendium-Verzeichnis: es fehlt ") +
-                    std::string(folder) +
-                    Cp437ToUtf8(" (ein Kompendium braucht input, temp und "
-                                "html; -C VERZEICHNIS w\x84hlt ein anderes)"));
+    const std::string shown = root_.empty() || root_ == "." ? CurrentFolder() : root_;
+    throw MakePathFault({}, shown,
+                        " ist kein Kompendium-Verzeichnis: es fehlt " +
+                            std::string(folder) +
+                            " (ein Kompendium braucht input, temp und "
+                            "html; -C VERZEICHNIS w\x84hlt ein anderes)");
   }
+}
+
+std::string FileSet::HostFolder(std::string_view folder) const {
+  if (folder.empty()) return root_.empty() ? "." : root_;
+  std::string host = FindFolder(folder);
+  if (host.empty()) {
+    throw MakeFileFaultFromErrno(kFolder, DisplayPath(folder), kCannotOpen,
+                                 ENOENT);
+  }
+  return host;
+}
+
+std::vector<FileSet::Entry> FileSet::EntriesNamed(
+    std::string_view location) const {
+  std::string host = root_.empty() ? "." : root_;
+  std::string shown;
+  std::string_view rest = location;
+  for (size_t slash; (slash = rest.find('/')) != std::string_view::npos;) {
+    const std::string_view name = rest.substr(0, slash);
+    EnterFolder(MatchingEntries(host, DisplayPath(shown), name),
+                DisplayPath(Join(shown, name)), host, shown);
+    rest.remove_prefix(slash + 1);
+  }
+  std::vector<Entry> entries;
+  for (const std::string& match : MatchingEntries(host, DisplayPath(shown), rest)) {
+    entries.push_back({Join(host, match), DisplayPath(Join(shown, match))});
+  }
+  return entries;
+}
+
+bool FileSet::HasEntry(std::string_view location) const {
+  return !EntriesNamed(location).empty();
+}
+
+std::vector<std::string> FileSet::Inputs() const {
+  std::vector<std::string> inputs = {
+      std::string(kCaseFile),        std::string(kAuxFile),
+      std::string(kIndexSource),     std::string(kClassNames),
+      std::string(kHeaderTemplate),  std::string(kFooterTemplate),
+      std::string(kWizardClassDefs), std::string(kPriestClassDefs),
+      IndexTemplate("M"),            IndexTemplate("P")};
+  if (HasEntry(kAlphaIndexTemplate)) inputs.emplace_back(kAlphaIndexTemplate);
+  return inputs;
+}
+
+std::vector<std::string> FileSet::KnownOutputs() const {
+  std::vector<std::string> outputs = {std::string(kAlphaIndex),
+                                      std::string(kSchoolIndex),
+                                      std::string(kErrorLog)};
+  for (std::string& work_file : WorkFiles()) outputs.push_back(std::move(work_file));
+  for (std::string_view kind : {"M", "P"}) {
+    outputs.push_back(ClassIndexPage(kind));
+    outputs.push_back(SchoolIndexPage(kind));
+  }
+  if (HasEntry(kAlphaIndexTemplate)) outputs.emplace_back(kAlphaIndexPage);
+  return outputs;
+}
+
+void FileSet::CheckBeforeWriting() const {
+  for (const std::string& input : Inputs()) CheckReadable(input);
+  for (const std::string& output : KnownOutputs()) CheckNotALink(output);
 }
 
 void FileSet::CheckReadable(std::string_view location) const {
   const LineReader reader = OpenForReading(location);
 }
 
-void FileSet::RemoveStaleTemporaries() const {
-  const std::string host_root = root_.empty() ? "." : root_;
-  // The names the program writes in each folder; a spill file may lie in
-  // any of them.
-  using WrittenHere = bool (*)(std::string_view target);
-  const WrittenHere in_root = [](std::string_view target) {
-    return target == "B-60.tex" || target == "B-29.tex" ||
-           target == "errorlog.zvk" || target == "spill";
-  };
-  const WrittenHere in_temp = [](std::string_view target) {
-    return target.ends_with(".zvk") || target == "spill";
-  };
-  const WrittenHere in_html = [](std::string_view target) {
-    return target.ends_with(".htm") || target == "spill";
-  };
-  const auto clean = [](const std::string& folder, WrittenHere written_here) {
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return;
-    std::vector<std::string> stale;
-    while (dirent* entry = ::readdir(dir)) {
-      const std::string_view target = TemporaryTarget(entry->d_name);
-      if (!target.empty() && written_here(target)) {
-        stale.push_back(Join(folder, entry->d_name));
-      }
+void FileSet::CheckNotALink(std::string_view location) const {
+  for (const Entry& entry : EntriesNamed(location)) {
+    if (IsSymbolicLink(entry.host_path)) {
+      throw MakePathFault(kFile, entry.display_path, kIsALink);
     }
-    ::closedir(dir);
-    for (const std::string& path : stale) {
-      struct stat info;
-      if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        ::unlink(path.c_str());
-      }
+  }
+}
+
+namespace {
+
+// The names of the files that the program writes in each folder, as their
+// temporary names carry them; a spill file may lie in any of them.
+bool WrittenInRoot(std::string_view target) {
+  return target == FileSet::kAlphaIndex || target == FileSet::kSchoolIndex ||
+         target == FileSet::kErrorLog || target == kSpillName;
+}
+
+bool WrittenInTemp(std::string_view target) {
+  for (const std::string& work_file : FileSet::WorkFiles()) {
+    if (std::string_view(work_file).substr(work_file.find('/') + 1) == target) {
+      return true;
     }
-  };
-  clean(host_root, in_root);
-  const std::pair<std::string_view, WrittenHere> folders[] = {
-      {"temp", in_temp}, {"html", in_html}};
-  for (const auto& [folder, written_here] : folders) {
-    std::vector<std::string> matches;
+  }
+  return target == kSpillName;
+}
+
+bool WrittenInHtml(std::string_view target) {
+  return target.ends_with(".htm") || target == kSpillName;
+}
+
+// Those of `folder`, the root as "" or one of FileSet::kFolders; none for
+// any other.
+using WrittenHere = bool (*)(std::string_view target);
+WrittenHere WrittenIn(std::string_view folder) {
+  if (folder.empty()) return WrittenInRoot;
+  if (folder == "temp") return WrittenInTemp;
+  if (folder == "html") return WrittenInHtml;
+  return nullptr;
+}
+
+}  // namespace
+
+void FileSet::RemoveStaleTemporaries(
+    std::span<const std::string_view> folders) const {
+  for (std::string_view folder : folders) {
+    const WrittenHere written_here = WrittenIn(folder);
+    if (written_here == nullptr) continue;
+    std::string host;
     try {
-      matches = MatchingEntries(host_root, DisplayPath(""), folder);
+      host = folder.empty() ? (root_.empty() ? "." : root_) : FindFolder(folder);
     } catch (const FileFault&) {
-      return;
+      continue;  // ambiguous: left for the run to report
     }
-    // A missing or ambiguous folder is left for the run to report.
-    if (matches.size() == 1) clean(Join(host_root, matches[0]), written_here);
+    // A missing folder is left for the run to report as well.
+    if (!host.empty()) RemoveTemporariesIn(host, written_here);
   }
 }
 

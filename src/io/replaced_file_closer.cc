@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <system_error>
 
@@ -20,7 +19,7 @@ ReplacedFileCloser::~ReplacedFileCloser() {
   thread_.join();
 }
 
-void ReplacedFileCloser::Close(int fd) {
+void ReplacedFileCloser::Close(Fd fd) {
   if (!thread_.joinable()) {
     // The thread inherits the signal mask: every signal goes to the run.
     sigset_t all;
@@ -32,14 +31,11 @@ void ReplacedFileCloser::Close(int fd) {
     } catch (const std::system_error&) {
     }
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (!thread_.joinable()) {
-      ::close(fd);
-      return;
-    }
+    if (!thread_.joinable()) return;  // `fd` closes as it goes
   }
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return pending_.size() < kPending; });
-  pending_.push_back(fd);
+  pending_.push_back(std::move(fd));
   lock.unlock();
   changed_.notify_all();
 }
@@ -49,9 +45,11 @@ void ReplacedFileCloser::CloseAll() {
   for (;;) {
     changed_.wait(lock, [this] { return ending_ || !pending_.empty(); });
     if (pending_.empty()) return;
-    const int fd = pending_.front();
+    // A push_back leaves references to the elements in place, and only
+    // this thread takes descriptors out.
+    Fd& oldest = pending_.front();
     lock.unlock();
-    ::close(fd);
+    oldest.Reset();
     lock.lock();
     // Only now is its place free: a descriptor counts until it is closed.
     pending_.pop_front();

@@ -1,5 +1,5 @@
-// Closes the last descriptors of files that a run has replaced, beside the
-// run instead of in its way.
+// ReplacedFileCloser, which closes the last descriptors of files that a run
+// has replaced, beside the run instead of in its way.
 #ifndef FOLIANTO_IO_REPLACED_FILE_CLOSER_H_
 #define FOLIANTO_IO_REPLACED_FILE_CLOSER_H_
 
@@ -8,6 +8,9 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+
+#include "io/descriptor_budget.h"
+#include "io/fd.h"
 
 namespace folianto {
 
@@ -23,7 +26,7 @@ namespace folianto {
 // handed over is closed.
 class ReplacedFileCloser {
  public:
-  static constexpr size_t kPending = 32;
+  static constexpr size_t kPending = kReplacedFilesPending;
 
   ReplacedFileCloser();
   ~ReplacedFileCloser();
@@ -32,14 +35,14 @@ class ReplacedFileCloser {
 
   // Takes `fd` over and closes it soon. The thread starts with the first
   // descriptor; where it cannot start, the descriptor is closed at once.
-  void Close(int fd);
+  void Close(Fd fd);
 
  private:
   void CloseAll();
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<int> pending_;
+  std::deque<Fd> pending_;
   bool ending_ = false;
   std::thread thread_;
 };

@@ -30,7 +30,7 @@ TEST(ReplacedFileCloserTest, ClosesEveryDescriptorHandedOver) {
       const int fd = ::open((dir / "f").c_str(), O_RDONLY | O_CLOEXEC);
       ASSERT_GE(fd, 0);
       fds.push_back(fd);
-      closer.Close(fd);
+      closer.Close(Fd(fd));
     }
   }
   for (int fd : fds) EXPECT_FALSE(IsOpen(fd)) << fd;

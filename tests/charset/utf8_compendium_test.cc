@@ -16,6 +16,7 @@
 #include "io/file_set.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
+#include "tables/reference_tables.h"
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"
 
@@ -166,6 +167,21 @@ TEST(Utf8CompendiumTest, ConvertedGoldenCompendiaGiveTheConvertedOutputs) {
   }
 }
 
+// The label lines of the auxiliary file count their columns in characters:
+// umlauts in a reference text in front of column 20 move that column by
+// bytes, not by characters, and the UTF-8 run finds the page that the
+// 8-bit run finds.
+TEST(Utf8CompendiumTest, LabelColumnsAreCharacters) {
+  testing::ScopedTempDir dir;
+  const std::string root = MakeRoot(dir, "tests/fixtures/faults/base", "");
+  testing::WriteFile(root + "/input/a-00.aux",
+                     testing::CrLf({"\\relax", "\\newlabel{ZS5}{{\xE4\xE4{x}}{7}}"}));
+  const Runs runs = RunBoth(dir, root);
+  EXPECT_EQ(runs.latin1.status, 0) << runs.latin1.err;
+  EXPECT_NE(runs.utf8_outputs.at("html/MCLSMA.htm").find("(Kelm5.7)</FONT> 7</TD>"),
+            std::string::npos);
+}
+
 // The school index fixture holds only what the per-school index reads.
 TEST(Utf8CompendiumTest, ConvertedSchoolIndexFixture) {
   const std::string fixture = Source("tests/fixtures/school_index");
@@ -178,7 +194,8 @@ TEST(Utf8CompendiumTest, ConvertedSchoolIndexFixture) {
   const CaseTable cases = LoadCaseTable(files, console);
   ASSERT_TRUE(cases.charset.utf8);
   console.SetDataCharacters(ConsoleCharacters(cases));
-  MakeSchoolIndexFile(files, cases, console);
+  MakeSchoolIndexFile(files, LoadDefinitions(files, cases.charset), cases,
+                      console);
   EXPECT_TRUE(testing::SameText(
       "B-29.tex",
       testing::Latin1ToUtf8(testing::ReadFile(fixture + "/expected/B-29.tex")),

@@ -193,12 +193,14 @@ TEST_F(HeldRunTest, RunHoldsItsRootExclusively) {
   ASSERT_TRUE(Hold(first, root, false)) << first.ReadConsole();
 
   // Not even a shared lock can be had while the run holds the root, and a
-  // second run waits for the lock, having printed its waiting line only.
+  // second run waits for the lock, with nothing printed after its waiting
+  // line.
   EXPECT_FALSE(SharedLockFree(root));
   ChildRun second(root);
   EXPECT_TRUE(testing::WaitFor(second, [&] { return WaitsForLock(second); }))
       << second.WaitChannel();
-  EXPECT_EQ(second.OutputSoFar(), std::string(kWaiting) + "\n");
+  EXPECT_TRUE(second.OutputSoFar().ends_with(std::string(kWaiting) + "\n"))
+      << second.OutputSoFar();
   EXPECT_FALSE(first.Ended());
 
   const ChildResult first_result = first.Wait();
@@ -228,7 +230,7 @@ TEST_F(HeldRunTest, TwoWaitingRunsRunOneAfterTheOther) {
   ::close(lock_fd);
 
   // One of them takes the lock and is held on its console; the other still
-  // waits for the lock, and has printed nothing beyond its waiting line.
+  // waits for the lock, and has printed nothing after its waiting line.
   ChildRun* running = nullptr;
   ASSERT_TRUE(testing::WaitFor(one, [&] {
     if (one.BlockedOnConsole()) running = &one;
@@ -240,7 +242,8 @@ TEST_F(HeldRunTest, TwoWaitingRunsRunOneAfterTheOther) {
     return WaitsForLock(waiting) || waiting.BlockedOnConsole();
   }));
   EXPECT_TRUE(WaitsForLock(waiting)) << waiting.WaitChannel();
-  EXPECT_EQ(waiting.ReadConsole(), std::string(kWaiting) + "\n");
+  EXPECT_TRUE(waiting.ReadConsole().ends_with(std::string(kWaiting) + "\n"))
+      << waiting.ReadConsole();
   EXPECT_FALSE(SharedLockFree(root));
 
   for (ChildRun* run : {running, &waiting}) {

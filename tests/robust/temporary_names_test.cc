@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "io/temporary_files.h"
+#include "io/temporary_names.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
@@ -31,8 +31,8 @@ TEST(TemporaryNameCollisionTest, NoTemporaryTakesTheNameOfAnotherFile) {
   ::alarm(60);
   testing::ScopedTempDir dir;
   const std::string target = dir / "B-29.tex";
-  const CreatedTemporary first = CreateTemporaryFile(target);
-  ASSERT_GE(first.fd, 0) << first.error;
+  CreatedTemporary first = CreateTemporaryFile(target);
+  ASSERT_TRUE(first.fd.valid()) << first.error;
 
   // Files under the names of the next two temporaries, one of them not
   // even readable.
@@ -44,15 +44,15 @@ TEST(TemporaryNameCollisionTest, NoTemporaryTakesTheNameOfAnotherFile) {
   testing::WriteFile(locked, "locked");
   ::chmod(locked.c_str(), 0);
 
-  const CreatedTemporary second = CreateTemporaryFile(target);
-  ASSERT_GE(second.fd, 0) << second.error;
+  CreatedTemporary second = CreateTemporaryFile(target);
+  ASSERT_TRUE(second.fd.valid()) << second.error;
   EXPECT_NE(second.path, first.path);
   EXPECT_NE(second.path, stale);
   EXPECT_NE(second.path, locked);
-  WriteTo(first.fd, "first");
-  WriteTo(second.fd, "second");
-  ::close(first.fd);
-  ::close(second.fd);
+  WriteTo(first.fd.get(), "first");
+  WriteTo(second.fd.get(), "second");
+  first.fd = Fd();
+  second.fd = Fd();
   EXPECT_EQ(testing::ReadFile(first.path), "first");
   EXPECT_EQ(testing::ReadFile(second.path), "second");
   EXPECT_EQ(testing::ReadFile(stale), "stale");

@@ -1,0 +1,225 @@
+#include "io/atomic_file.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "io/file_fault.h"
+#include "io/interrupts.h"
+#include "io/replaced_file_closer.h"
+#include "io/temporary_names.h"
+
+namespace folianto {
+
+namespace {
+
+// The piece in which a file in place is read to be compared or copied.
+constexpr size_t kComparePiece = 1 << 16;
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
+                       std::vector<std::string> stale_paths, size_t buffer_size,
+                       ReplacedFileCloser* closer)
+    : BufferedWriter(buffer_size),
+      target_path_(std::move(target_host_path)),
+      display_path_(std::move(display_path)),
+      stale_paths_(std::move(stale_paths)),
+      closer_(closer) {
+  // Only a regular file under the target's own spelling is compared; any
+  // other entry (none, a link, a folder, a file that cannot be read) is
+  // replaced.
+  if (stale_paths_.empty()) {
+    RegularFile in_place = OpenRegularFile(target_path_, /*follow_links=*/false);
+    if (in_place.fd.valid()) {
+      old_ = std::move(in_place.fd);
+      in_place_ = in_place.status;
+      state_ = State::kComparing;
+      return;
+    }
+  }
+  CreateTemporary();
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+// Only the BufferedWriter part of `other` is moved to the base; its own
+// members are taken one by one.
+// NOLINTBEGIN(bugprone-use-after-move)
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : BufferedWriter(std::move(other)),
+      state_(other.state_),
+      temporary_(std::move(other.temporary_)),
+      old_(std::move(other.old_)),
+      agreed_(other.agreed_),
+      target_path_(std::move(other.target_path_)),
+      temp_path_(std::move(other.temp_path_)),
+      display_path_(std::move(other.display_path_)),
+      stale_paths_(std::move(other.stale_paths_)),
+      closer_(other.closer_),
+      in_place_(other.in_place_) {
+  other.state_ = State::kDone;  // the moved-from object holds nothing
+}
+// NOLINTEND(bugprone-use-after-move)
+
+void AtomicFile::CreateTemporary() {
+  CreatedTemporary created = CreateTemporaryFile(target_path_);
+  if (!created.fd.valid()) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
+                                 created.error);
+  }
+  temporary_ = std::move(created.fd);
+  temp_path_ = std::move(created.path);
+  state_ = State::kWriting;
+}
+
+void AtomicFile::Discard() noexcept {
+  if (state_ == State::kDone) return;
+  state_ = State::kDone;
+  old_.Reset();
+  temporary_.Reset();
+  if (!temp_path_.empty()) {
+    RemoveEntry(temp_path_);
+    ForgetTemporary(temp_path_);
+  }
+}
+
+void AtomicFile::Drain(std::string_view bytes) {
+  if (state_ == State::kComparing) {
+    Compare(bytes);
+  } else {
+    WriteToTemporary(bytes);
+  }
+}
+
+void AtomicFile::WriteToTemporary(std::string_view bytes) {
+  if (const int error = WriteAll(temporary_.get(), bytes); error != 0) {
+    Discard();
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
+  }
+}
+
+void AtomicFile::Compare(std::string_view bytes) {
+  char old[kComparePiece];
+  while (!bytes.empty()) {
+    const ssize_t n =
+        ReadSome(old_.get(), old, std::min(bytes.size(), sizeof old));
+    // A read that fails or ends early, or bytes that differ: the file is
+    // formed anew from here. Only whole agreeing pieces count as agreed, so
+    // the rest of `bytes` continues the old file's first `agreed_` bytes.
+    if (n <= 0 || std::memcmp(old, bytes.data(), static_cast<size_t>(n)) != 0) {
+      Diverge();
+      WriteToTemporary(bytes);
+      return;
+    }
+    agreed_ += static_cast<uint64_t>(n);
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+void AtomicFile::Diverge() {
+  try {
+    CreateTemporary();
+  } catch (const FileFault&) {
+    Discard();
+    throw;
+  }
+  CopyAgreedPart();
+  old_.Reset();
+}
+
+void AtomicFile::CopyAgreedPart() {
+  // Within the kernel where it can be; what that leaves, or all of it, goes
+  // through a buffer, which also gives a failure its proper message.
+  uint64_t offset = 0;
+  while (offset < agreed_) {
+    const size_t n = CopyWithinKernel(
+        old_.get(), offset, temporary_.get(),
+        static_cast<size_t>(std::min<uint64_t>(agreed_ - offset, 1 << 30)));
+    if (n == 0) break;
+    offset += n;
+  }
+  char piece[kComparePiece];
+  while (offset < agreed_) {
+    const size_t want =
+        static_cast<size_t>(std::min<uint64_t>(agreed_ - offset, sizeof piece));
+    if (const int error = ReadAllAt(old_.get(), piece, want, offset);
+        error != 0) {
+      // The part that agreed a moment ago cannot be read again.
+      Discard();
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, error);
+    }
+    WriteToTemporary(std::string_view(piece, want));
+    offset += want;
+  }
+}
+
+void AtomicFile::Commit() {
+  Flush();
+  if (state_ == State::kComparing) {
+    if (OldFileEndsHere()) {
+      // Every byte agreed: the file in place stays as it is.
+      old_.Reset();
+      state_ = State::kDone;
+      return;
+    }
+    Diverge();
+  }
+  CloseTemporary();
+  RefuseFolderSpellings();
+  Fd replaced = HoldReplacedFile();
+  RenameOverTarget();
+  if (replaced.valid()) closer_->Close(std::move(replaced));
+}
+
+bool AtomicFile::OldFileEndsHere() {
+  char more;
+  return ReadSome(old_.get(), &more, 1) == 0;
+}
+
+void AtomicFile::CloseTemporary() {
+  const int error = temporary_.valid() ? temporary_.Close() : EBADF;
+  if (error != 0) {
+    Discard();
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
+  }
+}
+
+void AtomicFile::RefuseFolderSpellings() {
+  // Another spelling of the target that is a folder cannot be removed
+  // after the rename; it would stay beside the new file and make the name
+  // ambiguous. Like a folder under the target's own spelling, it cannot be
+  // replaced, and the target stays as it was.
+  for (const std::string& stale : stale_paths_) {
+    const std::optional<struct stat> status =
+        StatusOf(stale, /*follow_links=*/false);
+    if (status.has_value() && S_ISDIR(status->st_mode)) {
+      Discard();
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace,
+                                   EISDIR);
+    }
+  }
+}
+
+Fd AtomicFile::HoldReplacedFile() {
+  if (closer_ == nullptr || !in_place_.has_value()) return Fd();
+  return OpenFd(target_path_, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+}
+
+void AtomicFile::RenameOverTarget() {
+  // An interruption between the rename and the removal of the other
+  // spellings would leave two entries for one name.
+  const InterruptsDeferred deferred;
+  if (const int error = RenameEntry(temp_path_, target_path_); error != 0) {
+    Discard();
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace, error);
+  }
+  state_ = State::kDone;
+  ForgetTemporary(temp_path_);
+  // Entries that named the same file under another letter case are gone
+  // after the run.
+  for (const std::string& stale : stale_paths_) RemoveEntry(stale);
+}
+
+}  // namespace folianto

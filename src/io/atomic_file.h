@@ -1,0 +1,109 @@
+// AtomicFile, an output file that is compared with the file in place and
+// written, only where it differs, under a temporary name that its Commit
+// renames over the target.
+#ifndef FOLIANTO_IO_ATOMIC_FILE_H_
+#define FOLIANTO_IO_ATOMIC_FILE_H_
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/buffered_writer.h"
+#include "io/fd.h"
+
+namespace folianto {
+
+class ReplacedFileCloser;
+
+// An output file written under a temporary name beside its target and
+// renamed over the target by Commit() once every write, the flush and the
+// close succeeded. Without Commit() the destructor removes the temporary
+// file and the target stays as it was. Every failure throws FileFault.
+//
+// A target that is in place as a regular file under the given spelling is
+// compared with the bytes as they come, piece by piece: while they agree,
+// nothing is written and no temporary file exists. At the first difference
+// (or when the old file turns out longer or shorter) the temporary file is
+// started with the agreeing part, copied from the old file, and the file is
+// formed and committed as any other. A file whose bytes all agree is left
+// as it is by Commit(): same inode, same modification time.
+class AtomicFile : public BufferedWriter {
+ public:
+  static constexpr size_t kDefaultBufferSize = 1 << 16;
+
+  // `stale_paths` are entries that name the same file under another letter
+  // case; Commit() removes them after the rename (the target is then always
+  // written). `buffer_size` bytes are gathered before each write to the
+  // file; writers that keep many files open at once take a smaller buffer.
+  // A file that Commit() replaces is closed for the last time by `closer`
+  // when one is given (it must outlive the commit), at once otherwise.
+  AtomicFile(std::string target_host_path, std::string display_path,
+             std::vector<std::string> stale_paths = {},
+             size_t buffer_size = kDefaultBufferSize,
+             ReplacedFileCloser* closer = nullptr);
+  ~AtomicFile() override;
+  AtomicFile(AtomicFile&& other) noexcept;
+  AtomicFile& operator=(AtomicFile&&) = delete;
+  AtomicFile(const AtomicFile&) = delete;
+
+  void Commit();
+
+  const std::string& display_path() const { return display_path_; }
+
+ private:
+  // What the file is doing: comparing the bytes with the file in place
+  // (`old_` open, no temporary file yet), writing them to the temporary
+  // file (`temporary_` open), or done (committed, left as it was, or
+  // discarded: it holds nothing).
+  enum class State { kComparing, kWriting, kDone };
+
+  void Drain(std::string_view bytes) override;
+  // Compares `bytes` with the old file from where the last piece ended and
+  // starts the temporary file at the first difference.
+  void Compare(std::string_view bytes);
+  // Ends the comparison: starts the temporary file with the bytes that
+  // agreed so far, copied from the old file, and closes the old file.
+  void Diverge();
+  void CopyAgreedPart();
+  void WriteToTemporary(std::string_view bytes);
+  // The one place where the temporary file is created.
+  void CreateTemporary();
+
+  // The steps of Commit().
+  // Whether the old file, every byte of which agreed, ends here as well.
+  bool OldFileEndsHere();
+  void CloseTemporary();
+  // Throws when another spelling of the target is a folder.
+  void RefuseFolderSpellings();
+  // A descriptor of the file in place for the closer, held across the
+  // rename so that the closer, not the rename, frees its blocks.
+  Fd HoldReplacedFile();
+  // The one place where the temporary file is renamed over the target;
+  // the other spellings go with it.
+  void RenameOverTarget();
+
+  // Closes what is open and removes the temporary file, if there is one:
+  // the one place where it is removed.
+  void Discard() noexcept;
+
+  State state_ = State::kWriting;
+  Fd temporary_;         // the temporary file, once it is started
+  Fd old_;               // the file in place, while it is being compared
+  uint64_t agreed_ = 0;  // bytes of the old file that agree so far
+  std::string target_path_;
+  std::string temp_path_;
+  std::string display_path_;
+  std::vector<std::string> stale_paths_;
+  ReplacedFileCloser* closer_;
+  // The status of the regular file in place at the start, if there is one.
+  std::optional<struct stat> in_place_;
+};
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_IO_ATOMIC_FILE_H_

@@ -1,0 +1,93 @@
+#include "io/interrupts.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "io/fd.h"
+#include "io/file_fault.h"
+#include "io/temporary_names.h"
+
+namespace folianto {
+
+namespace {
+
+// What the handler writes to standard output, set before any signal can
+// come.
+char console_text[16] = {};
+size_t console_text_size = 0;
+
+constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only async-signal-safe calls: unlink, write, _exit.
+extern "C" void OnInterrupt(int signal) {
+  RemoveRegisteredTemporaries();
+  WriteAll(STDOUT_FILENO, std::string_view(console_text, console_text_size));
+  WriteAll(STDERR_FILENO, "Folianto: abgebrochen\n");
+  ::_exit(128 + signal);
+}
+
+}  // namespace
+
+InterruptsDeferred::InterruptsDeferred() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kInterruptSignals) sigaddset(&set, signal);
+  pthread_sigmask(SIG_BLOCK, &set, &old_);
+}
+
+InterruptsDeferred::~InterruptsDeferred() {
+  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+}
+
+void InstallInterruptHandlers() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  // One interruption at a time: a second signal waits for the first's end.
+  for (int signal : kInterruptSignals) sigaddset(&action.sa_mask, signal);
+  for (int signal : kInterruptSignals) sigaction(signal, &action, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+void InstallOutOfMemoryEnd() {
+  std::set_terminate([] {
+    {
+      const InterruptsDeferred deferred;
+      RemoveRegisteredTemporaries();
+    }
+    bool out_of_memory = false;
+    if (const std::exception_ptr active = std::current_exception()) {
+      try {
+        std::rethrow_exception(active);
+      } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+      } catch (...) {
+      }
+    } else {
+      // The runtime calls std::terminate without an exception when it
+      // cannot allocate the one thrown; the program itself never does.
+      out_of_memory = true;
+    }
+    if (!out_of_memory) std::abort();
+    WriteAll(STDERR_FILENO, kOutOfMemoryMessage);
+    WriteAll(STDERR_FILENO, "\n");
+    ::_exit(1);
+  });
+}
+
+void SetInterruptConsoleText(std::string_view text) {
+  const InterruptsDeferred deferred;
+  console_text_size = std::min(text.size(), sizeof console_text - 1);
+  if (console_text_size > 0) {
+    std::memcpy(console_text, text.data(), console_text_size);
+  }
+}
+
+}  // namespace folianto

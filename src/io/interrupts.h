@@ -1,0 +1,54 @@
+// The end of a run that it does not reach by itself: the handlers of
+// SIGINT, SIGTERM and SIGHUP, the holding back of those signals while steps
+// that belong together are done, and the end of a run that runs out of
+// memory where no exception can be caught. One place for each: the
+// temporary files go (io/temporary_names.h), the console is reset, and the
+// process ends with its status.
+#ifndef FOLIANTO_IO_INTERRUPTS_H_
+#define FOLIANTO_IO_INTERRUPTS_H_
+
+#include <signal.h>
+
+#include <string_view>
+
+namespace folianto {
+
+// Holds SIGINT, SIGTERM and SIGHUP back in the calling thread for its
+// lifetime, so that steps that belong together are not parted by an
+// interruption (a rename and the removal of the target's other spellings);
+// one that comes meanwhile ends the run right after. Scopes may nest.
+class InterruptsDeferred {
+ public:
+  InterruptsDeferred();
+  ~InterruptsDeferred();
+  InterruptsDeferred(const InterruptsDeferred&) = delete;
+  InterruptsDeferred& operator=(const InterruptsDeferred&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// Makes SIGINT, SIGTERM and SIGHUP end the run at once: every temporary
+// file in the registry is removed, the console text set by
+// SetInterruptConsoleText goes to standard output, "Folianto: abgebrochen"
+// to standard error, and the process exits with status 128 + the signal
+// number. SIGPIPE is ignored, so that a console that went away does not
+// stop the run. For the program's own process only: a process that hosts
+// runs (a test, a fuzzer) keeps its handlers.
+void InstallInterruptHandlers();
+
+// Makes std::terminate, should the C++ runtime run out of memory even for
+// an exception, remove the temporary files too. Out of memory (a
+// std::bad_alloc, or no exception that could be formed) ends the process
+// with kOutOfMemoryMessage and status 1; any other cause aborts. For the
+// program's own process only.
+void InstallOutOfMemoryEnd();
+
+// The bytes an interrupted run writes to standard output before it ends
+// (the console's reset of its attributes); at most 15 bytes, empty by
+// default.
+void SetInterruptConsoleText(std::string_view text);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_IO_INTERRUPTS_H_

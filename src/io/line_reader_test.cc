@@ -1,0 +1,207 @@
+#include "io/line_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/file_fault.h"
+#include "tests/support/test_files.h"
+
+namespace folianto {
+namespace {
+
+// The lines of a file as ReadLine gives them into a string; the views of
+// the other ReadLine must give the same lines.
+std::vector<std::string> ReadLines(const std::string& path) {
+  LineReader reader(path, "test");
+  std::vector<std::string> lines;
+  std::string line;
+  while (reader.ReadLine(line)) lines.push_back(line);
+
+  LineReader view_reader(path, "test");
+  std::vector<std::string> viewed;
+  std::string_view view;
+  while (view_reader.ReadLine(view)) viewed.emplace_back(view);
+  EXPECT_EQ(viewed, lines) << "views of " << path;
+  return lines;
+}
+
+TEST(LineReaderTest, LineEnds) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},                 // bare LF
+      {"a\r\nb\nc", {"a", "b", "c"}},         // mixed, last line without end
+      {"\r\n\r\n", {"", ""}},                 // empty lines count
+      {"a\rb\r\n", {"a\rb"}},                 // a CR not before LF stays
+      {"a\r", {"a\r"}},
+      {"a\r\n\x1A", {"a"}},                   // end-of-file mark
+      {"a\x1A", {"a"}},
+      {"\x1A", {}},
+      {"a\r\n\x1A\x1A", {"a", "\x1A"}},       // only one mark is dropped
+      {"a\x1A\r\n", {"a\x1A"}},               // not the last byte
+      {std::string("n\0l\r\n", 5), {std::string("n\0l", 3)}},
+  };
+  testing::ScopedTempDir dir;
+  for (const Case& c : cases) {
+    testing::WriteFile(dir / "f", c.bytes);
+    EXPECT_EQ(ReadLines(dir / "f"), c.lines) << testing::SameText("", c.bytes, "").message();
+  }
+}
+
+// A UTF-8 byte order mark at the very start of a file belongs to no line;
+// anywhere else, or only in part, it stays.
+TEST(LineReaderTest, ByteOrderMarkAtTheStart) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"\xEF\xBB\xBF"
+       "a\r\nb\r\n",
+       {"a", "b"}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\r\n", {""}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a",
+       {"\xEF\xBB\xBF"
+        "a"}},  // one mark
+      {"a\r\n\xEF\xBB\xBF"
+       "b",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
+      {"\xEF\xBB", {"\xEF\xBB"}},
+      {"\xEF\xBB"
+       "a",
+       {"\xEF\xBB"
+        "a"}},
+      {"\xEF\xBB\xBF\x1A", {}},
+  };
+  testing::ScopedTempDir dir;
+  for (const Case& c : cases) {
+    testing::WriteFile(dir / "f", c.bytes);
+    EXPECT_EQ(ReadLines(dir / "f"), c.lines)
+        << testing::SameText("", c.bytes, "").message();
+  }
+}
+
+TEST(LineReaderTest, LinesLongerThanTheBuffer) {
+  testing::ScopedTempDir dir;
+  std::string long_line(300000, 'x');
+  long_line[65535] = '\r';  // a CR at a buffer edge, not before LF
+  std::string bytes = long_line + "\r\n" + std::string(65535, 'y') + "\r\nz";
+  testing::WriteFile(dir / "f", bytes);
+  std::vector<std::string> lines = ReadLines(dir / "f");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], long_line);
+  EXPECT_EQ(lines[1], std::string(65535, 'y'));
+  EXPECT_EQ(lines[2], "z");
+}
+
+// A view holds until the next read, also where lines run over the end of
+// the buffer: each one is checked before the next is read.
+TEST(LineReaderTest, ViewsOfLinesAcrossTheBuffer) {
+  testing::ScopedTempDir dir;
+  std::vector<std::string> lines;
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) {
+    lines.push_back(std::to_string(i) + std::string(i % 97, 'v'));
+    bytes += lines.back() + (i % 3 == 0 ? "\n" : "\r\n");
+  }
+  testing::WriteFile(dir / "f", bytes);
+  LineReader reader(dir / "f", "f");
+  std::string_view view;
+  size_t count = 0;
+  while (reader.ReadLine(view)) {
+    ASSERT_LT(count, lines.size());
+    EXPECT_EQ(view, lines[count]) << "line " << count;
+    ++count;
+  }
+  EXPECT_EQ(count, lines.size());
+}
+
+TEST(LineReaderTest, MissingFileIsAFileFault) {
+  try {
+    LineReader reader("/nonexistent/folianto/x.zvk", "input/x.zvk");
+    FAIL() << "no fault";
+  } catch (const FileFault& fault) {
+    EXPECT_STREQ(fault.what(),
+                 "Folianto: Datei input/x.zvk kann nicht ge\xC3\xB6" "ffnet werden: "
+                 "Datei oder Verzeichnis nicht vorhanden");
+  }
+}
+
+TEST(LineReaderTest, LineLongerThan16MiBIsAFileFault) {
+  constexpr size_t kLimit = size_t{16} << 20;
+  const std::string at_limit(kLimit, 'x');
+  const struct {
+    const char* name;
+    std::string bytes;
+    int faulty_line;  // 0: every line is read
+  } cases[] = {
+      {"at the limit", "a\n" + at_limit + "\nb\n", 0},
+      {"at the limit with CR LF", at_limit + "\r\n", 0},
+      {"at the limit, last line with CR", at_limit + "\r", 1},
+      {"at the limit and the end-of-file mark", at_limit + "\x1A", 0},
+      {"one byte over", "a\r\nb\r\n" + at_limit + "y\r\n", 3},
+      {"one byte over, last line", at_limit + "y", 1},
+      {"far over, no line end", "a\n" + at_limit + at_limit, 2},
+  };
+  testing::ScopedTempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WriteFile(dir / "f", c.bytes);
+    for (bool views : {false, true}) {
+      LineReader reader(dir / "f", "input/b-29.zvk");
+      std::string line;
+      std::string_view view;
+      try {
+        while (views ? reader.ReadLine(view) : reader.ReadLine(line)) {
+        }
+        EXPECT_EQ(c.faulty_line, 0);
+      } catch (const FileFault& fault) {
+        EXPECT_EQ(std::string(fault.what()),
+                  "Folianto: Datei input/b-29.zvk: Zeile " +
+                      std::to_string(c.faulty_line) +
+                      " ist l\xC3\xA4nger als 16 MiB");
+      }
+    }
+  }
+}
+
+TEST(LineReaderTest, NoRegularFileIsAFileFault) {
+  testing::ScopedTempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  testing::MakeDirs(dir / "folder");
+  ASSERT_EQ(::symlink("/dev/zero", (dir / "zero").c_str()), 0);
+  testing::WriteFile(dir / "file", "a\n");
+  ASSERT_EQ(::symlink((dir / "file").c_str(), (dir / "link").c_str()), 0);
+  for (const char* name : {"fifo", "folder", "zero"}) {
+    SCOPED_TRACE(name);
+    try {
+      LineReader reader(dir / name, name);
+      ADD_FAILURE() << "opened";
+    } catch (const FileFault& fault) {
+      EXPECT_EQ(std::string(fault.what()),
+                std::string("Folianto: Datei ") + name +
+                    " ist keine gew\xC3\xB6hnliche Datei");
+    }
+  }
+  // A link to a regular file is read as the file.
+  EXPECT_EQ(ReadLines(dir / "link"), std::vector<std::string>{"a"});
+}
+
+}  // namespace
+}  // namespace folianto

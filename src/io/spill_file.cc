@@ -1,0 +1,120 @@
+#include "io/spill_file.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "io/file_fault.h"
+#include "io/temporary_names.h"
+
+namespace folianto {
+
+namespace {
+
+// A chunk of a SpillFile: its header, then its bytes.
+struct ChunkHeader {
+  uint64_t next;  // the offset of the next chunk of the chain, or kNoChunk
+  uint64_t size;  // of the bytes behind the header
+};
+
+template <typename T>
+std::string_view AsBytes(const T& value) {
+  return std::string_view(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+}  // namespace
+
+SpillFile::SpillFile(std::string host_folder, std::string display_path)
+    : host_folder_(std::move(host_folder)),
+      display_path_(std::move(display_path)) {}
+
+void SpillFile::Open() {
+  const std::string folder = host_folder_.empty() ? "." : host_folder_;
+#ifdef O_TMPFILE
+  fd_ = OpenFd(folder, O_TMPFILE | O_RDWR, 0600);
+  if (fd_.valid()) return;
+#endif
+  // File systems without unnamed files: a file of its own name, removed at
+  // once, so that it vanishes with the process whatever happens.
+  CreatedTemporary created =
+      CreateTemporaryFile(folder + "/spill", /*read_too=*/true);
+  if (!created.fd.valid()) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
+                                 created.error);
+  }
+  RemoveEntry(created.path);
+  ForgetTemporary(created.path);
+  fd_ = std::move(created.fd);
+}
+
+uint64_t SpillFile::AppendChunk(uint64_t previous, std::string_view bytes) {
+  if (!fd_.valid()) Open();
+  const uint64_t offset = end_;
+  const ChunkHeader header{kNoChunk, bytes.size()};
+  // The link from the chain's last chunk is set only once the chunk it
+  // points to is written.
+  int error = WriteAllAt(fd_.get(), AsBytes(header), offset);
+  if (error == 0) error = WriteAllAt(fd_.get(), bytes, offset + sizeof header);
+  if (error == 0 && previous != kNoChunk) {
+    error = WriteAllAt(fd_.get(), AsBytes(offset),
+                       previous + offsetof(ChunkHeader, next));
+  }
+  if (error != 0) {
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
+  }
+  end_ = offset + sizeof header + bytes.size();
+  return offset;
+}
+
+void SpillFile::CopyChain(uint64_t first, AtomicFile& out) {
+  char piece[1 << 14];
+  for (uint64_t chunk = first; chunk != kNoChunk;) {
+    ChunkHeader header{};
+    if (const int error = ReadAllAt(fd_.get(), &header, sizeof header, chunk);
+        error != 0) {
+      throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
+    }
+    for (uint64_t done = 0; done < header.size;) {
+      const size_t want = static_cast<size_t>(
+          std::min<uint64_t>(header.size - done, sizeof piece));
+      if (const int error =
+              ReadAllAt(fd_.get(), piece, want, chunk + sizeof header + done);
+          error != 0) {
+        throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
+      }
+      out.Write(std::string_view(piece, want));
+      done += want;
+    }
+    chunk = header.next;
+  }
+}
+
+SpilledText::SpilledText(SpillFile& spill, size_t memory_limit)
+    : BufferedWriter(memory_limit), spill_(&spill) {}
+
+// Only the BufferedWriter part of `other` is moved to the base; its own
+// members are taken one by one.
+// NOLINTBEGIN(bugprone-use-after-move)
+SpilledText::SpilledText(SpilledText&& other) noexcept
+    : BufferedWriter(std::move(other)),
+      spill_(other.spill_),
+      first_chunk_(other.first_chunk_),
+      last_chunk_(other.last_chunk_) {
+  other.first_chunk_ = SpillFile::kNoChunk;
+  other.last_chunk_ = SpillFile::kNoChunk;
+}
+// NOLINTEND(bugprone-use-after-move)
+
+void SpilledText::Drain(std::string_view bytes) {
+  last_chunk_ = spill_->AppendChunk(last_chunk_, bytes);
+  if (first_chunk_ == SpillFile::kNoChunk) first_chunk_ = last_chunk_;
+}
+
+void SpilledText::CopyTo(AtomicFile& out) {
+  spill_->CopyChain(first_chunk_, out);
+  const std::string_view rest = Buffered();
+  if (!rest.empty()) out.Write(rest);  // no buffer yet: no bytes to copy
+}
+
+}  // namespace folianto

@@ -1,0 +1,88 @@
+#include "io/spill_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/file_fault.h"
+#include "tests/support/test_files.h"
+
+namespace folianto {
+namespace {
+
+size_t OpenDescriptors() {
+  size_t count = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/self/fd")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// Texts set aside side by side and copied out again come back whole and in
+// order, whether they stayed in memory or went to the unnamed file, which
+// all of them share: one descriptor however many texts spill, and the
+// folder holds no file of the spill at any time.
+TEST(SpillFileTest, TextsComeBackWholeFromOneSharedFile) {
+  for (size_t limit : {size_t{1}, size_t{5}, size_t{100}, size_t{100000}}) {
+    SCOPED_TRACE("memory limit " + std::to_string(limit));
+    testing::ScopedTempDir dir;
+    const size_t descriptors = OpenDescriptors();
+    SpillFile spill(dir.path(), "B-29.tex");
+    std::vector<SpilledText> texts;
+    std::vector<std::string> expected(300);
+    for (size_t t = 0; t < expected.size(); ++t)
+      texts.emplace_back(spill, limit);
+    for (int i = 0; i < 2000; ++i) {
+      // Texts of very different lengths, written in turn.
+      const size_t t = static_cast<size_t>(i) * static_cast<size_t>(i) % 299;
+      const std::string line = "entry " + std::to_string(i) +
+                               std::string(static_cast<size_t>(i % 37), '.');
+      texts[t].WriteLine(line);
+      texts[t + 1].WriteFilled(1, [](char* bytes) { *bytes = 's'; });
+      expected[t] += line + "\r\n";
+      expected[t + 1] += "s";
+    }
+    EXPECT_LE(OpenDescriptors(), descriptors + 1);
+    EXPECT_TRUE(testing::ReadTree(dir.path()).empty());
+    std::string all = "head\r\n";
+    {
+      AtomicFile out(dir / "B-29.tex", "B-29.tex");
+      out.Write("head\r\n");
+      // Copied in another order than written.
+      for (size_t t = expected.size(); t-- > 0;) {
+        texts[t].CopyTo(out);
+        all += expected[t];
+      }
+      out.Commit();
+    }
+    EXPECT_EQ(testing::ReadFile(dir / "B-29.tex"), all);
+    EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u);
+  }
+}
+
+TEST(SpillFileTest, FolderThatCannotTakeTheSpillIsAFileFaultOfItsTarget) {
+  SpillFile spill("/nonexistent/folianto", "B-29.tex");
+  SpilledText text(spill, 4);
+  text.Write("fits");  // still in memory
+  try {
+    text.Write("more than fits");
+    FAIL() << "no fault";
+  } catch (const FileFault& fault) {
+    EXPECT_EQ(std::string(fault.what())
+                  .rfind("Folianto: Datei B-29.tex kann nicht ", 0),
+              0u)
+        << fault.what();
+  }
+}
+
+}  // namespace
+}  // namespace folianto
