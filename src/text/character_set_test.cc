@@ -55,7 +55,7 @@ TEST(Utf8SequenceLengthTest, BothSidesOfEveryRangeEdge) {
     bool valid;
   };
   const Case cases[] = {
-      {"\x7F", true},  // the last ASCII byte
+      {"\x7F", true},   // the last ASCII byte
       {"\x80", false},  // continuation bytes alone
       {"\xBF", false},
       {"\xC0\x80", false},  // C0 and C1 begin only overlong forms
@@ -74,11 +74,11 @@ TEST(Utf8SequenceLengthTest, BothSidesOfEveryRangeEdge) {
       {"\xE1\x80\x7F", false},
       {"\xE1\x80\xC0", false},
       {"\xEC\xBF\xBF", true},
-      {"\xED\x9F\xBF", true},   // U+D7FF
-      {"\xED\xA0\x80", false},  // U+D800, a surrogate
-      {"\xED\xBF\xBF", false},  // U+DFFF
-      {"\xEE\x80\x80", true},   // U+E000
-      {"\xEF\xBF\xBF", true},   // U+FFFF
+      {"\xED\x9F\xBF", true},       // U+D7FF
+      {"\xED\xA0\x80", false},      // U+D800, a surrogate
+      {"\xED\xBF\xBF", false},      // U+DFFF
+      {"\xEE\x80\x80", true},       // U+E000
+      {"\xEF\xBF\xBF", true},       // U+FFFF
       {"\xF0\x8F\xBF\xBF", false},  // overlong
       {"\xF0\x90\x80\x80", true},   // U+10000
       {"\xF1\x80\x80\x80", true},
@@ -120,8 +120,7 @@ TEST(Utf8SequenceLengthTest, BothSidesOfEveryRangeEdge) {
     }
     // Eight-bit data takes every byte for a character of its own.
     EXPECT_EQ(CharacterSet{false}.Count(c.sequence), size);
-    EXPECT_EQ(CharacterSet{true}.Count(behind_text),
-              8 + (c.valid ? 1 : size));
+    EXPECT_EQ(CharacterSet{true}.Count(behind_text), 8 + (c.valid ? 1 : size));
   }
 }
 

@@ -95,8 +95,7 @@ TEST(MixedCharacterSetRunTest, EverySpecialCharacterInEveryFile) {
     for (const CheckedFile& file : kCheckedFiles) {
       const std::string line = file.before + ("x" + special + "y") + file.after;
       const std::string again = file.before + special + file.after;
-      const size_t number =
-          Append(root, file.name, {"", line, "", again});
+      const size_t number = Append(root, file.name, {"", line, "", again});
       expected.push_back(
           Report(file, number + 1, kUtf8In8Bit, testing::Latin1ToUtf8(line)));
     }
@@ -112,8 +111,8 @@ TEST(MixedCharacterSetRunTest, EverySpecialCharacterInEveryFile) {
 // a special character's second byte that begins the next one.
 TEST(MixedCharacterSetRunTest, NearMissesAreNotReported) {
   const std::string near_misses[] = {
-      "\xC3\xA5", "\xC3\xA3", "\xC3\xBD", "\xC3\x9E", "\xC3\x83",
-      "\xC3\x85", "\xC3\x97", "\xC3\x9B", "\xC3\x9D", "\xC2\xA4",
+      "\xC3\xA5", "\xC3\xA3",         "\xC3\xBD", "\xC3\x9E", "\xC3\x83",
+      "\xC3\x85", "\xC3\x97",         "\xC3\x9B", "\xC3\x9D", "\xC2\xA4",
       "\xC4\xB6", "\xE4\xF6\xFC\xDF", "\xA4\x9F", "x\xC3"};
   testing::ScopedTempDir dir;
   const std::string root = MakeRoot(dir, false);
@@ -145,8 +144,8 @@ TEST(MixedCharacterSetRunTest, InvalidUtf8InEveryFile) {
       {"\xF0\x8F\xBF\xBF", "<F0><8F><BF><BF>"},  // overlong
       {"\xF4\x90\x80\x80", "<F4><90><80><80>"},  // beyond U+10FFFF
       {"\xF5\x80", "<F5><80>"},
-      {"\xBF", "<BF>"},                // a continuation byte alone
-      {"\xE2\x82", "<E2><82>"},        // cut short
+      {"\xBF", "<BF>"},          // a continuation byte alone
+      {"\xE2\x82", "<E2><82>"},  // cut short
   };
   static_assert(std::size(kInvalid) == std::size(kCheckedFiles));
   const std::string valid_edges =

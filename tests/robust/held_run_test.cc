@@ -64,7 +64,8 @@ void MakeCompendium(const std::string& root, bool other) {
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 13, "Dornenpfad@27");
   }
-  testing::WriteFile(source, text + PriestLinesWithPageFaults(other ? 101 : 100));
+  testing::WriteFile(source,
+                     text + PriestLinesWithPageFaults(other ? 101 : 100));
 }
 
 std::optional<std::string> ReadIfThere(const std::string& path) {
@@ -117,8 +118,7 @@ bool WaitsForLock(const ChildRun& child) {
 }
 
 // The signals that a thread of `pid` blocks, from /proc.
-std::map<std::string, unsigned long long> BlockedSignalsOfThreads(
-    pid_t pid) {
+std::map<std::string, unsigned long long> BlockedSignalsOfThreads(pid_t pid) {
   std::map<std::string, unsigned long long> blocked;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& entry : fs::directory_iterator(tasks)) {
@@ -173,7 +173,8 @@ class HeldRunTest : public ::testing::Test {
       const auto actual = ReadIfThere(root + "/" + name);
       if (actual != ReadIfThere(OldRoot() + "/" + name) &&
           actual != ReadIfThere(FreshRoot() + "/" + name)) {
-        problems += name + (actual ? " is neither old nor new\n" : " is missing\n");
+        problems +=
+            name + (actual ? " is neither old nor new\n" : " is missing\n");
       }
     }
     if (problems.empty()) return ::testing::AssertionSuccess();

@@ -42,9 +42,9 @@ TEST(SpecialOutputsTest, OutputThatIsAFifoIsReplacedWithoutWaiting) {
   const std::map<std::string, std::string> clean = testing::ReadTree(expected);
 
   const struct {
-    const char* fifo;   // below the root
-    const char* output; // the file the run writes there
-    bool rerun;         // the other outputs are in place from a clean run
+    const char* fifo;    // below the root
+    const char* output;  // the file the run writes there
+    bool rerun;          // the other outputs are in place from a clean run
   } cases[] = {
       {"B-60.tex", "B-60.tex", false},
       {"B-60.tex", "B-60.tex", true},

@@ -2,13 +2,14 @@
 // and a file left under the name that the next temporary would take (a run
 // killed outright, another program). No temporary is opened over another
 // file, and none of them overwrites the other.
+#include "io/temporary_names.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "io/temporary_names.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
