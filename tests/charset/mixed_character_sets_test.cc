@@ -30,6 +30,7 @@ constexpr CheckedFile kCheckedFiles[] = {
     {"bea03.rx", "/* Notiz ", " */"},
     {"Mindex2.zvk", "<!-- Notiz ", " -->"},
     {"Pindex2.zvk", "<!-- Notiz ", " -->"},
+    {"Aindex2.zvk", "<!-- Notiz ", " -->"},  // read when it is there
 };
 
 constexpr const char* kUtf8In8Bit =
@@ -146,6 +147,7 @@ TEST(MixedCharacterSetRunTest, InvalidUtf8InEveryFile) {
       {"\xF5\x80", "<F5><80>"},
       {"\xBF", "<BF>"},          // a continuation byte alone
       {"\xE2\x82", "<E2><82>"},  // cut short
+      {"\xF8\x88\x80\x80\x80", "<F8><88><80><80><80>"},
   };
   static_assert(std::size(kInvalid) == std::size(kCheckedFiles));
   const std::string valid_edges =
