@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <string>
 #include <utility>
@@ -63,18 +64,61 @@ TEST(ExchangeSortOrderTest, RandomKeysAgreeWithTheWrittenLoops) {
   }
 }
 
-// Without equal keys the order is the sorted one, found without the
-// quadratic loops: 200,000 shuffled keys would take minutes through them.
-TEST(ExchangeSortOrderTest, ManyDistinctKeysSortQuickly) {
-  const size_t n = 200000;
+// The CPU time of this thread, in seconds: what a step costs, whatever
+// else the machine runs.
+double ThreadCpuSeconds() {
+  timespec now;
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) +
+         static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// `n` distinct keys of one form, shuffled.
+std::vector<std::string> DistinctKeys(size_t n) {
   std::vector<std::string> keys;
-  for (size_t k = 0; k < n; ++k) keys.push_back("S" + std::to_string(k));
-  std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
-  const std::vector<size_t> order = ExchangeSortOrder(keys);
-  ASSERT_EQ(order.size(), n);
-  for (size_t k = 1; k < n; ++k) {
-    ASSERT_LT(keys[order[k - 1]], keys[order[k]]) << k;
+  for (size_t k = 0; k < n; ++k) {
+    std::string number = std::to_string(k);
+    keys.push_back("S" + std::string(6 - number.size(), '0') + number);
   }
+  std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+  return keys;
+}
+
+// The least CPU time of a few sorts of `keys`, each checked.
+double SortCost(const std::vector<std::string>& keys, int sorts_per_try) {
+  double least = 1e9;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const double start = ThreadCpuSeconds();
+    for (int k = 0; k < sorts_per_try; ++k) {
+      const std::vector<size_t> order = ExchangeSortOrder(keys);
+      EXPECT_EQ(order.size(), keys.size());
+      for (size_t i = 1; i < order.size(); ++i) {
+        if (keys[order[i - 1]] >= keys[order[i]]) {
+          ADD_FAILURE() << "out of order at " << i;
+          return 0;
+        }
+      }
+    }
+    least = std::min(least, (ThreadCpuSeconds() - start) / sorts_per_try);
+  }
+  return least;
+}
+
+// Without equal keys the order is the sorted one, found without the
+// quadratic loops: ten times the keys cost not much more than ten times as
+// much (n log n and the caches make it some 17 times), never the hundred
+// times of the loops (some 80 times for the loops on ranks, whose inner
+// loop runs faster the longer it is). The cost is CPU time relative to the
+// small sort's, so that a busy machine changes both alike.
+TEST(ExchangeSortOrderTest, DistinctKeysCostGrowsAsNLogN) {
+  const std::vector<std::string> small_keys = DistinctKeys(2000);
+  const std::vector<std::string> large_keys = DistinctKeys(20000);
+  SortCost(small_keys, 10);  // the first sorts warm the caches up
+  const double large = SortCost(large_keys, 1);
+  const double small = SortCost(small_keys, 10);
+  ASSERT_GT(small, 0);
+  EXPECT_LT(large / small, 40) << "2,000 keys: " << small * 1e3
+                               << " ms, 20,000 keys: " << large * 1e3 << " ms";
 }
 
 }  // namespace

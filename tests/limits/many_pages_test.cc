@@ -115,17 +115,10 @@ class Appender {
   FILE* file_;
 };
 
-// Distinct school names in shuffled order, one wizard spell each: the
-// school index and the school pages list every school, and the run takes
-// little time and memory however many schools there are.
-TEST(ManyPagesTest, ManyDistinctSchoolsOneSpellEach) {
-  // The sanitizers make every step many times slower and larger.
-  const size_t n = kSanitized ? 3000 : 20000;
-  const double cpu_limit = kSanitized ? 8.0 : 3.0;
-  const long rss_limit_kib = kSanitized ? 512 * 1024 : 64 * 1024;
-
-  testing::ScopedTempDir dir;
-  const std::string root = dir / "compendium";
+// A compendium at `root` with `n` distinct school names in shuffled order,
+// one wizard spell each, and two classes: one with every school, one with
+// half of them. Returns the number in the name of each school.
+std::vector<size_t> MakeManySchools(const std::string& root, size_t n) {
   MakeRoot(root);
   std::vector<size_t> numbers(n);
   std::iota(numbers.begin(), numbers.end(), size_t{0});
@@ -152,11 +145,41 @@ TEST(ManyPagesTest, ManyDistinctSchoolsOneSpellEach) {
                          std::string(n, '#') + "(Alle)",
                      "call t!!\"*IL \",\"Illusionist\",1,6,19,0," +
                          std::string(n / 2, '3') + "(Halb)"}));
+  return numbers;
+}
 
+// Distinct school names in shuffled order, one wizard spell each: the
+// school index and the school pages list every school, and the run takes
+// little time and memory however many schools there are. Its CPU time is
+// measured against a run with a tenth of the schools: ten times the schools
+// cost some thirteen times as much on an idle machine (the pages, one per
+// school, take most of it) and up to some thirty times beside a parallel
+// build; a step whose cost grows with the square of the schools makes it
+// a hundred times once it outweighs the rest.
+TEST(ManyPagesTest, ManyDistinctSchoolsOneSpellEach) {
+  // The sanitizers make every step many times slower and larger.
+  const size_t n = kSanitized ? 3000 : 20000;
+  const long rss_limit_kib = kSanitized ? 512 * 1024 : 64 * 1024;
+
+  testing::ScopedTempDir dir;
+  // The least CPU time of two runs with a tenth of the schools, each on a
+  // root of its own, so that both write every file as the large run does.
+  double small_cpu_seconds = 1e9;
+  for (const char* name : {"small1", "small2"}) {
+    const std::string small_root = dir / name;
+    MakeManySchools(small_root, n / 10);
+    const ChildRun small = RunBinary(small_root);
+    ASSERT_EQ(small.status, 0) << small.err;
+    small_cpu_seconds = std::min(small_cpu_seconds, small.cpu_seconds);
+  }
+  const std::string root = dir / "compendium";
+  const std::vector<size_t> numbers = MakeManySchools(root, n);
   const ChildRun run = RunBinary(root);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_LT(run.cpu_seconds, cpu_limit);
+  EXPECT_LT(run.cpu_seconds, 50 * small_cpu_seconds)
+      << n / 10 << " schools: " << small_cpu_seconds << " s, " << n
+      << " schools: " << run.cpu_seconds << " s";
   EXPECT_LT(run.max_rss_kib, rss_limit_kib);
 
   // B-29.tex: the schools in the order of their names, each with its spell.

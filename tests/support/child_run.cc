@@ -1,16 +1,24 @@
 #include "tests/support/child_run.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/run_folianto.h"
 
@@ -38,6 +46,21 @@ std::string ReadBack(int fd) {
     offset += n;
   }
   return bytes;
+}
+
+// Makes copy_file_range fail with ENOSYS in this process and the programs
+// it executes (a seccomp filter).
+bool RefuseCopyFileRange() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_copy_file_range, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K,
+               SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 }  // namespace
@@ -91,8 +114,21 @@ ChildRun::ChildRun(const std::string& root, const ChildSetup& setup) {
     case ChildSetup::Console::kFullDevice:
       console_fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
       break;
+    case ChildSetup::Console::kHeldPipe: {
+      int fds[2];
+      if (::pipe2(fds, O_CLOEXEC) == 0) {
+        // The least size the system allows: one page.
+        ::fcntl(fds[1], F_SETPIPE_SZ, 4096);
+        ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+        pipe_fd_ = fds[0];
+        console_fd = fds[1];
+      }
+      break;
+    }
   }
   const rlim_t limit = setup.address_space_limit;
+  const rlim_t file_size_limit = setup.file_size_limit;
+  const bool without_copy_file_range = setup.without_copy_file_range;
   start_ = Now();
   pid_ = ::fork();
   if (pid_ == 0) {
@@ -104,6 +140,14 @@ ChildRun::ChildRun(const std::string& root, const ChildSetup& setup) {
       const rlimit rl{limit, limit};
       ::setrlimit(RLIMIT_AS, &rl);
     }
+    if (file_size_limit != 0) {
+      // As a shell starts it: SIGXFSZ would end the process, unless the
+      // program handles it itself.
+      ::signal(SIGXFSZ, SIG_DFL);
+      const rlimit rl{file_size_limit, file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    if (without_copy_file_range && !RefuseCopyFileRange()) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
@@ -119,6 +163,7 @@ ChildRun::~ChildRun() {
   }
   if (out_fd_ >= 0) ::close(out_fd_);
   if (err_fd_ >= 0) ::close(err_fd_);
+  if (pipe_fd_ >= 0) ::close(pipe_fd_);
 }
 
 void ChildRun::Signal(int signal) const {
@@ -127,6 +172,36 @@ void ChildRun::Signal(int signal) const {
 
 std::string ChildRun::OutputSoFar() const {
   return out_fd_ >= 0 ? ReadBack(out_fd_) : std::string();
+}
+
+const std::string& ChildRun::ReadConsole(size_t max_bytes) {
+  char buffer[4096];
+  while (pipe_fd_ >= 0 && max_bytes > 0) {
+    const ssize_t n =
+        ::read(pipe_fd_, buffer, std::min(sizeof buffer, max_bytes));
+    if (n <= 0) break;
+    console_read_.append(buffer, static_cast<size_t>(n));
+    max_bytes -= static_cast<size_t>(n);
+  }
+  return console_read_;
+}
+
+std::string ChildRun::WaitChannel() const {
+  std::ifstream file("/proc/" + std::to_string(pid_) + "/wchan");
+  std::string channel;
+  std::getline(file, channel);
+  return channel;
+}
+
+bool ChildRun::BlockedOnConsole() const {
+  // A pipe of one page may be full with less than a page in it, when the
+  // next write does not fit behind what is left.
+  int pending = 0;
+  if (pipe_fd_ < 0 || ::ioctl(pipe_fd_, FIONREAD, &pending) != 0 ||
+      pending == 0) {
+    return false;
+  }
+  return WaitChannel().find("pipe_write") != std::string::npos;
 }
 
 bool ChildRun::Ended() const {
@@ -157,7 +232,14 @@ ChildResult ChildRun::Wait(double timeout_seconds) {
       ::wait4(pid_, &wait_status, 0, &usage);
       break;
     }
-    ::usleep(1000);
+    if (pipe_fd_ >= 0) {
+      // A held console is read to its end, as soon as anything comes.
+      pollfd ready{pipe_fd_, POLLIN, 0};
+      ::poll(&ready, 1, 1);
+      ReadConsole();
+    } else {
+      ::usleep(1000);
+    }
   }
   reaped_ = true;
   result.seconds = Now() - start_;
@@ -165,6 +247,7 @@ ChildResult ChildRun::Wait(double timeout_seconds) {
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
   result.peak_rss_kib = usage.ru_maxrss;
   if (out_fd_ >= 0) result.out = ReadBack(out_fd_);
+  if (pipe_fd_ >= 0) result.out = ReadConsole();
   result.err = ReadBack(err_fd_);
   return result;
 }

@@ -28,12 +28,20 @@ inline constexpr bool kSanitizedBuild = false;
 struct ChildSetup {
   std::vector<std::string> args;  // behind the program name
   // Where standard output goes: a file that Wait() reads back, a pipe
-  // whose reading end is closed, or /dev/full.
-  enum class Console { kCaptured, kClosedPipe, kFullDevice };
+  // whose reading end is closed, /dev/full, or a pipe of the least size
+  // that the test reads (ReadConsole, Wait): the child blocks on its console
+  // while the test does not read, which holds a run at a point of its own.
+  enum class Console { kCaptured, kClosedPipe, kFullDevice, kHeldPipe };
   Console console = Console::kCaptured;
   std::string source_date_epoch;  // empty: kTestEpoch
   // The limit of the child's address space in bytes (ulimit -v); 0: none.
   size_t address_space_limit = 0;
+  // The limit of the size of the files it writes (ulimit -f), in bytes,
+  // with SIGXFSZ as the system sets it (the program handles it); 0: none.
+  size_t file_size_limit = 0;
+  // Whether copy_file_range fails with ENOSYS in the child, as on a system
+  // without it, so that the program copies through its own buffer.
+  bool without_copy_file_range = false;
 };
 
 struct ChildResult {
@@ -60,6 +68,16 @@ class ChildRun {
   void Signal(int signal) const;
   // What the child wrote to its captured standard output so far.
   std::string OutputSoFar() const;
+  // kHeldPipe: reads what the pipe holds, at most `max_bytes`, without
+  // waiting, and returns everything read so far.
+  const std::string& ReadConsole(size_t max_bytes = size_t{1} << 20);
+  // kHeldPipe: whether the child waits in a write to its full console
+  // (seen from /proc: the child sleeps in a pipe write, with the pipe
+  // holding what it wrote).
+  bool BlockedOnConsole() const;
+  // The state of the child's main thread as /proc shows it: where it
+  // sleeps ("wchan"), e.g. "pipe_write" or a lock's wait.
+  std::string WaitChannel() const;
   // Whether the child has ended (it is reaped by Wait).
   bool Ended() const;
   // Waits for the end, at most `timeout_seconds` (then it is killed and
@@ -69,6 +87,8 @@ class ChildRun {
  private:
   pid_t pid_ = -1;
   int out_fd_ = -1;
+  int pipe_fd_ = -1;  // kHeldPipe: the reading end
+  std::string console_read_;
   int err_fd_ = -1;
   double start_ = 0;
   bool reaped_ = false;
