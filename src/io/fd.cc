@@ -44,7 +44,10 @@ RegularFile OpenRegularFile(const std::string& path, bool follow_links) {
   RegularFile file;
   const std::optional<struct stat> before = StatusOf(path, follow_links);
   // A missing entry is left for the open to report.
-  if (before.has_value() && !S_ISREG(before->st_mode)) return file;
+  if (before.has_value() && !S_ISREG(before->st_mode)) {
+    file.status = *before;
+    return file;
+  }
   file.fd = OpenFd(path,
                    O_RDONLY | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW));
   if (!file.fd.valid()) {
@@ -127,6 +130,26 @@ std::optional<struct stat> StatusOf(const std::string& path,
                                   : ::lstat(path.c_str(), &status);
   if (result != 0) return std::nullopt;
   return status;
+}
+
+std::optional<struct stat> StatusOf(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::nullopt;
+  return status;
+}
+
+bool SameFileUnchanged(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+         a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+int ChangeMode(int fd, mode_t mode) noexcept {
+  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+int ChangeOwner(int fd, uid_t owner, gid_t group) noexcept {
+  return ::fchown(fd, owner, group) == 0 ? 0 : errno;
 }
 
 bool IsSymbolicLink(const std::string& path) {

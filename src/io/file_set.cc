@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,7 @@ struct FileSet::Resolved {
   std::string host_path;
   std::string display_path;
   std::vector<std::string> stale_paths;  // other spellings, for Create
+  std::vector<std::string> stale_display_paths;  // the same in messages
 };
 
 std::string FileSet::WizardLevelFile(int level) {
@@ -189,6 +191,8 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
       resolved.display_path = wanted_display;
       if (!matches.empty() && matches[0] != name) {
         resolved.stale_paths.push_back(Join(host, matches[0]));
+        resolved.stale_display_paths.push_back(
+            DisplayPath(Join(shown, matches[0])));
       }
     }
     return resolved;
@@ -257,7 +261,12 @@ void FileSet::RemoveStaleTemporaries() const {
 
 LineReader FileSet::OpenForReading(std::string_view location) const {
   Resolved resolved = Resolve(location, /*must_exist=*/true);
-  return LineReader(resolved.host_path, std::move(resolved.display_path));
+  // The files in temp/ are the program's own work files.
+  const LineSource source = location.starts_with("temp/")
+                                ? LineSource::kWorkFile
+                                : LineSource::kInput;
+  return LineReader(resolved.host_path, std::move(resolved.display_path),
+                    source);
 }
 
 AtomicFile FileSet::Create(std::string_view location,
@@ -277,13 +286,33 @@ AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
 }
 
 SpillFile FileSet::CreateSpill(std::string_view location) const {
-  Resolved resolved = Resolve(location, /*must_exist=*/false);
-  const size_t slash = resolved.host_path.rfind('/');
-  std::string folder =
-      slash == std::string::npos
-          ? std::string(".")
-          : resolved.host_path.substr(0, slash == 0 ? 1 : slash);
-  return SpillFile(std::move(folder), std::move(resolved.display_path));
+  // Scratch space goes where it can be created: temp/, else the system's
+  // temporary folder (a run on a read-only root that changes no output
+  // needs no more). A root without temp/ is reported by the run's check.
+  std::vector<std::string> folders;
+  try {
+    const Resolved in_temp = Resolve("temp/spill", /*must_exist=*/false);
+    folders.push_back(
+        in_temp.host_path.substr(0, in_temp.host_path.rfind('/')));
+  } catch (const FileFault&) {
+  }
+  const char* system_folder = std::getenv("TMPDIR");
+  folders.emplace_back(system_folder != nullptr && *system_folder != '\0'
+                           ? system_folder
+                           : "/tmp");
+  return SpillFile(std::move(folders), DisplayPath(location));
+}
+
+void FileSet::CheckNotSymbolicLink(std::string_view location) const {
+  const Resolved resolved = Resolve(location, /*must_exist=*/false);
+  if (IsSymbolicLink(resolved.host_path)) {
+    throw SymbolicLinkFault(resolved.display_path);
+  }
+  for (size_t i = 0; i < resolved.stale_paths.size(); ++i) {
+    if (IsSymbolicLink(resolved.stale_paths[i])) {
+      throw SymbolicLinkFault(resolved.stale_display_paths[i]);
+    }
+  }
 }
 
 }  // namespace folianto

@@ -64,8 +64,10 @@ class FileSet {
   // when one is given; it must outlive every file created.
   explicit FileSet(std::string root, ReplacedFileCloser* closer = nullptr);
 
-  // Opens an existing file. Throws FileFault when a folder or the file is
-  // missing or ambiguous, or the file cannot be opened.
+  // Opens an existing file: an input, or a work file when it lies in
+  // temp/ (io/line_reader.h tells the difference). Throws FileFault when a
+  // folder or the file is missing or ambiguous, or the file cannot be
+  // opened.
   LineReader OpenForReading(std::string_view location) const;
 
   // Starts a new file at `location`, which is created with the spelling
@@ -99,10 +101,16 @@ class FileSet {
                     Listing& listing) const;
 
   // Starts a SpillFile for texts that are later copied into the file at
-  // `location`; it lies in the folder of that location, and its faults
-  // name that file. Throws FileFault when the folder is missing or
-  // ambiguous.
+  // `location`; its faults name that file. It lies in temp/ or, where it
+  // cannot be created there, in the system's temporary folder ($TMPDIR,
+  // else /tmp), and is never an output.
   SpillFile CreateSpill(std::string_view location) const;
+
+  // Throws the FileFault of an output that is a symbolic link when an
+  // entry that names `location` (in any letter case) is one; for the
+  // check before writing. Throws as Create does for a missing or
+  // ambiguous folder.
+  void CheckNotSymbolicLink(std::string_view location) const;
 
   // Throws FileFault unless the root holds the folders input/, temp/ and
   // html/ (each in any letter case); the message says what a root needs.
