@@ -1,4 +1,8 @@
-// Every file location of the program, and their mapping onto the host.
+// Every file location of the program, and their mapping onto the host:
+// FileSet opens inputs and work files, starts outputs and spill files, and
+// holds the checks before writing (a root's folders, an input that can be
+// read, an output that is no symbolic link) and the sweep of temporary
+// files that earlier runs left.
 //
 // All locations lie below the compendium root (the current folder or the
 // folder of -C). Each location is written as the program creates it, with
