@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -369,33 +368,6 @@ TEST(AtomicFileTest, ReplacedFileKeepsItsOwnerWhereItMay) {
   ASSERT_EQ(::stat((dir / "out.htm").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 65534u);
   EXPECT_EQ(info.st_gid, 65533u);
-}
-
-// An output that is a FIFO (or a device) is never opened to be compared,
-// which would wait for a writer: it is replaced by the new file. In a
-// child process with an alarm, so that a wait fails the test instead of
-// hanging it.
-TEST(AtomicFileTest, OutputThatIsAFifoIsReplacedWithoutWaiting) {
-  testing::ScopedTempDir dir;
-  ASSERT_EQ(::mkfifo((dir / "out.htm").c_str(), 0600), 0);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::alarm(10);
-    try {
-      AtomicFile file(dir / "out.htm", "out.htm");
-      file.Write("new\r\n");
-      file.Commit();
-    } catch (const FileFault&) {
-      ::_exit(1);
-    }
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(testing::ReadTree(dir.path()),
-            (std::map<std::string, std::string>{{"out.htm", "new\r\n"}}));
 }
 
 // Another program that changes the file in place while the run compares

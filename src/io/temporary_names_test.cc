@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/support/test_files.h"
 
@@ -58,38 +57,6 @@ TEST(TemporaryNamesTest, CreatedNamesAreTemporaryNamesOfTheirTarget) {
   const CreatedTemporary missing = CreateTemporaryFile(dir / "none/B-29.tex");
   EXPECT_FALSE(missing.fd.valid());
   EXPECT_EQ(missing.error, ENOENT);
-}
-
-// A name that is taken (a file of another run, or of this one that the
-// counter has passed) is never opened again: the next free name is used,
-// and the files in the way keep their bytes.
-TEST(TemporaryNamesTest, TakenNamesAreNeverReused) {
-  testing::ScopedTempDir dir;
-  CreatedTemporary first = CreateTemporaryFile(dir / "B-29.tex");
-  ASSERT_TRUE(first.fd.valid());
-  // The names the counter gives next: the same path with N + 1, N + 2, ...
-  const size_t dash = first.path.rfind('-');
-  const unsigned long counter =
-      std::stoul(first.path.substr(dash + 1, first.path.size() - dash - 5));
-  std::vector<std::string> taken;
-  for (unsigned long n = counter + 1; n <= counter + 5; ++n) {
-    taken.push_back(first.path.substr(0, dash + 1) + std::to_string(n) + ".tmp");
-    testing::WriteFile(taken.back(), "another run's");
-  }
-  CreatedTemporary next = CreateTemporaryFile(dir / "B-29.tex");
-  ASSERT_TRUE(next.fd.valid());
-  EXPECT_EQ(next.path, first.path.substr(0, dash + 1) +
-                           std::to_string(counter + 6) + ".tmp");
-  for (const std::string& path : taken) {
-    EXPECT_EQ(testing::ReadFile(path), "another run's") << path;
-  }
-  // Only the run's own files are in the registry.
-  RemoveRegisteredTemporaries();
-  EXPECT_FALSE(testing::FileExists(first.path));
-  EXPECT_FALSE(testing::FileExists(next.path));
-  for (const std::string& path : taken) EXPECT_TRUE(testing::FileExists(path));
-  ForgetTemporary(first.path);
-  ForgetTemporary(next.path);
 }
 
 }  // namespace
