@@ -89,7 +89,7 @@ void AtomicFile::CreateTemporary() {
 
 void AtomicFile::TakeOverOwnerAndMode() {
   if (!in_place_.has_value()) return;
-  const std::optional<struct stat> now = StatusOf(temporary_.get());
+  const std::optional<struct stat> now = StatusOfOpen(temporary_.get());
   if (!now.has_value()) return;
   // Owner and group go over where the process may set them, else the
   // group alone; where neither may be set the new file stays the run's.
@@ -169,7 +169,7 @@ void AtomicFile::CheckOldFileUnchanged() {
   // The file read is the file compared, and the target still names it:
   // otherwise the agreeing part copied may not be what was compared, or
   // the commit would replace another program's newer file.
-  const std::optional<struct stat> held = StatusOf(old_.get());
+  const std::optional<struct stat> held = StatusOfOpen(old_.get());
   const std::optional<struct stat> named =
       StatusOf(target_path_, /*follow_links=*/false);
   if (held.has_value() && named.has_value() &&

@@ -132,7 +132,7 @@ std::optional<struct stat> StatusOf(const std::string& path,
   return status;
 }
 
-std::optional<struct stat> StatusOf(int fd) {
+std::optional<struct stat> StatusOfOpen(int fd) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return std::nullopt;
   return status;

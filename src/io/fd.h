@@ -110,9 +110,9 @@ size_t CopyWithinKernel(int from, uint64_t offset, int to,
 std::optional<struct stat> StatusOf(const std::string& path,
                                     bool follow_links = true);
 
-// The status of the open file `fd`; nothing, with errno set, when it
+// The status of the file open at `fd`; nothing, with errno set, when it
 // cannot be had.
-std::optional<struct stat> StatusOf(int fd);
+std::optional<struct stat> StatusOfOpen(int fd);
 
 // Whether `a` and `b` are the status of one file with the same size and
 // modification time: nothing has changed it between the two.
