@@ -303,7 +303,7 @@ SpillFile FileSet::CreateSpill(std::string_view location) const {
   return SpillFile(std::move(folders), DisplayPath(location));
 }
 
-void FileSet::CheckNotSymbolicLink(std::string_view location) const {
+void FileSet::CheckNotALink(std::string_view location) const {
   const Resolved resolved = Resolve(location, /*must_exist=*/false);
   if (IsSymbolicLink(resolved.host_path)) {
     throw SymbolicLinkFault(resolved.display_path);

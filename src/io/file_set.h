@@ -114,7 +114,7 @@ class FileSet {
   // entry that names `location` (in any letter case) is one; for the
   // check before writing. Throws as Create does for a missing or
   // ambiguous folder.
-  void CheckNotSymbolicLink(std::string_view location) const;
+  void CheckNotALink(std::string_view location) const;
 
   // Throws FileFault unless the root holds the folders input/, temp/ and
   // html/ (each in any letter case); the message says what a root needs.

@@ -201,7 +201,7 @@ TEST(FileSetTest, OutputsThatAreSymbolicLinksAreFound) {
       {"web/mage1.zvk", "no fault"},  // a folder that is a link
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FaultOf([&] { files.CheckNotSymbolicLink(c.location); }), c.fault)
+    EXPECT_EQ(FaultOf([&] { files.CheckNotALink(c.location); }), c.fault)
         << c.location;
   }
 }
