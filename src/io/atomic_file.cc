@@ -27,9 +27,7 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
       display_path_(std::move(display_path)),
       stale_paths_(std::move(stale_paths)),
       closer_(closer) {
-  // Only a regular file under the target's own spelling is compared; any
-  // other entry (none, a folder, a file that cannot be read) is replaced,
-  // save a symbolic link.
+  // Only a regular file under the target's own spelling is compared.
   if (stale_paths_.empty()) {
     RegularFile in_place = OpenRegularFile(target_path_, /*follow_links=*/false);
     if (in_place.fd.valid()) {
@@ -38,20 +36,23 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
       state_ = State::kComparing;
       return;
     }
-    if (in_place.error == 0 && S_ISLNK(in_place.status.st_mode)) {
-      throw SymbolicLinkFault(display_path_);
-    }
+    NoteEntryInPlace(target_path_, display_path_);
   }
   for (const std::string& stale : stale_paths_) {
-    const std::optional<struct stat> status =
-        StatusOf(stale, /*follow_links=*/false);
-    if (!status.has_value()) continue;
-    if (S_ISLNK(status->st_mode)) throw SymbolicLinkFault(StaleDisplayPath(stale));
-    if (S_ISREG(status->st_mode) && !in_place_.has_value()) {
-      in_place_ = status;
-    }
+    NoteEntryInPlace(stale, StaleDisplayPath(stale));
   }
   CreateTemporary();
+}
+
+void AtomicFile::NoteEntryInPlace(const std::string& path,
+                                  const std::string& display) {
+  // Any other entry is replaced (none, a file that cannot be read, a
+  // folder, which the rename refuses), save a symbolic link.
+  const std::optional<struct stat> status =
+      StatusOf(path, /*follow_links=*/false);
+  if (!status.has_value()) return;
+  if (S_ISLNK(status->st_mode)) throw SymbolicLinkFault(display);
+  if (S_ISREG(status->st_mode) && !in_place_.has_value()) in_place_ = status;
 }
 
 AtomicFile::~AtomicFile() { Discard(); }

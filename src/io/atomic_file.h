@@ -70,6 +70,11 @@ class AtomicFile : public BufferedWriter {
   // discarded: it holds nothing).
   enum class State { kComparing, kWriting, kDone };
 
+  // Takes note of the entry at `path` (shown as `display`) that the commit
+  // replaces, when it is not compared: the status of a regular file, for
+  // its mode and owner. Throws when it is a symbolic link.
+  void NoteEntryInPlace(const std::string& path, const std::string& display);
+
   void Drain(std::string_view bytes) override;
   // Compares `bytes` with the old file from where the last piece ended and
   // starts the temporary file at the first difference.

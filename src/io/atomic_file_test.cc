@@ -326,6 +326,7 @@ TEST(AtomicFileTest, ReplacedFileKeepsItsPermissionBits) {
       {"read-only", 0444, "out.htm", 022, 0444},
       {"group", 0640, "out.htm", 077, 0640},
       {"executable", 0755, "out.htm", 022, 0755},
+      {"unreadable, not compared", 0200, "out.htm", 022, 0200},
       {"other spelling", 0600, "OUT.HTM", 022, 0600},
       {"new, umask 022", 0, "", 022, 0644},
       {"new, umask 077", 0, "", 077, 0600},
