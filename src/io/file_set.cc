@@ -80,7 +80,6 @@ struct FileSet::Resolved {
   std::string host_path;
   std::string display_path;
   std::vector<std::string> stale_paths;  // other spellings, for Create
-  std::vector<std::string> stale_display_paths;  // the same in messages
 };
 
 std::string FileSet::WizardLevelFile(int level) {
@@ -191,8 +190,6 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
       resolved.display_path = wanted_display;
       if (!matches.empty() && matches[0] != name) {
         resolved.stale_paths.push_back(Join(host, matches[0]));
-        resolved.stale_display_paths.push_back(
-            DisplayPath(Join(shown, matches[0])));
       }
     }
     return resolved;
@@ -301,18 +298,6 @@ SpillFile FileSet::CreateSpill(std::string_view location) const {
                            ? system_folder
                            : "/tmp");
   return SpillFile(std::move(folders), DisplayPath(location));
-}
-
-void FileSet::CheckNotALink(std::string_view location) const {
-  const Resolved resolved = Resolve(location, /*must_exist=*/false);
-  if (IsSymbolicLink(resolved.host_path)) {
-    throw SymbolicLinkFault(resolved.display_path);
-  }
-  for (size_t i = 0; i < resolved.stale_paths.size(); ++i) {
-    if (IsSymbolicLink(resolved.stale_paths[i])) {
-      throw SymbolicLinkFault(resolved.stale_display_paths[i]);
-    }
-  }
 }
 
 }  // namespace folianto

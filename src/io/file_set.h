@@ -110,12 +110,6 @@ class FileSet {
   // else /tmp), and is never an output.
   SpillFile CreateSpill(std::string_view location) const;
 
-  // Throws the FileFault of an output that is a symbolic link when an
-  // entry that names `location` (in any letter case) is one; for the
-  // check before writing. Throws as Create does for a missing or
-  // ambiguous folder.
-  void CheckNotALink(std::string_view location) const;
-
   // Throws FileFault unless the root holds the folders input/, temp/ and
   // html/ (each in any letter case); the message says what a root needs.
   void CheckCompendiumFolders() const;

@@ -174,38 +174,6 @@ TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {
   for (const std::string& name : kept) EXPECT_EQ(tree.count(name), 1u) << name;
 }
 
-// The check before writing finds an output that is a symbolic link under
-// any spelling, and nothing else: a missing file, a regular one, and links
-// as folders pass.
-TEST(FileSetTest, OutputsThatAreSymbolicLinksAreFound) {
-  testing::ScopedTempDir dir;
-  testing::WriteFile(dir / "elsewhere/B-60.tex", "x");
-  testing::MakeDirs(dir / "temp");
-  testing::WriteFile(dir / "html/Mindex2.htm", "x");
-  ASSERT_EQ(::symlink("elsewhere/B-60.tex", (dir / "B-60.tex").c_str()), 0);
-  ASSERT_EQ(::symlink("../elsewhere/B-60.tex", (dir / "html/mcls-001.HTM").c_str()), 0);
-  ASSERT_EQ(::symlink("temp", (dir / "web").c_str()), 0);
-  const FileSet files(dir.path());
-  const std::string link_text =
-      " ist ein symbolischer Verweis; Folianto ersetzt keine Verweise (den "
-      "Verweis entfernen oder umgekehrt auf diese Datei verweisen)";
-  const struct {
-    std::string_view location;
-    std::string fault;
-  } cases[] = {
-      {FileSet::kAlphaIndex, "Folianto: Datei " + (dir / "B-60.tex") + link_text},
-      {"html/MCLS-001.htm",
-       "Folianto: Datei " + (dir / "html/mcls-001.HTM") + link_text},
-      {FileSet::kSchoolIndex, "no fault"},
-      {"html/Mindex2.htm", "no fault"},
-      {"web/mage1.zvk", "no fault"},  // a folder that is a link
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FaultOf([&] { files.CheckNotALink(c.location); }), c.fault)
-        << c.location;
-  }
-}
-
 // A byte order mark is passed over in the inputs only: a work file in
 // temp/ gives every byte back.
 TEST(FileSetTest, WorkFilesKeepAByteOrderMark) {
