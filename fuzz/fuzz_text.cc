@@ -103,15 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A spell line: the checker's cut, the work-file line, the alphabetical
   // index line of its tagged line, the page test and the page mask.
   folianto::SpellLineCut cut;
+  std::string line;
   if (folianto::CutSpellLine(text, cut, table.charset) ==
       folianto::SpellLineShape::kWellFormed) {
     Check(cut.blank >= 3 && cut.blank < cut.at && cut.at < text.size());
     const std::string keyed = folianto::MakeKeyedLine(text, cut, 'M', table);
     const std::string tagged = keyed.substr(keyed.find('@') + 1);
-    folianto::AlphaIndexLine(folianto::SplitAlphaEntry(tagged));
+    folianto::FormAlphaIndexLine(folianto::SplitAlphaEntry(tagged), line);
     folianto::IsPageFault(std::string_view(text).substr(cut.at + 1));
   }
-  folianto::AlphaIndexLine(folianto::SplitAlphaEntry(text));
+  folianto::FormAlphaIndexLine(folianto::SplitAlphaEntry(text), line);
   folianto::AdmitLine(text, text.substr(0, std::min<size_t>(text.size(), 16)),
                       '4');
   return 0;

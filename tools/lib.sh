@@ -40,11 +40,13 @@ need_build_tools() {
 
 # tex_packages_missing: prints the Debian packages that typesetting the
 # example's two indexes needs and that are missing, on one line (an empty
-# line when none is): pdflatex, and what the example's ORB-Header.tex loads.
+# line when none is): pdflatex, what the example's ORB-Header.tex loads, and
+# makeindex, which the LaTeX test runs over the index of B-29.tex.
 tex_packages_missing() {
   local missing=()
   { command -v pdflatex && kpsewhich multicol.sty makeidx.sty; } >/dev/null 2>&1 ||
     missing+=(texlive-latex-base)
+  command -v makeindex >/dev/null 2>&1 || missing+=(texlive-binaries)
   kpsewhich ngerman.ldf >/dev/null 2>&1 || missing+=(texlive-lang-german)
   kpsewhich ptmr8t.tfm >/dev/null 2>&1 || missing+=(texlive-fonts-recommended)
   echo "${missing[*]}"

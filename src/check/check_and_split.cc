@@ -6,11 +6,11 @@
 #include "io/console.h"
 #include "io/file_set.h"
 #include "io/line_reader.h"
-#include "latex/source_markers.h"
 #include "tables/case_table.h"
 #include "text/characters.h"
 #include "text/numbers.h"
 #include "text/replace.h"
+#include "text/source_marker.h"
 
 namespace folianto {
 
@@ -154,7 +154,7 @@ std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
 }
 
 bool IsPageFault(std::string_view reference) {
-  if (MarkToLatex(reference) != reference) return false;
+  if (HasSourceMarker(reference)) return false;
   return ReadNumber(reference) < kLowestPriestPage;
 }
 

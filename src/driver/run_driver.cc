@@ -84,9 +84,10 @@ void RunDriver(const FileSet& files, Console& console,
   RunMergeChain(files);
   MakeAlphaIndex(files, FileSet::kSortedList, cases);
 
-  // The per-school index B-29.tex, and the school and sphere definitions
-  // that the HTML pages use as well.
-  const Definitions definitions = MakeSchoolIndexFile(files, cases, console);
+  // The school and sphere definitions, for the per-school index B-29.tex
+  // and the HTML pages.
+  const Definitions definitions = LoadDefinitions(files, cases.charset);
+  MakeSchoolIndexFile(files, definitions, cases, console);
 
   // The HTML pages: class, school and sphere pages of each kind and their
   // index pages.

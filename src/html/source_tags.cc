@@ -1,6 +1,7 @@
 #include "html/source_tags.h"
 
 #include "text/numbers.h"
+#include "text/source_marker.h"
 
 namespace folianto {
 
@@ -28,7 +29,7 @@ std::string Abbreviated(std::string_view abbreviation, std::string_view rest) {
 
 std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
                        std::string_view doc_version, const CaseTable& cases) {
-  if (reference.empty()) return std::string();
+  if (!HasSourceMarker(reference)) return std::string(reference);
   const std::string_view rest = reference.substr(1);
   switch (reference[0]) {
     case 'a':

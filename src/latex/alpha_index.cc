@@ -63,9 +63,6 @@ AlphaEntry SplitAlphaEntry(std::string_view tagged_line) {
   return entry;
 }
 
-namespace {
-
-// AlphaIndexLine formed into `line`, for the loop over every entry.
 void FormAlphaIndexLine(const AlphaEntry& entry, std::string& line) {
   // Without "@" the reference is empty, and so is the page column.
   const std::string reference = MarkToLatex(entry.reference);
@@ -82,14 +79,6 @@ void FormAlphaIndexLine(const AlphaEntry& entry, std::string& line) {
   line += "{\\hspace*{1ex}}{\\dotfill}";
   line += reference;
   line += "\\\\";
-}
-
-}  // namespace
-
-std::string AlphaIndexLine(const AlphaEntry& entry) {
-  std::string line;
-  FormAlphaIndexLine(entry, line);
-  return line;
 }
 
 void MakeAlphaIndex(const FileSet& files, std::string_view sorted_list,

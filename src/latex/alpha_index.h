@@ -25,12 +25,13 @@ struct AlphaEntry {
 
 AlphaEntry SplitAlphaEntry(std::string_view tagged_line);
 
-// The index line of one entry: name, blank, tag, the dot fill and the
-// LaTeX form of the reference, ended by "\\". The entry is bold ("{\bf "
-// in front, closed by the brace that a label reference carries) when the
-// reference is a label reference; "<" and ">" of name and tag are set in
-// math mode.
-std::string AlphaIndexLine(const AlphaEntry& entry);
+// Forms into `line` (replacing what it held) the index line of one entry,
+// without its line end: name, blank, tag, the dot fill and the LaTeX form of
+// the reference, ended by "\\". The entry is bold ("{\bf " in front,
+// closed by the brace that a label reference carries) when the reference
+// is a label reference; "<" and ">" of name and tag are set in math mode.
+// `line` is the caller's, so that one buffer serves every entry.
+void FormAlphaIndexLine(const AlphaEntry& entry, std::string& line);
 
 // Writes B-60.tex from the sorted list at `sorted_list`: the head (its
 // German lines in the data files' characters through `cases`), a heading

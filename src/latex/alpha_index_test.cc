@@ -38,7 +38,7 @@ TEST(SplitAlphaEntryTest, TagNameAndReference) {
   }
 }
 
-TEST(AlphaIndexLineTest, EntryDotFillAndReference) {
+TEST(FormAlphaIndexLineTest, EntryDotFillAndReference) {
   struct Case {
     std::string line;
     std::string entry;
@@ -72,8 +72,12 @@ TEST(AlphaIndexLineTest, EntryDotFillAndReference) {
       {"(M1) Ohne Seite", "Ohne Seite (M1){\\hspace*{1ex}}{\\dotfill}\\\\"},
       {"Feuerball@12", "Feuerball {\\hspace*{1ex}}{\\dotfill}12\\\\"},
   };
+  // One buffer for every case, as the index uses it: each line replaces
+  // the one before.
+  std::string line = "what the buffer held before";
   for (const Case& c : cases) {
-    EXPECT_EQ(AlphaIndexLine(SplitAlphaEntry(c.line)), c.entry) << c.line;
+    FormAlphaIndexLine(SplitAlphaEntry(c.line), line);
+    EXPECT_EQ(line, c.entry) << c.line;
   }
 }
 

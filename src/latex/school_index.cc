@@ -22,7 +22,14 @@ namespace folianto {
 
 namespace {
 
-constexpr std::string_view kBardSchool = "Bannballaden";
+constexpr std::string_view kBardSchoolName = "Bannballaden";
+
+// How a section finds the schools or spheres it lists.
+enum class Listing {
+  kWizardSchools,  // SchoolList by name, without "Bannballaden"
+  kBardSchool,     // the one school "Bannballaden" of SchoolList
+  kSpheres,        // SphereList by name
+};
 
 // What distinguishes the three sections.
 struct Section {
@@ -30,28 +37,88 @@ struct Section {
   std::string_view head_word;  // the index entry above the school names
   std::string_view report;     // the console label of the report line
   char tag;                    // the letter of the level suffix
-  char letters[2];             // the kind letters of column 4 it selects
-  bool bard;                   // the one subsection "Bannballaden"
+  std::string_view letters;    // the kind letters of column 4 it selects
+  Listing listing;
 };
 
 constexpr Section kWizardSection = {.title = "Magierzauber",
                                     .head_word = "Magierschulen",
                                     .report = "Zauberschulen",
                                     .tag = 'M',
-                                    .letters = {'M', 'M'},
-                                    .bard = false};
+                                    .letters = "M",
+                                    .listing = Listing::kWizardSchools};
 constexpr Section kBardSection = {.title = "Banns\x84ngerzauber",
                                   .head_word = "Bannballaden",
                                   .report = "Bannballadensammlung",
                                   .tag = 'M',
-                                  .letters = {'N', 'M'},
-                                  .bard = true};
+                                  .letters = "NM",
+                                  .listing = Listing::kBardSchool};
 constexpr Section kPriestSection = {.title = "Priesterzyklen",
                                     .head_word = "Priesterzyklus",
                                     .report = "Priesterzyklen",
                                     .tag = 'P',
-                                    .letters = {'P', 'P'},
-                                    .bard = false};
+                                    .letters = "P",
+                                    .listing = Listing::kSpheres};
+
+// The name list whose positions the flag strings of the section's spell
+// lines follow.
+const std::vector<std::string>& NameList(const Section& section,
+                                         const Definitions& definitions) {
+  return section.listing == Listing::kSpheres ? definitions.spheres
+                                              : definitions.schools;
+}
+
+// A school or sphere that a section lists: its flag position in the name
+// list (from 0) and its name.
+struct ListedSchool {
+  size_t position;
+  std::string_view name;
+};
+
+// The schools or spheres of `names` that `section` lists, in the order of
+// their subsections. The sorted lists follow the exchange sort of the
+// names; it is not stable, and the order it gives equal names is part of
+// the index, so the wizard section sorts every school and then leaves out
+// each one named "Bannballaden". The bard section lists the last school of
+// that name, or none.
+std::vector<ListedSchool> ListedSchools(const Section& section,
+                                        const std::vector<std::string>& names) {
+  std::vector<ListedSchool> listed;
+  if (section.listing == Listing::kBardSchool) {
+    for (size_t position = names.size(); position-- > 0;) {
+      if (names[position] == kBardSchoolName) {
+        listed.push_back({position, names[position]});
+        break;
+      }
+    }
+    return listed;
+  }
+  for (size_t position : ExchangeSortOrder(names)) {
+    if (section.listing == Listing::kWizardSchools &&
+        names[position] == kBardSchoolName) {
+      continue;
+    }
+    listed.push_back({position, names[position]});
+  }
+  return listed;
+}
+
+// `name` as an argument of "\index". The book's index processor reads "!",
+// "@", "|" and '"' as commands; each of them that does not stand directly
+// behind a "\" gets a '"' in front, which makes it stand for itself.
+std::string IndexQuoted(std::string_view name) {
+  std::string quoted;
+  quoted.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if ((c == '!' || c == '@' || c == '|' || c == '"') &&
+        (i == 0 || name[i - 1] != '\\')) {
+      quoted += '"';
+    }
+    quoted += c;
+  }
+  return quoted;
+}
 
 // The flag string and the entry text of a spell line. In a well-formed line
 // the flag string has exactly one character per name and is followed by one
@@ -165,11 +232,14 @@ void FormEntryText(const Section& section, char level_digit,
 // afterwards. Each school opens its own level groups, so nothing but the
 // order of the blocks ties the schools together.
 struct SchoolBlock {
-  size_t position;  // in the name list, from 1
+  ListedSchool school;
   SpilledText entries;
-  bool seen = false;
-  int64_t current_level = 0;
+  // The level of the school's open level group; 0 before its first entry,
+  // since spell lines have the levels 1 to 9.
+  int64_t level = 0;
   int64_t running = 0;
+
+  bool HasEntries() const { return level != 0; }
 };
 
 bool IsEightDots(const char* bytes) {
@@ -178,7 +248,18 @@ bool IsEightDots(const char* bytes) {
 }
 
 bool Selects(const Section& section, char letter) {
-  return letter == section.letters[0] || letter == section.letters[1];
+  return section.letters.find(letter) != std::string_view::npos;
+}
+
+// The three lines that open a school's subsection, written with its first
+// entry.
+void WriteSchoolHead(const Section& section, std::string_view school,
+                     SpilledText& out) {
+  const std::string index_name = IndexQuoted(school);
+  out.WriteLine("\\subsection{" + std::string(school) + "}");
+  out.WriteLine("\\index{" + std::string(section.head_word) + "!" + index_name +
+                "}");
+  out.WriteLine("\\index{" + index_name + "}");
 }
 
 // The entries a school keeps in memory before they go to the shared spill
@@ -194,15 +275,13 @@ size_t SchoolMemory(size_t schools) {
 // The one pass over the index source for the schools of `blocks`: every
 // selected spell line goes into the block of each of those schools whose
 // flag position it carries. A line whose flag string does not fit the name
-// list is reported as it is met.
-void FillSchoolBlocks(const Section& section,
-                      const std::vector<std::string>& names,
+// list of `n` names is reported as it is met.
+void FillSchoolBlocks(const Section& section, size_t n,
                       std::vector<SchoolBlock>& blocks, const FileSet& files,
                       const CharacterSet& charset, Console& console) {
-  const size_t n = names.size();
   // The block of each position, or none (a position the section skips).
   std::vector<SchoolBlock*> block_at(n, nullptr);
-  for (SchoolBlock& block : blocks) block_at[block.position - 1] = &block;
+  for (SchoolBlock& block : blocks) block_at[block.school.position] = &block;
 
   LineReader reader = files.OpenForReading(FileSet::kIndexSource);
   std::string_view line;
@@ -256,19 +335,11 @@ void FillSchoolBlocks(const Section& section,
         have_text = true;
       }
       SpilledText& out = block->entries;
-      if (!block->seen) {
-        block->seen = true;
-        const std::string& school = names[i];
-        out.WriteLine("\\subsection{" + school + "}");
-        out.WriteLine("\\index{" + std::string(section.head_word) + "!" +
-                      school + "}");
-        out.WriteLine("\\index{" + school + "}");
-        block->current_level = level;
-        block->running = 0;
-        out.WriteLine(" ");
-        out.WriteLine("  \\noindent");
-      } else if (level != block->current_level) {
-        block->current_level = level;
+      if (!block->HasEntries())
+        WriteSchoolHead(section, block->school.name, out);
+      // A change of level, and a school's first entry, open a level group.
+      if (level != block->level) {
+        block->level = level;
         block->running = 0;
         out.WriteLine(" ");
         out.WriteLine("  \\noindent");
@@ -279,8 +350,8 @@ void FillSchoolBlocks(const Section& section,
   }
 }
 
-}  // namespace
-
+// The six opening lines of B-29.tex: the shared LaTeX header, three columns,
+// the file's own introduction B-29in.
 void WriteSchoolIndexHead(AtomicFile& out) {
   out.WriteLine("\\input{ORB-Header}");
   out.WriteLine("\\turnoff");
@@ -290,11 +361,14 @@ void WriteSchoolIndexHead(AtomicFile& out) {
   out.WriteLine("%");
 }
 
+// The three closing lines of B-29.tex.
 void WriteSchoolIndexTail(AtomicFile& out) {
   out.WriteLine("\\end{multicols}");
   out.WriteLine("\\turnon");
   out.WriteLine("\\input{ORB-Footer}");
 }
+
+}  // namespace
 
 void WorkOnFile(std::string_view kind, const FileSet& files,
                 const Definitions& definitions, const CaseTable& cases,
@@ -310,54 +384,31 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
     console.PrintLine(" ?FEHLER in dem Aufruf von WorkOnFile-Prozedur!");
     throw RunAbort("WorkOnFile: unknown kind");
   }
-  const std::vector<std::string>& list =
-      section->tag == 'P' ? definitions.spheres : definitions.schools;
-  const size_t n = list.size();
-
-  // The bard section has the one school "Bannballaden": the last position
-  // of that name, or none.
-  std::vector<std::string> names;
-  size_t bard_position = 0;
-  if (section->bard) {
-    names.assign(n, std::string(kBardSchool));
-    for (size_t i = 0; i < n; ++i) {
-      if (list[i] == kBardSchool) bard_position = i + 1;
-    }
-  } else {
-    names = list;
-  }
-
-  // The exchange sort of the school names. It is not stable, and the order
-  // it gives equal names is part of the output.
-  std::vector<size_t> order = ExchangeSortOrder(names);
-  for (size_t& position : order) ++position;
+  const std::vector<std::string>& names = NameList(*section, definitions);
+  const std::vector<ListedSchool> listed = ListedSchools(*section, names);
 
   out.WriteLine("%");
   out.WriteLine("%");
   out.WriteLine("%");
   out.WriteLine("\\section{" + ToDataChars(section->title, cases) + "}");
 
-  // The schools the section visits, in sorted order. Their entries beyond
-  // what each keeps in memory share one spill file, so that the files open
-  // at once do not grow with the number of schools.
+  // One block per listed school, in their order. The entries beyond what
+  // each keeps in memory share one spill file, so that the files open at
+  // once do not grow with the number of schools.
   SpillFile spill = files.CreateSpill(FileSet::kSchoolIndex);
   std::vector<SchoolBlock> blocks;
-  // Without a school "Bannballaden" the bard section stays empty.
-  if (!section->bard || bard_position != 0) {
-    const size_t memory = SchoolMemory(n);
-    for (size_t s = 0; s < n; ++s) {
-      const size_t position = bard_position != 0 ? bard_position : order[s];
-      if (kind == "M" && names[position - 1] == kBardSchool) continue;
-      blocks.push_back(SchoolBlock{position, SpilledText(spill, memory)});
-      if (bard_position != 0) break;
-    }
+  blocks.reserve(listed.size());
+  const size_t memory = SchoolMemory(listed.size());
+  for (const ListedSchool& school : listed) {
+    blocks.push_back(SchoolBlock{school, SpilledText(spill, memory)});
   }
 
   int64_t schools_written = 0;
   if (!blocks.empty()) {
-    FillSchoolBlocks(*section, names, blocks, files, cases.charset, console);
+    FillSchoolBlocks(*section, names.size(), blocks, files, cases.charset,
+                     console);
     for (SchoolBlock& block : blocks) {
-      if (!block.seen) continue;
+      if (!block.HasEntries()) continue;
       ++schools_written;
       block.entries.CopyTo(out);
     }
@@ -367,18 +418,16 @@ void WorkOnFile(std::string_view kind, const FileSet& files,
                     std::string(section->report));
 }
 
-Definitions MakeSchoolIndexFile(const FileSet& files, const CaseTable& cases,
-                                Console& console) {
+void MakeSchoolIndexFile(const FileSet& files, const Definitions& definitions,
+                         const CaseTable& cases, Console& console) {
   AtomicFile out = files.Create(FileSet::kSchoolIndex);
   WriteSchoolIndexHead(out);
-  Definitions definitions = LoadDefinitions(files, cases.charset);
   console.PrintLine("Bilde nach Schulen sortierten Index (Datei B-29.tex).");
   for (std::string_view kind : {"M", "N", "P"}) {
     WorkOnFile(kind, files, definitions, cases, out, console);
   }
   WriteSchoolIndexTail(out);
   out.Commit();
-  return definitions;
 }
 
 }  // namespace folianto

@@ -95,7 +95,8 @@ TEST(SchoolIndexFileTest, FixtureCompendium) {
   const CaseTable cases = LoadCaseTable(files, console);
   console.SetDataCharacters(ConsoleCharacters(cases));
 
-  const Definitions definitions = MakeSchoolIndexFile(files, cases, console);
+  const Definitions definitions = LoadDefinitions(files, cases.charset);
+  MakeSchoolIndexFile(files, definitions, cases, console);
 
   const std::string tex = testing::ReadFile(root / "B-29.tex");
   if (testing::UpdateGolden()) {
@@ -108,7 +109,8 @@ TEST(SchoolIndexFileTest, FixtureCompendium) {
       "console", testing::ReadFile(fixture + "/expected/console.txt"),
       console_text.str()));
   EXPECT_EQ(console.fault_count(), 0);
-  // The definitions go on to the HTML pages.
+  // The definitions in the order of their lines, the same ones that go on
+  // to the HTML pages.
   EXPECT_EQ(definitions.schools.size(), 8u);
   EXPECT_EQ(definitions.spheres,
             (SphereList{"Heilung", "Elemente", "Pflanzen"}));
@@ -121,7 +123,9 @@ TEST(SchoolIndexFileTest, FileFaultLeavesTheOldIndex) {
   const FileSet files(root.path());
   std::ostringstream console_text;
   Console console(console_text, ConsoleMode::kPlain);
-  EXPECT_THROW(MakeSchoolIndexFile(files, kLatin1, console), FileFault);
+  EXPECT_THROW(MakeSchoolIndexFile(files, Definitions{{"A"}, {"B"}}, kLatin1,
+                                   console),
+               FileFault);
   EXPECT_EQ(testing::ReadTree(root.path()),
             (std::map<std::string, std::string>{{"B-29.tex", "alt\r\n"}}));
 }
@@ -240,6 +244,9 @@ TEST(WorkOnFileTest, SchoolsInTheOrderOfTheExchangeSort) {
       {{"A", "A", "A"}, {"A/S1", "A/S2", "A/S3"}},
       {{"C", "A", "B", "A", "C", "B"},
        {"A/S4", "A/S2", "B/S3", "B/S6", "C/S5", "C/S1"}},
+      // "Bannballaden" takes part in the sort before the wizard section
+      // leaves it out: without it the two "A" would keep their order.
+      {{"Bannballaden", "A", "A"}, {"A/S3", "A/S2"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> lines;
@@ -263,7 +270,8 @@ TEST(WorkOnFileTest, SchoolsInTheOrderOfTheExchangeSort) {
       }
     }
     EXPECT_EQ(seen, c.expected) << c.expected.front();
-    EXPECT_EQ(output.console, " " + std::to_string(n) + " Zauberschulen\n");
+    EXPECT_EQ(output.console,
+              " " + std::to_string(c.expected.size()) + " Zauberschulen\n");
   }
 }
 
@@ -297,9 +305,10 @@ TEST(WorkOnFileTest, RunningNumbers) {
   EXPECT_EQ(numbers[104], "02 Z2");
 }
 
-// Schools whose entries outgrow what a block keeps in memory: the blocks
-// go to unnamed files and still come out whole, each school in sorted
-// order with its entries in file order, and no file is left behind.
+// Schools whose entries outgrow what a block keeps in memory: the rest goes
+// to the section's unnamed spill file and still comes out whole, each school
+// in sorted order with its entries in file order, and no file is left
+// behind.
 TEST(WorkOnFileTest, LargeSchoolsComeOutWholeAndInOrder) {
   // Position 1 "Zeta" sorts after position 2 "Alpha"; the lines alternate
   // between the two, and every fifth one belongs to both.
@@ -433,6 +442,56 @@ TEST(WorkOnFileTest, SectionsWithoutSchools) {
     EXPECT_EQ(output.lines, Joined(SectionHead(title), c.body)) << c.name;
     EXPECT_EQ(output.console, c.console) << c.name;
     EXPECT_EQ(output.faults, 0) << c.name;
+  }
+}
+
+// The "\index" lines quote each "!", "@", "|" and '"' of a school or sphere
+// name that does not stand behind a "\" with a '"', for the book's index
+// processor; the subsection line and everything else keep the name as
+// written.
+TEST(WorkOnFileTest, IndexLinesQuoteTheIndexProcessorsCommands) {
+  struct Case {
+    std::string kind;
+    std::string name;
+    std::string quoted;  // as it stands in the two \index lines
+  };
+  const Case cases[] = {
+      {"M", "Licht|Schatten", "Licht\"|Schatten"},
+      {"M", "Hervorrufung (Feuer!)", "Hervorrufung (Feuer\"!)"},
+      {"M", "Wort@Welt", "Wort\"@Welt"},
+      {"M", "Beschw\"orung", "Beschw\"\"orung"},
+      {"P", "Sonne!Mond|Sterne", "Sonne\"!Mond\"|Sterne"},
+      {"N", "Bannballaden", "Bannballaden"},
+      // At either end, and two in a row.
+      {"M", "!Anfang", "\"!Anfang"},
+      {"M", "Ende@", "Ende\"@"},
+      {"M", "a||b", "a\"|\"|b"},
+      {"M", "\"\"", "\"\"\"\""},
+      // Directly behind a "\" a character stays as it is; a "\" further
+      // in front does not count.
+      {"M", "Sch\\\"utz \\! \\@ \\|", "Sch\\\"utz \\! \\@ \\|"},
+      {"M", "\\ !", "\\ \"!"},
+      // No such character: the name as written.
+      {"M", "Verzauberung", "Verzauberung"},
+      {"M", "\xC4nderung \\ss{} 100\\%", "\xC4nderung \\ss{} 100\\%"},
+  };
+  for (const Case& c : cases) {
+    const Definitions definitions =
+        c.kind == "P" ? Definitions{{}, {c.name}} : Definitions{{c.name}, {}};
+    const std::string line = c.kind == "P" ? " 1 P- Segen@220" : " 1 M- Alarm@1";
+    const SectionOutput output =
+        RunSection(c.kind, definitions, testing::CrLf({line}));
+    const std::string head_word = c.kind == "M"   ? "Magierschulen"
+                                  : c.kind == "N" ? "Bannballaden"
+                                                  : "Priesterzyklus";
+    ASSERT_GE(output.lines.size(), 7u) << c.name;
+    EXPECT_EQ(std::vector<std::string>(output.lines.begin() + 4,
+                                       output.lines.begin() + 7),
+              (std::vector<std::string>{
+                  "\\subsection{" + c.name + "}",
+                  "\\index{" + head_word + "!" + c.quoted + "}",
+                  "\\index{" + c.quoted + "}"}))
+        << c.name;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "latex/source_markers.h"
 
+#include "text/source_marker.h"
+
 namespace folianto {
 
 namespace {
@@ -17,7 +19,7 @@ std::string Joined(std::string_view a, std::string_view b,
 }  // namespace
 
 std::string MarkToLatex(std::string_view reference) {
-  if (reference.empty()) return std::string();
+  if (!HasSourceMarker(reference)) return std::string(reference);
   const std::string_view rest = reference.substr(1);
   switch (reference[0]) {
     case 'a':
@@ -32,16 +34,15 @@ std::string MarkToLatex(std::string_view reference) {
       return Joined("\\pageref{ZS", rest, "}}");
     case 'v':
       return Joined("{$^\\wedge$}{\\it ", rest, "}");
-    case '(': {
-      // The head runs through the first ")"; without one it is empty and
-      // the whole reference is the tail.
-      size_t close = reference.find(')');
-      size_t head_length = close == std::string_view::npos ? 0 : close + 1;
+    default: {
+      // The one marker left, "(": the head runs through the first ")";
+      // without one it is empty and the whole reference is the tail.
+      const size_t close = reference.find(')');
+      const size_t head_length =
+          close == std::string_view::npos ? 0 : close + 1;
       return Joined("{\\tt \\tiny ", reference.substr(0, head_length),
                     "}\\hspace{0.5ex}", reference.substr(head_length));
     }
-    default:
-      return std::string(reference);
   }
 }
 

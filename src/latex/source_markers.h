@@ -15,8 +15,8 @@ namespace folianto {
 //             opens, closing the "{\bf " that every caller puts in front of
 //             the spell name when the result holds "\pageref";
 //   (         a source named in brackets, then the page;
-//   other     a plain page number: the reference unchanged.
-// A result equal to `reference` means the reference is a plain page number.
+//   other     a plain page number (HasSourceMarker is false): the reference
+//             unchanged.
 std::string MarkToLatex(std::string_view reference);
 
 }  // namespace folianto

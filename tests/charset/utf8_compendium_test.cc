@@ -16,6 +16,7 @@
 #include "io/file_set.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
+#include "tables/reference_tables.h"
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"
 
@@ -178,7 +179,8 @@ TEST(Utf8CompendiumTest, ConvertedSchoolIndexFixture) {
   const CaseTable cases = LoadCaseTable(files, console);
   ASSERT_TRUE(cases.charset.utf8);
   console.SetDataCharacters(ConsoleCharacters(cases));
-  MakeSchoolIndexFile(files, cases, console);
+  MakeSchoolIndexFile(files, LoadDefinitions(files, cases.charset), cases,
+                      console);
   EXPECT_TRUE(testing::SameText(
       "B-29.tex",
       testing::Latin1ToUtf8(testing::ReadFile(fixture + "/expected/B-29.tex")),
