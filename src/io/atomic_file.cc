@@ -36,7 +36,7 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
       state_ = State::kComparing;
       return;
     }
-    NoteEntryInPlace(target_path_, display_path_);
+    if (in_place.error != ENOENT) NoteEntryInPlace(target_path_, display_path_);
   }
   for (const std::string& stale : stale_paths_) {
     NoteEntryInPlace(stale, StaleDisplayPath(stale));

@@ -43,7 +43,11 @@ Fd OpenFd(const std::string& path, int flags, mode_t mode) {
 RegularFile OpenRegularFile(const std::string& path, bool follow_links) {
   RegularFile file;
   const std::optional<struct stat> before = StatusOf(path, follow_links);
-  // A missing entry is left for the open to report.
+  if (!before.has_value() && errno == ENOENT) {
+    file.error = ENOENT;  // what the open would say
+    return file;
+  }
+  // Any other failure is left for the open to report.
   if (before.has_value() && !S_ISREG(before->st_mode)) {
     file.status = *before;
     return file;
