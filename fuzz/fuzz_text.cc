@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A label line read from the text gives the page that a label reference
   // of the same text shows.
   folianto::LabelPages labels;
-  if (const auto label = folianto::ParseLabelLine(text)) {
+  if (const auto label = folianto::ParseLabelLine(text, table.charset)) {
     // Digits without leading zeros, never "0".
     Check(!label->label.empty() && label->label[0] != '0');
     Check(label->label.find_first_not_of("0123456789") == std::string::npos);

@@ -40,18 +40,13 @@ bool HoldsUtf8Special(std::string_view line) {
 
 void CheckCharacterSets(const FileSet& files, const CaseTable& cases,
                         Console& console) {
-  const std::string locations[] = {
-      std::string(FileSet::kIndexSource),
-      std::string(FileSet::kClassNames),
-      std::string(FileSet::kHeaderTemplate),
-      std::string(FileSet::kFooterTemplate),
-      std::string(FileSet::kWizardClassDefs),
-      std::string(FileSet::kPriestClassDefs),
-      FileSet::IndexTemplate("M"),
-      FileSet::IndexTemplate("P"),
-  };
   const bool utf8 = cases.charset.utf8;
-  for (const std::string& location : locations) {
+  for (const std::string& location : files.Inputs()) {
+    // The case file and the auxiliary file, first in the list, are no data
+    // in the data's character set.
+    if (location == FileSet::kCaseFile || location == FileSet::kAuxFile) {
+      continue;
+    }
     // Reports name the file by its name in input/, as the program writes it.
     const std::string_view name =
         std::string_view(location).substr(location.rfind('/') + 1);

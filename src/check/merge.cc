@@ -15,13 +15,12 @@ std::string_view MergeKey(std::string_view keyed_line) {
   return keyed_line.substr(0, keyed_line.find('@'));
 }
 
-namespace {
-
-// The cut of StripKeys: the text behind the first "@", or the whole line.
-std::string_view StrippedLine(std::string_view line) {
-  const size_t at = line.find('@');
-  return at == std::string_view::npos ? line : line.substr(at + 1);
+std::string_view StripKeys(std::string_view keyed_line) {
+  const size_t at = keyed_line.find('@');
+  return at == std::string_view::npos ? keyed_line : keyed_line.substr(at + 1);
 }
+
+namespace {
 
 // An input of a merge chain with its pending line, which views the reader's
 // buffer until the next read.
@@ -41,7 +40,7 @@ struct MergeInput {
 
 }  // namespace
 
-void MergeChain(const FileSet& files, const std::vector<std::string>& inputs,
+void MergeFiles(const FileSet& files, const std::vector<std::string>& inputs,
                 const std::vector<std::string>& outputs,
                 std::string_view stripped) {
   // The files are created and opened in the order of a chain of separate
@@ -84,27 +83,12 @@ void MergeChain(const FileSet& files, const std::vector<std::string>& inputs,
     for (size_t step = first_step; step < steps; ++step) {
       out[step].WriteLine(line);
     }
-    if (stripped_out.has_value()) stripped_out->WriteLine(StrippedLine(line));
+    if (stripped_out.has_value()) stripped_out->WriteLine(StripKeys(line));
     in[origin].Next();
     for (size_t step = first_step; step < steps; ++step) choose(step);
   }
   for (AtomicFile& file : out) file.Commit();
   if (stripped_out.has_value()) stripped_out->Commit();
-}
-
-void MergeFiles(const FileSet& files, std::string_view first,
-                std::string_view second, std::string_view output) {
-  MergeChain(files, {std::string(first), std::string(second)},
-             {std::string(output)}, "");
-}
-
-void StripKeys(const FileSet& files, std::string_view input,
-               std::string_view output) {
-  AtomicFile out = files.Create(output);
-  LineReader in = files.OpenForReading(input);
-  std::string_view line;
-  while (in.ReadLine(line)) out.WriteLine(StrippedLine(line));
-  out.Commit();
 }
 
 void RunMergeChain(const FileSet& files) {
@@ -123,7 +107,7 @@ void RunMergeChain(const FileSet& files) {
   for (size_t step = 1; step < inputs.size(); ++step) {
     outputs.push_back(FileSet::MergeFile(static_cast<int>(step)));
   }
-  MergeChain(files, inputs, outputs, FileSet::kSortedList);
+  MergeFiles(files, inputs, outputs, FileSet::kSortedList);
 }
 
 }  // namespace folianto

@@ -54,7 +54,7 @@ TEST(MergeFilesTest, MergesByKeyAndKeepsTheFirstInputFirstOnTies) {
     testing::WriteFile(root / "temp/a.zvk", CrLf(c.first));
     testing::WriteFile(root / "temp/b.zvk", CrLf(c.second));
     const FileSet files(root.path());
-    MergeFiles(files, "temp/a.zvk", "temp/b.zvk", "temp/out.zvk");
+    MergeFiles(files, {"temp/a.zvk", "temp/b.zvk"}, {"temp/out.zvk"}, "");
     EXPECT_TRUE(testing::SameText("output", CrLf(c.output),
                                   testing::ReadFile(root / "temp/out.zvk")));
   }
@@ -63,7 +63,7 @@ TEST(MergeFilesTest, MergesByKeyAndKeepsTheFirstInputFirstOnTies) {
 // The chain in one pass writes every output as the merges one after the
 // other would, also for inputs that are not in key order, with ties
 // between and within inputs, empty inputs and inputs longer than a buffer.
-TEST(MergeChainTest, EveryOutputAsTheMergesOneAfterTheOther) {
+TEST(MergeFilesTest, ChainInOnePassAsTheMergesOneAfterTheOther) {
   struct Case {
     std::string name;
     std::vector<std::vector<std::string>> inputs;
@@ -112,14 +112,16 @@ TEST(MergeChainTest, EveryOutputAsTheMergesOneAfterTheOther) {
       testing::WriteFile(one_pass / inputs[i], CrLf(c.inputs[i]));
       testing::WriteFile(one_by_one / inputs[i], CrLf(c.inputs[i]));
     }
-    MergeChain(FileSet(one_pass.path()), inputs, outputs, "temp/stripped.zvk");
+    MergeFiles(FileSet(one_pass.path()), inputs, outputs, "temp/stripped.zvk");
 
+    // Each merge on its own, reading back the output of the one before; the
+    // last also strips the keys.
     const FileSet files(one_by_one.path());
     for (size_t step = 0; step < outputs.size(); ++step) {
-      MergeFiles(files, step == 0 ? inputs[0] : outputs[step - 1],
-                 inputs[step + 1], outputs[step]);
+      const bool last = step + 1 == outputs.size();
+      MergeFiles(files, {step == 0 ? inputs[0] : outputs[step - 1], inputs[step + 1]},
+                 {outputs[step]}, last ? "temp/stripped.zvk" : "");
     }
-    StripKeys(files, outputs.back(), "temp/stripped.zvk");
     EXPECT_TRUE(testing::SameTree(one_by_one.path(), one_pass.path()));
   }
 }
@@ -128,10 +130,12 @@ TEST(MergeFilesTest, InputsWithBareLineFeedsGiveCrLf) {
   testing::ScopedTempDir root;
   testing::WriteFile(root / "temp/a.zvk", "A@1\nC@3");
   testing::WriteFile(root / "temp/b.zvk", "B@2\r\n");
-  MergeFiles(FileSet(root.path()), "temp/a.zvk", "temp/b.zvk", "temp/out.zvk");
+  MergeFiles(FileSet(root.path()), {"temp/a.zvk", "temp/b.zvk"}, {"temp/out.zvk"}, "");
   EXPECT_EQ(testing::ReadFile(root / "temp/out.zvk"), CrLf({"A@1", "B@2", "C@3"}));
 }
 
+// The stripped output of a merge with an empty side holds the other side's
+// lines, each cut behind its first "@".
 TEST(StripKeysTest, CutsBehindTheFirstAt) {
   struct Case {
     std::vector<std::string> input;
@@ -144,9 +148,14 @@ TEST(StripKeysTest, CutsBehindTheFirstAt) {
       {{"KEY@"}, {""}},
   };
   for (const Case& c : cases) {
+    for (size_t i = 0; i < c.input.size(); ++i) {
+      EXPECT_EQ(StripKeys(c.input[i]), c.output[i]);
+    }
     testing::ScopedTempDir root;
     testing::WriteFile(root / "temp/in.zvk", CrLf(c.input));
-    StripKeys(FileSet(root.path()), "temp/in.zvk", "temp/out.zvk");
+    testing::WriteFile(root / "temp/empty.zvk", "");
+    MergeFiles(FileSet(root.path()), {"temp/in.zvk", "temp/empty.zvk"}, {"temp/merge.zvk"},
+               "temp/out.zvk");
     EXPECT_EQ(testing::ReadFile(root / "temp/out.zvk"), CrLf(c.output));
   }
 }

@@ -3,6 +3,7 @@
 #include "check/character_sets.h"
 #include "check/check_and_split.h"
 #include "check/merge.h"
+#include "driver/prepare_root.h"
 #include "html/html_pages.h"
 #include "io/console.h"
 #include "io/file_set.h"
@@ -13,44 +14,19 @@
 
 namespace folianto {
 
-void CheckRunInputs(const FileSet& files) {
-  files.CheckCompendiumFolders();
-  // In the order of the file set's list of inputs (class names, label
-  // pages, case file, ...), so that of several missing inputs the first of
-  // that list is named.
-  for (const std::string& location :
-       {std::string(FileSet::kClassNames), std::string(FileSet::kAuxFile),
-        std::string(FileSet::kCaseFile), std::string(FileSet::kIndexSource),
-        std::string(FileSet::kHeaderTemplate),
-        std::string(FileSet::kFooterTemplate),
-        std::string(FileSet::kWizardClassDefs), FileSet::IndexTemplate("M"),
-        std::string(FileSet::kPriestClassDefs), FileSet::IndexTemplate("P")}) {
-    files.CheckReadable(location);
-  }
-}
-
 void RunDriver(const FileSet& files, Console& console,
                const RunSettings& settings) {
-  // The screen: black on light grey, cleared, the title at row 5 column 24,
-  // and all later output from row 9 column 1.
-  console.SetColors(kBlack, kLightGrey);
-  console.ClearScreen();
-  console.MoveTo(5, 24);
-  console.Print(kTitle);
-  if (console.mode() == ConsoleMode::kPlain) console.EndLine();
-  console.MoveTo(9, 1);
+  ShowTitle(console);
+  // Held to the end of the run.
+  const RootLock locks = PrepareRoot(files, console);
 
-  // Before anything is written: a run that could not complete for a
-  // missing folder or input file ends here, with every file as it was.
-  CheckRunInputs(files);
-
-  // The reference tables, read before anything is checked: label pages,
-  // the case table, which also tells the console how to show the data's
-  // characters, and the class names, whose columns are counted in the
-  // character set that the case table says.
-  const LabelPages labels = LoadLabelPages(files);
+  // The reference tables, read before anything is checked: the case
+  // table, which also tells the console how to show the data's characters,
+  // then the label pages and the class names, whose columns are counted in
+  // the character set that the case table says.
   const CaseTable cases = LoadCaseTable(files, console);
   console.SetDataCharacters(ConsoleCharacters(cases));
+  const LabelPages labels = LoadLabelPages(files, cases.charset);
   const ClassTable classes = LoadClassTable(files, cases.charset);
   // Input files whose characters do not fit the character set are reported.
   CheckCharacterSets(files, cases, console);

@@ -10,7 +10,6 @@ namespace folianto {
 class Console;
 class FileSet;
 
-inline constexpr std::string_view kTitle = "Folianto V3.1";
 // The version of the document collection that the label references of the
 // HTML pages name.
 inline constexpr std::string_view kDocVersion = "5.7";
@@ -19,13 +18,9 @@ struct RunSettings {
   std::string date;  // "DD.MM.YYYY", shown on the HTML pages
 };
 
-// Throws FileFault unless the root holds its three folders and every input
-// file of a run is a regular file that can be opened for reading, so that
-// a run that cannot complete for want of one writes nothing.
-void CheckRunInputs(const FileSet& files);
-
-// Runs every phase in its fixed order: set-up, checking, the alphabetical
-// index, the per-school index, the HTML pages. Data faults are reported on
+// Runs every phase in its fixed order: the title and the start of the run
+// on its root (ShowTitle, PrepareRoot), the tables, checking, the alphabetical index, the
+// per-school index, the HTML pages. Data faults are reported on
 // `console` and the run goes on; a file fault throws FileFault and ends it.
 void RunDriver(const FileSet& files, Console& console,
                const RunSettings& settings);

@@ -10,13 +10,13 @@
 
 #include "driver/command_line.h"
 #include "driver/run_date.h"
+#include "driver/prepare_root.h"
 #include "driver/run_driver.h"
 #include "io/console.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
 #include "io/interrupts.h"
 #include "io/replaced_file_closer.h"
-#include "io/root_lock.h"
 #include "text/code_page.h"
 
 namespace folianto {
@@ -43,28 +43,44 @@ std::optional<std::string> GetEnv(const char* name) {
   return std::string(value);
 }
 
+// The one place where the end of a run is decided, called in a handler
+// with the exception that ends the run in flight: a FileFault prints its
+// message, a RunAbort has shown its reason on the console already, and
+// running out of memory is a file fault whose message needs no memory of
+// its own. The open console line is ended and the console finished first,
+// when there is one. Any other exception goes on.
+int EndOfRun(Console* console, std::ostream& err) {
+  const auto finish_console = [&] {
+    if (console == nullptr) return;
+    console->EndOpenLine();
+    console->Finish();
+  };
+  try {
+    throw;
+  } catch (const FileFault& fault) {
+    finish_console();
+    err << fault.what() << '\n';
+    return kExitFileFault;
+  } catch (const RunAbort&) {
+    finish_console();
+    return kExitRunAbort;
+  } catch (const std::bad_alloc&) {
+    finish_console();
+    err << kOutOfMemoryMessage << '\n';
+    return kExitFileFault;
+  }
+}
+
 }  // namespace
 
 int RunPhases(const std::function<void()>& phases, Console& console,
               std::ostream& err) {
+  // The files being written are discarded by their destructors as the
+  // phases unwind.
   try {
     phases();
-  } catch (const FileFault& fault) {
-    console.EndOpenLine();
-    console.Finish();
-    err << fault.what() << '\n';
-    return kExitFileFault;
-  } catch (const RunAbort&) {
-    console.EndOpenLine();
-    console.Finish();
-    return kExitRunAbort;
-  } catch (const std::bad_alloc&) {
-    // The files being written are discarded by their destructors as the
-    // phases unwind; the message needs no memory of its own.
-    console.EndOpenLine();
-    console.Finish();
-    err << kOutOfMemoryMessage << '\n';
-    return kExitFileFault;
+  } catch (...) {
+    return EndOfRun(&console, err);
   }
   console.Finish();
   return kExitDone;
@@ -110,20 +126,8 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   // Declared first, so that it closes the replaced files after the run.
   ReplacedFileCloser closer;
   const FileSet files(options.root, &closer);
-  const int status = RunPhases(
-      [&] {
-        // One run per root: nothing is read or written before the lock.
-        const RootLock lock(options.root, files.DisplayPath(""), [&] {
-          console.PrintLine(
-              "Warte auf einen anderen Lauf in diesem Verzeichnis...");
-          console.Flush();
-        });
-        // Without the lock (a file system that cannot lock) another run may
-        // be writing: its temporary files are not stale.
-        if (lock.locked()) files.RemoveStaleTemporaries();
-        RunDriver(files, console, settings);
-      },
-      console, err);
+  const int status =
+      RunPhases([&] { RunDriver(files, console, settings); }, console, err);
   if (status != kExitDone) return status;
   if (options.strict && console.fault_count() > 0) return kExitStrictDataFault;
   return kExitDone;
@@ -145,10 +149,9 @@ int RunMain(int argc, char** argv) {
     env.no_color = GetEnv("NO_COLOR");
     env.source_date_epoch = GetEnv("SOURCE_DATE_EPOCH");
     return RunMain(args, env, std::cout, std::cerr);
-  } catch (const std::bad_alloc&) {
-    // Out of memory outside the phases (the arguments, the console).
-    std::cerr << kOutOfMemoryMessage << '\n';
-    return kExitFileFault;
+  } catch (...) {
+    // Before the console exists: the arguments, the environment.
+    return EndOfRun(nullptr, std::cerr);
   }
 }
 

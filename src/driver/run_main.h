@@ -1,5 +1,5 @@
 // The program's entry: command line, console mode, date, and the one place
-// where a file fault is caught.
+// where a run ends, however it ends.
 #ifndef FOLIANTO_DRIVER_RUN_MAIN_H_
 #define FOLIANTO_DRIVER_RUN_MAIN_H_
 
@@ -36,11 +36,13 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
 // when they return; on a FileFault it ends the open console line, prints the
 // fault's message on `err` and returns kExitFileFault; on a RunAbort, whose
 // reason the console shows already, it ends the open line and returns
-// kExitRunAbort.
+// kExitRunAbort; out of memory (std::bad_alloc) is a file fault with
+// kOutOfMemoryMessage.
 int RunPhases(const std::function<void()>& phases, Console& console,
               std::ostream& err);
 
-// The same for the real process.
+// The same for the real process; running out of memory before the console
+// exists ends it as in RunPhases.
 int RunMain(int argc, char** argv);
 
 }  // namespace folianto

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
 
 #include "io/console.h"
@@ -198,6 +199,12 @@ TEST(RunPhasesTest, ExitStatusAndConsoleForEachEnd) {
          throw RunAbort("WorkOnFile");
        },
        kExitRunAbort, " ?FEHLER in dem Aufruf von WorkOnFile-Prozedur!\noffen\n", ""},
+      {"out of memory on an open line",
+       [](Console& console) {
+         console.Print("halb");
+         throw std::bad_alloc();
+       },
+       kExitFileFault, "halb\n", "Folianto: zu wenig Arbeitsspeicher\n"},
   };
   for (const Case& c : cases) {
     for (ConsoleMode mode : {ConsoleMode::kPlain, ConsoleMode::kTerminal}) {

@@ -29,7 +29,7 @@ TEST(MakeHtmlPagesTest, FixtureCompendium) {
   std::ostringstream out;
   Console console(out, ConsoleMode::kPlain);
   const ClassTable classes = LoadClassTable(files, CharacterSet{});
-  const LabelPages labels = LoadLabelPages(files);
+  const LabelPages labels = LoadLabelPages(files, CharacterSet{});
   const CaseTable cases = LoadCaseTable(files, console);
   console.SetDataCharacters(ConsoleCharacters(cases));
   const Definitions definitions = LoadDefinitions(files, CharacterSet{});

@@ -15,8 +15,8 @@ namespace folianto {
 
 namespace {
 
-// The folders of a compendium root, in the order they are checked.
-constexpr std::string_view kRootFolders[] = {"input", "temp", "html"};
+// The target of a spill file's temporary name, in any folder.
+constexpr std::string_view kSpillName = "spill";
 
 bool EqualFolded(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -75,6 +75,28 @@ FileFault Ambiguous(std::string_view what, const std::string& display,
 }
 
 }  // namespace
+
+// Steps from the folder `host` (shown as `shown`) into its one entry of
+// `matches`, the folder wanted as `wanted_display`. Throws FileFault when
+// there is none, more than one, or it is no folder.
+void FileSet::EnterFolder(const std::vector<std::string>& matches,
+                          const std::string& wanted_display, std::string& host,
+                          std::string& shown) const {
+  if (matches.size() > 1) {
+    throw Ambiguous(kFolder, wanted_display, DisplayPath(shown), matches);
+  }
+  if (matches.empty()) {
+    throw MakeFileFaultFromErrno(kFolder, wanted_display, kCannotOpen, ENOENT);
+  }
+  const std::string folder = Join(host, matches[0]);
+  const std::optional<struct stat> status = StatusOf(folder);
+  if (!status.has_value() || !S_ISDIR(status->st_mode)) {
+    throw MakeFileFaultFromErrno(kFolder, DisplayPath(Join(shown, matches[0])),
+                                 kCannotOpen, ENOTDIR);
+  }
+  host = folder;
+  shown = Join(shown, matches[0]);
+}
 
 struct FileSet::Resolved {
   std::string host_path;
@@ -157,20 +179,7 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
     }
     const std::string wanted_display = DisplayPath(Join(shown, name));
     if (!last) {
-      if (matches.size() > 1) {
-        throw Ambiguous(kFolder, wanted_display, DisplayPath(shown), matches);
-      }
-      if (matches.empty()) {
-        throw MakeFileFaultFromErrno(kFolder, wanted_display, kCannotOpen, ENOENT);
-      }
-      const std::string folder = Join(host, matches[0]);
-      const std::optional<struct stat> status = StatusOf(folder);
-      if (!status.has_value() || !S_ISDIR(status->st_mode)) {
-        throw MakeFileFaultFromErrno(kFolder, DisplayPath(Join(shown, matches[0])),
-                                     kCannotOpen, ENOTDIR);
-      }
-      host = folder;
-      shown = Join(shown, matches[0]);
+      EnterFolder(matches, wanted_display, host, shown);
       rest.remove_prefix(slash + 1);
       continue;
     }
@@ -196,22 +205,37 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
   }
 }
 
-void FileSet::CheckCompendiumFolders() const {
+std::vector<std::string> FileSet::WorkFiles() {
+  std::vector<std::string> files = {
+      std::string(kPlainCopyPriest), std::string(kPlainCopyWizard),
+      std::string(kWizardUnrouted), std::string(kPriestUnrouted)};
+  for (int level = 1; level <= 9; ++level) files.push_back(WizardLevelFile(level));
+  for (int level = 1; level <= 8; ++level) files.push_back(PriestLevelFile(level));
+  for (int step = 1; step <= 18; ++step) files.push_back(MergeFile(step));
+  files.emplace_back(kSortedList);
+  return files;
+}
+
+std::string FileSet::FindFolder(std::string_view folder) const {
   const std::string host_root = root_.empty() ? "." : root_;
-  for (std::string_view folder : kRootFolders) {
-    const std::vector<std::string> matches =
-        MatchingEntries(host_root, DisplayPath(""), folder);
-    if (matches.size() > 1) {
-      throw Ambiguous(kFolder, DisplayPath(folder), DisplayPath(""), matches);
-    }
-    if (matches.size() == 1) {
-      const std::optional<struct stat> status =
-          StatusOf(Join(host_root, matches[0]));
-      if (status.has_value() && S_ISDIR(status->st_mode)) continue;
-    }
+  const std::vector<std::string> matches =
+      MatchingEntries(host_root, DisplayPath(""), folder);
+  if (matches.size() > 1) {
+    throw Ambiguous(kFolder, DisplayPath(folder), DisplayPath(""), matches);
+  }
+  if (matches.empty()) return std::string();
+  std::string host = Join(host_root, matches[0]);
+  const std::optional<struct stat> status = StatusOf(host);
+  if (!status.has_value() || !S_ISDIR(status->st_mode)) return std::string();
+  return host;
+}
+
+void FileSet::CheckCompendiumFolders() const {
+  for (std::string_view folder : kFolders) {
+    if (!FindFolder(folder).empty()) continue;
     // The current folder is named by its full path, which says more than
     // ".".
-    const std::string shown = host_root == "." ? CurrentFolder() : host_root;
+    const std::string shown = root_.empty() || root_ == "." ? CurrentFolder() : root_;
     throw MakePathFault({}, shown,
                         " ist kein Kompendium-Verzeichnis: es fehlt " +
                             std::string(folder) +
@@ -220,39 +244,126 @@ void FileSet::CheckCompendiumFolders() const {
   }
 }
 
+std::string FileSet::HostFolder(std::string_view folder) const {
+  if (folder.empty()) return root_.empty() ? "." : root_;
+  std::string host = FindFolder(folder);
+  if (host.empty()) {
+    throw MakeFileFaultFromErrno(kFolder, DisplayPath(folder), kCannotOpen,
+                                 ENOENT);
+  }
+  return host;
+}
+
+std::vector<FileSet::Entry> FileSet::EntriesNamed(
+    std::string_view location) const {
+  std::string host = root_.empty() ? "." : root_;
+  std::string shown;
+  std::string_view rest = location;
+  for (size_t slash; (slash = rest.find('/')) != std::string_view::npos;) {
+    const std::string_view name = rest.substr(0, slash);
+    EnterFolder(MatchingEntries(host, DisplayPath(shown), name),
+                DisplayPath(Join(shown, name)), host, shown);
+    rest.remove_prefix(slash + 1);
+  }
+  std::vector<Entry> entries;
+  for (const std::string& match : MatchingEntries(host, DisplayPath(shown), rest)) {
+    entries.push_back({Join(host, match), DisplayPath(Join(shown, match))});
+  }
+  return entries;
+}
+
+bool FileSet::HasEntry(std::string_view location) const {
+  return !EntriesNamed(location).empty();
+}
+
+std::vector<std::string> FileSet::Inputs() const {
+  std::vector<std::string> inputs = {
+      std::string(kCaseFile),        std::string(kAuxFile),
+      std::string(kIndexSource),     std::string(kClassNames),
+      std::string(kHeaderTemplate),  std::string(kFooterTemplate),
+      std::string(kWizardClassDefs), std::string(kPriestClassDefs),
+      IndexTemplate("M"),            IndexTemplate("P")};
+  if (HasEntry(kAlphaIndexTemplate)) inputs.emplace_back(kAlphaIndexTemplate);
+  return inputs;
+}
+
+std::vector<std::string> FileSet::KnownOutputs() const {
+  std::vector<std::string> outputs = {std::string(kAlphaIndex),
+                                      std::string(kSchoolIndex),
+                                      std::string(kErrorLog)};
+  for (std::string& work_file : WorkFiles()) outputs.push_back(std::move(work_file));
+  for (std::string_view kind : {"M", "P"}) {
+    outputs.push_back(ClassIndexPage(kind));
+    outputs.push_back(SchoolIndexPage(kind));
+  }
+  if (HasEntry(kAlphaIndexTemplate)) outputs.emplace_back(kAlphaIndexPage);
+  return outputs;
+}
+
+void FileSet::CheckBeforeWriting() const {
+  for (const std::string& input : Inputs()) CheckReadable(input);
+  for (const std::string& output : KnownOutputs()) CheckNotALink(output);
+}
+
 void FileSet::CheckReadable(std::string_view location) const {
   const LineReader reader = OpenForReading(location);
 }
 
-void FileSet::RemoveStaleTemporaries() const {
-  const std::string host_root = root_.empty() ? "." : root_;
-  // The names the program writes in each folder; a spill file may lie in
-  // any of them.
-  using WrittenHere = bool (*)(std::string_view target);
-  const WrittenHere in_root = [](std::string_view target) {
-    return target == "B-60.tex" || target == "B-29.tex" ||
-           target == "errorlog.zvk" || target == "spill";
-  };
-  const WrittenHere in_temp = [](std::string_view target) {
-    return target.ends_with(".zvk") || target == "spill";
-  };
-  const WrittenHere in_html = [](std::string_view target) {
-    return target.ends_with(".htm") || target == "spill";
-  };
-  RemoveTemporariesIn(host_root, in_root);
-  const std::pair<std::string_view, WrittenHere> folders[] = {
-      {"temp", in_temp}, {"html", in_html}};
-  for (const auto& [folder, written_here] : folders) {
-    std::vector<std::string> matches;
+void FileSet::CheckNotALink(std::string_view location) const {
+  for (const Entry& entry : EntriesNamed(location)) {
+    if (IsSymbolicLink(entry.host_path)) {
+      throw SymbolicLinkFault(entry.display_path);
+    }
+  }
+}
+
+namespace {
+
+// The names of the files that the program writes in each folder, as their
+// temporary names carry them; a spill file may lie in any of them.
+bool WrittenInRoot(std::string_view target) {
+  return target == FileSet::kAlphaIndex || target == FileSet::kSchoolIndex ||
+         target == FileSet::kErrorLog || target == kSpillName;
+}
+
+bool WrittenInTemp(std::string_view target) {
+  for (const std::string& work_file : FileSet::WorkFiles()) {
+    if (std::string_view(work_file).substr(work_file.find('/') + 1) == target) {
+      return true;
+    }
+  }
+  return target == kSpillName;
+}
+
+bool WrittenInHtml(std::string_view target) {
+  return target.ends_with(".htm") || target == kSpillName;
+}
+
+// Those of `folder`, the root as "" or one of FileSet::kFolders; none for
+// any other.
+using WrittenHere = bool (*)(std::string_view target);
+WrittenHere WrittenIn(std::string_view folder) {
+  if (folder.empty()) return WrittenInRoot;
+  if (folder == "temp") return WrittenInTemp;
+  if (folder == "html") return WrittenInHtml;
+  return nullptr;
+}
+
+}  // namespace
+
+void FileSet::RemoveStaleTemporaries(
+    std::span<const std::string_view> folders) const {
+  for (std::string_view folder : folders) {
+    const WrittenHere written_here = WrittenIn(folder);
+    if (written_here == nullptr) continue;
+    std::string host;
     try {
-      matches = MatchingEntries(host_root, DisplayPath(""), folder);
+      host = folder.empty() ? (root_.empty() ? "." : root_) : FindFolder(folder);
     } catch (const FileFault&) {
-      return;
+      continue;  // ambiguous: left for the run to report
     }
-    // A missing or ambiguous folder is left for the run to report.
-    if (matches.size() == 1) {
-      RemoveTemporariesIn(Join(host_root, matches[0]), written_here);
-    }
+    // A missing folder is left for the run to report as well.
+    if (!host.empty()) RemoveTemporariesIn(host, written_here);
   }
 }
 
@@ -288,9 +399,7 @@ SpillFile FileSet::CreateSpill(std::string_view location) const {
   // needs no more). A root without temp/ is reported by the run's check.
   std::vector<std::string> folders;
   try {
-    const Resolved in_temp = Resolve("temp/spill", /*must_exist=*/false);
-    folders.push_back(
-        in_temp.host_path.substr(0, in_temp.host_path.rfind('/')));
+    folders.push_back(HostFolder("temp"));
   } catch (const FileFault&) {
   }
   const char* system_folder = std::getenv("TMPDIR");

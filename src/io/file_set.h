@@ -1,8 +1,8 @@
 // Every file location of the program, and their mapping onto the host:
-// FileSet opens inputs and work files, starts outputs and spill files, and
-// holds the checks before writing (a root's folders, an input that can be
-// read, an output that is no symbolic link) and the sweep of temporary
-// files that earlier runs left.
+// FileSet opens inputs and work files and starts outputs and spill files;
+// it holds the list of a run's inputs and of the outputs whose names are
+// known before it, the check before writing, and the sweep of the
+// temporary files that earlier runs left.
 //
 // All locations lie below the compendium root (the current folder or the
 // folder of -C). Each location is written as the program creates it, with
@@ -13,6 +13,7 @@
 #ifndef FOLIANTO_IO_FILE_SET_H_
 #define FOLIANTO_IO_FILE_SET_H_
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,8 @@ class FileSet {
   static constexpr std::string_view kErrorLog = "errorlog.zvk";
   static constexpr std::string_view kAlphaIndex = "B-60.tex";
   static constexpr std::string_view kSchoolIndex = "B-29.tex";
+  static constexpr std::string_view kAlphaIndexTemplate = "input/Aindex2.zvk";
+  static constexpr std::string_view kAlphaIndexPage = "html/Aindex2.htm";
 
   // "temp/mage1.zvk" to "temp/mage9.zvk"; `level` is 1 to 9.
   static std::string WizardLevelFile(int level);
@@ -63,6 +66,13 @@ class FileSet {
   static std::string ClassIndexPage(std::string_view kind);
   // "html/" + kind + "index3.htm".
   static std::string SchoolIndexPage(std::string_view kind);
+
+  // Every work file in temp/: the plain copies, the unrouted files, the
+  // level files, the merge files and the sorted list.
+  static std::vector<std::string> WorkFiles();
+
+  // The folders below the root, in the order they are checked.
+  static constexpr std::string_view kFolders[] = {"input", "temp", "html"};
 
   // Files that Create() replaces are closed for the last time by `closer`
   // when one is given; it must outlive every file created.
@@ -112,19 +122,59 @@ class FileSet {
 
   // Throws FileFault unless the root holds the folders input/, temp/ and
   // html/ (each in any letter case); the message says what a root needs.
+  // Looks up names only.
   void CheckCompendiumFolders() const;
+
+  // The host path of the root (`folder` empty) or of one of kFolders, as
+  // the locations below it find it. Throws FileFault when it is missing or
+  // ambiguous.
+  std::string HostFolder(std::string_view folder) const;
+
+  // Whether the folder of `location` has an entry of its name in any
+  // letter case. Throws FileFault when the folder is missing or ambiguous.
+  bool HasEntry(std::string_view location) const;
+
+  // The inputs of a run, in the order in which they are checked (the first
+  // that fails is named): germcase.zvk, a-00.aux, b-29.zvk, classnam.zvk,
+  // header.zvk, footer.zvk, bea02.rx, bea03.rx, Mindex2.zvk, Pindex2.zvk,
+  // and Aindex2.zvk when input/ has an entry of that name.
+  std::vector<std::string> Inputs() const;
+
+  // The outputs whose names are known before a run: B-60.tex, B-29.tex,
+  // errorlog.zvk, the work files, the index pages of both kinds, and
+  // Aindex2.htm when its template is an input.
+  std::vector<std::string> KnownOutputs() const;
+
+  // The check before writing, for a root that holds its folders: throws
+  // FileFault unless every one of Inputs() is a regular file (a symbolic
+  // link to one counts) that can be opened for reading, and no entry that
+  // one of KnownOutputs() names, in any letter case, is a symbolic link
+  // (the program replaces no link). The first that fails is named.
+  void CheckBeforeWriting() const;
 
   // Throws FileFault, as OpenForReading would, unless `location` is an
   // existing regular file (a symbolic link to one counts) that can be
   // opened for reading.
   void CheckReadable(std::string_view location) const;
 
-  // Removes the temporary files that earlier runs left in the root, temp/
-  // and html/ (killed outright, or a power loss): only entries with the
-  // program's temporary names for files it writes there. The caller holds
-  // the root's lock, so no other run's files are among them. Never fails:
-  // what cannot be removed stays.
-  void RemoveStaleTemporaries() const;
+  // Throws FileFault when an entry that `location` names in any letter case
+  // is a symbolic link.
+  void CheckNotALink(std::string_view location) const;
+
+  // The folders whose temporaries the start of a run sweeps: the root
+  // (""), temp/ and html/.
+  static constexpr std::string_view kRunSweep[] = {"", "temp", "html"};
+
+  // Removes the temporary files that earlier runs left in `folders` (the
+  // root as "", or folders of kFolders) when they were killed outright or
+  // lost power: only entries with the program's temporary names for the
+  // files it writes there (in the root the LaTeX files and the error log,
+  // in temp/ the work files, in html/ the pages, anywhere a spill file).
+  // The caller holds the locks of those folders, so no other run's files
+  // are among them. Never fails: what cannot be removed stays, and a
+  // missing or ambiguous folder is passed over.
+  void RemoveStaleTemporaries(
+      std::span<const std::string_view> folders = kRunSweep) const;
 
   // How a location is named in messages: the host path below the root.
   std::string DisplayPath(std::string_view location) const;
@@ -133,6 +183,19 @@ class FileSet {
   struct Resolved;
   Resolved Resolve(std::string_view location, bool must_exist,
                    Listing* listing = nullptr) const;
+  // The entries that `location` names in any letter case, as host paths
+  // and as messages show them.
+  struct Entry {
+    std::string host_path;
+    std::string display_path;
+  };
+  std::vector<Entry> EntriesNamed(std::string_view location) const;
+  void EnterFolder(const std::vector<std::string>& matches,
+                   const std::string& wanted_display, std::string& host,
+                   std::string& shown) const;
+  // The root folder `folder` (any letter case) as a host path, or empty
+  // when it is missing or no folder; throws FileFault when it is ambiguous.
+  std::string FindFolder(std::string_view folder) const;
 
   std::string root_;
   ReplacedFileCloser* closer_;

@@ -156,6 +156,8 @@ TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {
   const std::vector<std::string> removed = {
       ".B-60.tex.12-0.tmp",   ".errorlog.zvk.12-1.tmp",
       ".spill.12-2.tmp",      "Temp/.mage1.zvk.12-3.tmp",
+      "Temp/.merge18.zvk.12-7.tmp", "Temp/.sorted.zvk.12-8.tmp",
+      "Temp/.full_c.zvk.12-9.tmp",
       "Temp/.spill.12-4.tmp", "html/.MCLSAB.htm.12-5.tmp",
       "html/.spill.12-6.tmp"};
   const std::vector<std::string> kept = {
@@ -163,7 +165,10 @@ TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {
       ".mage1.zvk.12-1.tmp",  // a work file, but not in temp/
       "Temp/.MCLSAB.htm.12-2.tmp", "html/.mage1.zvk.12-3.tmp",
       "input/.b-29.zvk.12-4.tmp",  // input/ is never touched
-      "html/B-60.tex.12-5.tmp",    "html/.x.htm.12-5.tmp.old"};
+      "html/B-60.tex.12-5.tmp",    "html/.x.htm.12-5.tmp.old",
+      // temp/ holds only work files and spill files of the program's own.
+      "Temp/.notes.zvk.12-6.tmp", "Temp/.merge19.zvk.12-7.tmp",
+      "Temp/.Mage1.zvk.12-8.tmp"};
   for (const auto& names : {removed, kept}) {
     for (const std::string& name : names) testing::WriteFile(dir / name, "");
   }
@@ -188,6 +193,82 @@ TEST(FileSetTest, WorkFilesKeepAByteOrderMark) {
   LineReader work = files.OpenForReading(FileSet::kSortedList);
   ASSERT_TRUE(work.ReadLine(line));
   EXPECT_EQ(line, "\xEF\xBB\xBFline");
+}
+
+TEST(FileSetTest, SweepOfTheFoldersNamed) {
+  testing::ScopedTempDir dir;
+  const std::vector<std::string> stale = {".B-60.tex.12-0.tmp", "temp/.mage1.zvk.12-3.tmp",
+                                          "html/.MCLSAB.htm.12-5.tmp"};
+  for (const std::string& name : stale) testing::WriteFile(dir / name, "");
+  const std::string_view only_html[] = {"html"};
+  FileSet(dir.path()).RemoveStaleTemporaries(only_html);
+  EXPECT_EQ(testing::ReadTree(dir.path()).size(), 2u);
+  EXPECT_FALSE(testing::FileExists(dir / "html/.MCLSAB.htm.12-5.tmp"));
+}
+
+// The list of inputs in its order, the template of the alphabetical index
+// page only when input/ has an entry of its name (in any letter case, of
+// any kind), and the outputs that go with it.
+TEST(FileSetTest, InputsAndKnownOutputs) {
+  const std::vector<std::string> inputs = {
+      "input/germcase.zvk", "input/a-00.aux",  "input/b-29.zvk",
+      "input/classnam.zvk", "input/header.zvk", "input/footer.zvk",
+      "input/bea02.rx",     "input/bea03.rx",  "input/Mindex2.zvk",
+      "input/Pindex2.zvk"};
+  std::vector<std::string> outputs = {"B-60.tex", "B-29.tex", "errorlog.zvk"};
+  for (const std::string& work_file : FileSet::WorkFiles()) outputs.push_back(work_file);
+  for (const char* page :
+       {"html/Mindex2.htm", "html/Mindex3.htm", "html/Pindex2.htm", "html/Pindex3.htm"}) {
+    outputs.push_back(page);
+  }
+  EXPECT_EQ(FileSet::WorkFiles().size(), 4u + 9u + 8u + 18u + 1u);
+  EXPECT_EQ(FileSet::WorkFiles().back(), "temp/sorted.zvk");
+
+  testing::ScopedTempDir dir;
+  testing::MakeDirs(dir / "input");
+  const FileSet files(dir.path());
+  EXPECT_EQ(files.Inputs(), inputs);
+  EXPECT_EQ(files.KnownOutputs(), outputs);
+  for (const char* present : {"AINDEX2.ZVK", "Aindex2.zvk/"}) {
+    SCOPED_TRACE(present);
+    const std::string path = dir / (std::string("input/") + present);
+    if (std::string_view(present).ends_with("/")) {
+      testing::MakeDirs(path);
+    } else {
+      testing::WriteFile(path, "");
+    }
+    std::vector<std::string> with_inputs = inputs;
+    with_inputs.push_back("input/Aindex2.zvk");
+    std::vector<std::string> with_outputs = outputs;
+    with_outputs.push_back("html/Aindex2.htm");
+    EXPECT_EQ(files.Inputs(), with_inputs);
+    EXPECT_EQ(files.KnownOutputs(), with_outputs);
+    std::filesystem::remove(path);
+  }
+}
+
+TEST(FileSetTest, OutputsThatAreLinksAreRefusedUnderAnySpelling) {
+  testing::ScopedTempDir dir;
+  testing::MakeDirs(dir / "html");
+  testing::WriteFile(dir / "elsewhere/B-60.tex", "book");
+  const FileSet files(dir.path());
+  const std::string refused =
+      " ist ein symbolischer Verweis; Folianto ersetzt keine Verweise (den "
+      "Verweis entfernen oder umgekehrt auf diese Datei verweisen)";
+  EXPECT_EQ(FaultOf([&] { files.CheckNotALink("B-60.tex"); }), "no fault");
+  testing::WriteFile(dir / "B-60.tex", "");
+  EXPECT_EQ(FaultOf([&] { files.CheckNotALink("B-60.tex"); }), "no fault");
+  std::filesystem::remove(dir / "B-60.tex");
+  for (const char* spelling : {"B-60.tex", "b-60.TEX"}) {
+    std::filesystem::create_symlink(dir / "elsewhere/B-60.tex", dir / spelling);
+    EXPECT_EQ(FaultOf([&] { files.CheckNotALink("B-60.tex"); }),
+              "Folianto: Datei " + (dir / spelling) + refused);
+    std::filesystem::remove(dir / spelling);
+  }
+  // A link that leads nowhere as well.
+  std::filesystem::create_symlink(dir / "nowhere", dir / "html/Mindex2.htm");
+  EXPECT_EQ(FaultOf([&] { files.CheckNotALink("html/Mindex2.htm"); }),
+            "Folianto: Datei " + (dir / "html/Mindex2.htm") + refused);
 }
 
 }  // namespace

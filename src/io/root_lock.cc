@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <tuple>
+#include <utility>
 
 #include "io/file_fault.h"
 
@@ -12,39 +15,54 @@ namespace folianto {
 
 namespace {
 
-// Retries `call` while a signal interrupts it.
-template <typename Call>
-int Retry(Call call) {
-  int result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
+struct OpenFolder {
+  std::tuple<dev_t, ino_t> order;  // device and inode
+  Fd fd;
+};
 
 }  // namespace
 
-RootLock::RootLock(const std::string& root, const std::string& display_root,
+RootLock::RootLock(const std::vector<LockedFolder>& folders,
                    const std::function<void()>& before_wait) {
-  const char* path = root.empty() ? "." : root.c_str();
-  fd_ = Retry([&] { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (fd_ < 0) {
-    throw MakeFileFaultFromErrno("Verzeichnis", display_root,
-                                 "kann nicht ge\x94"
-                                 "ffnet werden",
-                                 errno);
+  std::vector<OpenFolder> open;
+  open.reserve(folders.size());
+  for (const LockedFolder& folder : folders) {
+    Fd fd = OpenFd(folder.host_path.empty() ? "." : folder.host_path,
+                   O_RDONLY | O_DIRECTORY);
+    struct stat info;
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+      throw MakeFileFaultFromErrno(kFolder, folder.display_path, kCannotOpen,
+                                   errno);
+    }
+    open.push_back({{info.st_dev, info.st_ino}, std::move(fd)});
   }
-  if (Retry([&] { return ::flock(fd_, LOCK_EX | LOCK_NB); }) == 0) {
-    locked_ = true;
-    return;
+  std::sort(open.begin(), open.end(),
+            [](const OpenFolder& a, const OpenFolder& b) {
+              return a.order < b.order;
+            });
+  for (size_t i = 0; i < open.size(); ++i) {
+    // A second name of a folder already in the list: a lock of its own
+    // would wait for the first.
+    if (i > 0 && open[i].order == open[i - 1].order) continue;
+    fds_.push_back(std::move(open[i].fd));
   }
-  if (errno != EWOULDBLOCK) return;  // no locks on this file system
-  before_wait();
-  locked_ = Retry([&] { return ::flock(fd_, LOCK_EX); }) == 0;
-}
-
-RootLock::~RootLock() {
-  if (fd_ >= 0) ::close(fd_);  // releases the lock
+  locked_ = true;
+  bool waited = false;
+  for (const Fd& fd : fds_) {
+    if (RetryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) ==
+        0) {
+      continue;
+    }
+    if (errno != EWOULDBLOCK) {
+      locked_ = false;  // no locks on this file system
+      continue;
+    }
+    if (!waited) before_wait();
+    waited = true;
+    if (RetryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
+      locked_ = false;
+    }
+  }
 }
 
 }  // namespace folianto

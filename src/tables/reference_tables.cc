@@ -57,7 +57,8 @@ int64_t LabelPages::PageOf(std::string_view label) const {
   return found == pages_.end() ? 0 : found->second;
 }
 
-std::optional<LabelLine> ParseLabelLine(std::string_view line) {
+std::optional<LabelLine> ParseLabelLine(std::string_view line,
+                                        const CharacterSet& charset) {
   constexpr std::string_view kLabelStart = "\\newlabel{ZS";
   const size_t start = line.find(kLabelStart);
   if (start == std::string_view::npos) return std::nullopt;
@@ -82,11 +83,13 @@ std::optional<LabelLine> ParseLabelLine(std::string_view line) {
   // group for labels of up to four digits; a longer label pushes that brace
   // to column 20 or beyond, so the search then starts behind it, at the
   // reference text, and does not take the reference for the page.
-  constexpr size_t kPageSearchStart = 19;
-  const size_t reference_text = digits_end + 3;
+  constexpr size_t kPageSearchColumn = 20;
+  const size_t column_20 = charset.ColumnOffset(line, kPageSearchColumn);
+  // The third character behind the label's "}", which is character 1.
+  const size_t reference_text =
+      digits_end + charset.ColumnOffset(line.substr(digits_end), 4);
   const size_t open =
-      line.find('{', reference_text > kPageSearchStart ? reference_text
-                                                       : kPageSearchStart);
+      line.find('{', reference_text > column_20 ? reference_text : column_20);
   const size_t page_begin = open == std::string_view::npos ? 0 : open + 1;
   const size_t close = line.find('}', page_begin);
   const std::string_view page_text =
@@ -96,12 +99,12 @@ std::optional<LabelLine> ParseLabelLine(std::string_view line) {
   return LabelLine{std::move(label), ReadInteger(page_text)};
 }
 
-LabelPages LoadLabelPages(const FileSet& files) {
+LabelPages LoadLabelPages(const FileSet& files, const CharacterSet& charset) {
   LineReader reader = files.OpenForReading(FileSet::kAuxFile);
   LabelPages pages;
   std::string line;
   while (reader.ReadLine(line)) {
-    if (std::optional<LabelLine> label = ParseLabelLine(line)) {
+    if (std::optional<LabelLine> label = ParseLabelLine(line, charset)) {
       pages.Set(std::move(label->label), label->page);
     }
   }

@@ -61,11 +61,14 @@ struct LabelLine {
 // column 1, which gives page 0 for a line that begins with "\newlabel". For a label of
 // five or more digits the search starts at the reference text instead,
 // since column 20 then falls on the brace that opens it. Lines without that
-// form, and labels not greater than 0, give nothing.
-std::optional<LabelLine> ParseLabelLine(std::string_view line);
+// form, and labels not greater than 0, give nothing. Columns are characters
+// of `charset`.
+std::optional<LabelLine> ParseLabelLine(std::string_view line,
+                                        const CharacterSet& charset);
 
-// Loads input/a-00.aux; a later line for the same label overwrites the page.
-LabelPages LoadLabelPages(const FileSet& files);
+// Loads input/a-00.aux, its columns counted in `charset`; a later line for
+// the same label overwrites the page.
+LabelPages LoadLabelPages(const FileSet& files, const CharacterSet& charset);
 
 // Names of the wizard schools and of the priest spheres, in the order of
 // their definition lines; number i is flag position i.

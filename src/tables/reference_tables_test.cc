@@ -102,13 +102,49 @@ TEST(ParseLabelLineTest, LabelAndPage) {
       {"\\newlabel{ZS00" + std::string(70, '7') + "}{{}{254}}",
        LabelLine{std::string(70, '7'), 254}},
   };
+  // ASCII lines give the same in either character set.
   for (const Case& c : cases) {
-    const std::optional<LabelLine> label = ParseLabelLine(c.line);
-    ASSERT_EQ(label.has_value(), c.label.has_value()) << c.line;
-    if (label) {
-      EXPECT_EQ(label->label, c.label->label) << c.line;
-      EXPECT_EQ(label->page, c.label->page) << c.line;
+    for (const CharacterSet charset : {CharacterSet{false}, CharacterSet{true}}) {
+      const std::optional<LabelLine> label = ParseLabelLine(c.line, charset);
+      ASSERT_EQ(label.has_value(), c.label.has_value()) << c.line;
+      if (label) {
+        EXPECT_EQ(label->label, c.label->label) << c.line;
+        EXPECT_EQ(label->page, c.label->page) << c.line;
+      }
     }
+  }
+}
+
+// Columns are characters: a reference text with umlauts moves column 20 by
+// bytes but not by characters, so a UTF-8 line gives the page that its
+// 8-bit form gives.
+TEST(ParseLabelLineTest, ColumnsCountCharactersOfTheDataSet) {
+  struct Case {
+    std::string name;
+    std::string line;
+    bool utf8;
+    int64_t page;
+  };
+  const Case cases[] = {
+      // Column 20 is the "x" behind the inner "{": the search finds the
+      // page group behind it.
+      {"8-bit", "\\newlabel{ZS1}{{\xE4\xE4{x}}{9}}", false, 9},
+      {"UTF-8", "\\newlabel{ZS1}{{\xC3\xA4\xC3\xA4{x}}{9}}", true, 9},
+      // Cut by bytes, column 20 would fall in front of the inner "{" and
+      // take "x" for the page, 0.
+      {"UTF-8 bytes read as 8-bit", "\\newlabel{ZS1}{{\xC3\xA4\xC3\xA4{x}}{9}}",
+       false, 0},
+      // The reference text of a long label is found by characters as well:
+      // the third character behind the "}" is the inner "{" here, not the
+      // second byte of the umlaut.
+      {"long label, 8-bit", "\\newlabel{ZS12345}\xE4{{7}}", false, 7},
+      {"long label, UTF-8", "\\newlabel{ZS12345}\xC3\xA4{{7}}", true, 7},
+  };
+  for (const Case& c : cases) {
+    const std::optional<LabelLine> label =
+        ParseLabelLine(c.line, CharacterSet{c.utf8});
+    ASSERT_TRUE(label.has_value()) << c.name;
+    EXPECT_EQ(label->page, c.page) << c.name;
   }
 }
 
@@ -121,7 +157,7 @@ TEST(LoadLabelPagesTest, LastDefinitionWins) {
                      "\\newlabel{ZS012@cref}{{[section][2][]2}{[1][9][]9}}",
                      "\\newlabel{ZS005}{{1}{216}}",
                      "\\newlabel{ZS000}{{0}{99}}"}));
-  const LabelPages pages = LoadLabelPages(FileSet(root.path()));
+  const LabelPages pages = LoadLabelPages(FileSet(root.path()), CharacterSet{});
   EXPECT_EQ(pages.PageOf("5"), 216);
   EXPECT_EQ(pages.PageOf("12"), 230);
   EXPECT_EQ(pages.PageOf("0"), 0);
@@ -137,7 +173,7 @@ TEST(LoadLabelPagesTest, LabelsOfAnyLengthAreExact) {
       testing::CrLf({"\\newlabel{ZS1000000000000000001}{{}{501}}",
                      "\\newlabel{ZS" + long_label + "}{{}{502}}",
                      "\\newlabel{ZS9007199254740993}{{}{503}}"}));
-  const LabelPages pages = LoadLabelPages(FileSet(root.path()));
+  const LabelPages pages = LoadLabelPages(FileSet(root.path()), CharacterSet{});
   EXPECT_EQ(pages.PageOf("1000000000000000001"), 501);
   EXPECT_EQ(pages.PageOf("1000000000000000000"), 0);  // never defined
   EXPECT_EQ(pages.PageOf(long_label), 502);
@@ -224,7 +260,7 @@ TEST(ReferenceTablesTest, EmptyFilesGiveEmptyTables) {
   }
   const FileSet files(root.path());
   EXPECT_TRUE(LoadClassTable(files, CharacterSet{}).empty());
-  EXPECT_EQ(LoadLabelPages(files).PageOf("1"), 0);
+  EXPECT_EQ(LoadLabelPages(files, CharacterSet{}).PageOf("1"), 0);
   const PageTemplates templates = LoadPageTemplates(files);
   EXPECT_TRUE(templates.header.empty());
   EXPECT_TRUE(templates.footer.empty());
@@ -235,7 +271,7 @@ TEST(ReferenceTablesTest, MissingFileIsAFileFault) {
   testing::MakeDirs(root / "input");
   const FileSet files(root.path());
   EXPECT_THROW(LoadClassTable(files, CharacterSet{}), FileFault);
-  EXPECT_THROW(LoadLabelPages(files), FileFault);
+  EXPECT_THROW(LoadLabelPages(files, CharacterSet{}), FileFault);
   EXPECT_THROW(LoadDefinitions(files, CharacterSet{}), FileFault);
   EXPECT_THROW(LoadPageTemplates(files), FileFault);
 }

@@ -167,6 +167,21 @@ TEST(Utf8CompendiumTest, ConvertedGoldenCompendiaGiveTheConvertedOutputs) {
   }
 }
 
+// The label lines of the auxiliary file count their columns in characters:
+// umlauts in a reference text in front of column 20 move that column by
+// bytes, not by characters, and the UTF-8 run finds the page that the
+// 8-bit run finds.
+TEST(Utf8CompendiumTest, LabelColumnsAreCharacters) {
+  testing::ScopedTempDir dir;
+  const std::string root = MakeRoot(dir, "tests/fixtures/faults/base", "");
+  testing::WriteFile(root + "/input/a-00.aux",
+                     testing::CrLf({"\\relax", "\\newlabel{ZS5}{{\xE4\xE4{x}}{7}}"}));
+  const Runs runs = RunBoth(dir, root);
+  EXPECT_EQ(runs.latin1.status, 0) << runs.latin1.err;
+  EXPECT_NE(runs.utf8_outputs.at("html/MCLSMA.htm").find("(Kelm5.7)</FONT> 7</TD>"),
+            std::string::npos);
+}
+
 // The school index fixture holds only what the per-school index reads.
 TEST(Utf8CompendiumTest, ConvertedSchoolIndexFixture) {
   const std::string fixture = Source("tests/fixtures/school_index");

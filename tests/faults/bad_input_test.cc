@@ -6,6 +6,7 @@
 // case may crash, and every run over the same inputs gives the same bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -75,7 +76,7 @@ std::string WithoutCr(std::string text) {
 
 // One change to the fixture root before the run.
 struct Edit {
-  enum Kind { kWrite, kRemove, kFolder } kind;
+  enum Kind { kWrite, kRemove, kFolder, kLink } kind;
   std::string path;
   std::string bytes;
 };
@@ -85,6 +86,16 @@ Edit Write(std::string path, std::string bytes) {
 Edit Remove(std::string path) { return {Edit::kRemove, path, ""}; }
 // Puts an empty folder where the file `path` would be.
 Edit Folder(std::string path) { return {Edit::kFolder, path, ""}; }
+// Puts a symbolic link where the file `path` would be, to a file with
+// `bytes` outside the root (in the folder "outside" beside it).
+Edit Link(std::string path, std::string bytes) {
+  return {Edit::kLink, path, bytes};
+}
+
+// Where the target of Link(path) lies.
+std::string LinkTarget(const std::string& root, const std::string& path) {
+  return (fs::path(root).parent_path() / "outside" / path).string();
+}
 
 void Apply(const std::string& root, const std::vector<Edit>& edits) {
   for (const Edit& edit : edits) {
@@ -100,6 +111,11 @@ void Apply(const std::string& root, const std::vector<Edit>& edits) {
         fs::remove_all(path);
         fs::create_directories(path);
         break;
+      case Edit::kLink:
+        fs::remove_all(path);
+        testing::WriteFile(LinkTarget(root, edit.path), edit.bytes);
+        fs::create_symlink(LinkTarget(root, edit.path), path);
+        break;
     }
   }
 }
@@ -112,11 +128,12 @@ void MakeRoot(const std::string& root) {
 }
 
 // Every regular file that is not an input; files that an edit wrote count
-// as inputs.
+// as inputs, and files outside the root (the targets of links) are none.
 Tree Outputs(const std::string& root, const std::vector<Edit>& edits = {}) {
   Tree outputs;
   for (auto& [name, bytes] : testing::ReadTree(root)) {
-    if (name.rfind("input/", 0) == 0) continue;
+    // ReadTree names a linked file by its target: outside the root.
+    if (name.rfind("input/", 0) == 0 || name.rfind("../", 0) == 0) continue;
     bool edited = false;
     for (const Edit& edit : edits) edited = edited || name == edit.path;
     if (!edited) outputs[name] = bytes;
@@ -948,18 +965,70 @@ std::vector<FileFaultCase> FileFaultCases() {
   // Each input file missing: the run is checked before anything is
   // written, so it writes nothing, wherever the file would be read.
   for (const char* name :
-       {"classnam.zvk", "a-00.aux", "germcase.zvk", "b-29.zvk", "header.zvk",
-        "footer.zvk", "bea02.rx", "Mindex2.zvk", "bea03.rx", "Pindex2.zvk"}) {
+       {"germcase.zvk", "a-00.aux", "b-29.zvk", "classnam.zvk", "header.zvk",
+        "footer.zvk", "bea02.rx", "bea03.rx", "Mindex2.zvk", "Pindex2.zvk"}) {
     cases.push_back(
         {std::string("missing ") + name,
          {Remove(std::string("input/") + name)},
          std::string("Folianto: Datei {root}/input/") + name + cannot_open,
          {""}});
   }
-  // The first that the run reads is named.
-  cases.push_back({"missing bea03.rx and header.zvk",
-                   {Remove("input/bea03.rx"), Remove("input/header.zvk")},
-                   "Folianto: Datei {root}/input/header.zvk" + cannot_open,
+  // Of several, the first of the list of inputs is named: germcase.zvk,
+  // a-00.aux, b-29.zvk, classnam.zvk, header.zvk, footer.zvk, bea02.rx,
+  // bea03.rx, Mindex2.zvk, Pindex2.zvk, Aindex2.zvk.
+  const struct {
+    std::vector<const char*> missing;
+    const char* named;
+  } several[] = {
+      {{"bea03.rx", "header.zvk"}, "header.zvk"},
+      {{"classnam.zvk", "germcase.zvk"}, "germcase.zvk"},
+      {{"classnam.zvk", "a-00.aux"}, "a-00.aux"},
+      {{"classnam.zvk", "b-29.zvk"}, "b-29.zvk"},
+      {{"footer.zvk", "bea02.rx"}, "footer.zvk"},
+      {{"Mindex2.zvk", "bea03.rx"}, "bea03.rx"},
+      {{"Pindex2.zvk", "Mindex2.zvk", "germcase.zvk"}, "germcase.zvk"},
+  };
+  for (const auto& c : several) {
+    std::string name = "missing";
+    std::vector<Edit> edits;
+    for (const char* missing : c.missing) {
+      name += std::string(" ") + missing;
+      edits.push_back(Remove(std::string("input/") + missing));
+    }
+    cases.push_back({name, edits,
+                     std::string("Folianto: Datei {root}/input/") + c.named + cannot_open,
+                     {""}});
+  }
+  // The template of the alphabetical index page is an input when input/
+  // has an entry of its name, and comes last.
+  cases.push_back({"Aindex2.zvk that is a folder",
+                   {Folder("input/Aindex2.zvk")},
+                   "Folianto: Datei {root}/input/Aindex2.zvk ist keine "
+                   "gew\xC3\xB6hnliche Datei",
+                   {""}});
+  cases.push_back({"Aindex2.zvk that is a folder and Pindex2.zvk missing",
+                   {Folder("input/aindex2.ZVK"), Remove("input/Pindex2.zvk")},
+                   "Folianto: Datei {root}/input/Pindex2.zvk" + cannot_open,
+                   {""}});
+  // An output whose name is known before the run that is a symbolic link,
+  // under any spelling, is refused before anything is written; the file it
+  // points to stays as it is.
+  const std::string is_a_link =
+      " ist ein symbolischer Verweis; Folianto ersetzt keine Verweise (den "
+      "Verweis entfernen oder umgekehrt auf diese Datei verweisen)";
+  for (const char* output :
+       {"B-60.tex", "b-60.TEX", "B-29.tex", "errorlog.zvk", "temp/full_m.zvk",
+        "temp/Merge07.zvk", "temp/sorted.zvk", "html/Mindex2.htm",
+        "html/pindex3.htm"}) {
+    cases.push_back({std::string(output) + " that is a link",
+                     {Link(output, "book copy\r\n")},
+                     std::string("Folianto: Datei {root}/") + output + is_a_link,
+                     {""}});
+  }
+  // A link that leads nowhere.
+  cases.push_back({"B-29.tex a link that leads nowhere",
+                   {Link("B-29.tex", ""), Remove("../outside/B-29.tex")},
+                   "Folianto: Datei {root}/B-29.tex" + is_a_link,
                    {""}});
   const std::string not_a_root =
       "Folianto: {root} ist kein Kompendium-Verzeichnis: es fehlt ";
@@ -1055,6 +1124,70 @@ TEST(BadInputTest, RootThatIsNoFolder) {
                               c.reason + "\n");
   }
   EXPECT_EQ(testing::ReadTree(dir.path()), (Tree{{"file", ""}}));
+}
+
+// The folders and the inputs may be symbolic links (an html/ that points
+// into a web server's tree): the run goes through them and writes the same.
+TEST(BadInputTest, LinkedFoldersAndInputsRun) {
+  for (const char* linked :
+       {"html", "temp", "input", "input/b-29.zvk", "input/GERMCASE.ZVK"}) {
+    SCOPED_TRACE(linked);
+    testing::ScopedTempDir dir;
+    const std::string root = dir / "root";
+    MakeRoot(root);
+    // The same name in any letter case finds the one entry.
+    std::string on_disk = linked;
+    if (on_disk == "input/GERMCASE.ZVK") {
+      fs::rename(root + "/input/germcase.zvk", root + "/" + on_disk);
+    }
+    const std::string target = dir / "elsewhere";
+    fs::rename(root + "/" + on_disk, target);
+    fs::create_symlink(target, root + "/" + on_disk);
+
+    const testing::RunResult result = testing::RunFolianto(root);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_symlink(root + "/" + on_disk));
+    // Read through the link: the outputs of the base run.
+    fs::remove(root + "/" + on_disk);
+    fs::rename(target, root + "/" + on_disk);
+    EXPECT_TRUE(SameFiles(BaseOutputs(), Outputs(root)));
+  }
+}
+
+// A run started in a folder that is no compendium removes nothing, also
+// not the files whose names fit the program's temporary names.
+TEST(BadInputTest, RunInAFolderThatIsNoCompendiumRemovesNothing) {
+  const std::vector<std::string> stale = {
+      ".B-60.tex.99-1.tmp", ".spill.99-2.tmp", "temp/.mage1.zvk.99-3.tmp",
+      "temp/.spill.99-4.tmp", "html/.MCLSMA.htm.99-5.tmp", "html/.spill.99-6.tmp"};
+  const struct {
+    std::vector<std::string> folders;
+    std::string missing;
+  } cases[] = {
+      {{}, "input"},
+      {{"temp", "html"}, "input"},
+      {{"input", "html"}, "temp"},
+      {{"input", "temp"}, "html"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("missing " + c.missing);
+    testing::ScopedTempDir dir;
+    for (const std::string& name : stale) {
+      const std::string folder = name.substr(0, name.find('/'));
+      const bool there = name.find('/') == std::string::npos ||
+                         std::find(c.folders.begin(), c.folders.end(), folder) != c.folders.end();
+      if (there) testing::WriteFile(dir / name, "x");
+    }
+    for (const std::string& folder : c.folders) testing::MakeDirs(dir / folder);
+    const Tree before = testing::ReadTree(dir.path());
+    const testing::RunResult result = testing::RunFolianto(dir.path());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Folianto: " + dir.path() +
+                              " ist kein Kompendium-Verzeichnis: es fehlt " + c.missing +
+                              " (ein Kompendium braucht input, temp und html; -C "
+                              "VERZEICHNIS w\xC3\xA4hlt ein anderes)\n");
+    EXPECT_EQ(testing::ReadTree(dir.path()), before);
+  }
 }
 
 }  // namespace

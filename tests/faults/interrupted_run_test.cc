@@ -280,16 +280,17 @@ TEST_F(LargeRunTest, TwoRunsOnOneRootTakeTurns) {
   // While a run holds the root, the next one waits without reading or
   // writing anything, even the temporary files of earlier runs.
   HeldLock lock(root);
+  const std::string waiting = std::string("Folianto V3.1\n") + kWaiting;
   ChildRun first(root);
   EXPECT_TRUE(
-      testing::WaitFor(first, [&] { return first.OutputSoFar() == kWaiting; }));
+      testing::WaitFor(first, [&] { return first.OutputSoFar() == waiting; }));
   ChildRun second(root);
   EXPECT_TRUE(testing::WaitFor(
-      second, [&] { return second.OutputSoFar() == kWaiting; }));
+      second, [&] { return second.OutputSoFar() == waiting; }));
   // A waiting run that is interrupted ends as any other.
   ChildRun third(root);
   EXPECT_TRUE(
-      testing::WaitFor(third, [&] { return third.OutputSoFar() == kWaiting; }));
+      testing::WaitFor(third, [&] { return third.OutputSoFar() == waiting; }));
   third.Signal(SIGINT);
   const ChildResult interrupted = third.Wait();
   EXPECT_EQ(interrupted.status, 128 + SIGINT);
@@ -302,9 +303,7 @@ TEST_F(LargeRunTest, TwoRunsOnOneRootTakeTurns) {
   for (ChildRun* run : {&first, &second}) {
     const ChildResult result = run->Wait();
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(
-        result.out.starts_with(std::string(kWaiting) + "Folianto V3.1\n"))
-        << result.out;
+    EXPECT_TRUE(result.out.starts_with(waiting)) << result.out;
   }
   EXPECT_FALSE(fs::exists(stale));
   EXPECT_TRUE(testing::SameTree(FreshRoot(), root));
@@ -319,8 +318,10 @@ TEST_F(LargeRunTest, TwoRunsOnOneRootTakeTurns) {
   EXPECT_EQ(result_two.status, 0) << result_two.err;
   // The second to take the lock waited, unless the first was done before
   // the second started; never both.
-  EXPECT_FALSE(result_one.out.starts_with(kWaiting) &&
-               result_two.out.starts_with(kWaiting));
+  const auto waited = [](const ChildResult& result) {
+    return result.out.find(kWaiting) != std::string::npos;
+  };
+  EXPECT_FALSE(waited(result_one) && waited(result_two));
   EXPECT_TRUE(testing::SameTree(FreshRoot(), race));
 }
 

@@ -1,0 +1,44 @@
+// The start of a run on its compendium root, in its fixed order: the title,
+// the check that the root holds its folders, the locks, the sweep of what
+// earlier runs left, the check before writing. Nothing below the root is
+// read before its locks are held, and nothing is written before the check
+// has passed.
+#ifndef FOLIANTO_DRIVER_PREPARE_ROOT_H_
+#define FOLIANTO_DRIVER_PREPARE_ROOT_H_
+
+#include <string_view>
+
+#include "io/root_lock.h"
+
+namespace folianto {
+
+class Console;
+class FileSet;
+
+inline constexpr std::string_view kTitle = "Folianto V3.1";
+
+// The screen of a run: black on light grey, cleared, the title at row 5
+// column 24, and all later output from row 9 column 1 (in plain mode the
+// title and its line end).
+void ShowTitle(Console& console);
+
+// Locks the root and its folders input/, temp/ and html/, which must be
+// there (FileSet::CheckCompendiumFolders), each once; when another run
+// holds one of them, the line "Warte auf einen anderen Lauf in diesem
+// Verzeichnis..." goes to `console` once and the run waits. The locks are
+// held while the returned value lives. Throws FileFault when a folder
+// cannot be opened.
+RootLock LockRoot(const FileSet& files, Console& console);
+
+// The start of a run behind its title: the check that the root holds its
+// folders, LockRoot, the sweep of the temporary files that earlier runs
+// left in the root, temp/ and html/ (only when every lock is held: without
+// them another run's temporary files may be in use), and the check before
+// writing (FileSet::CheckBeforeWriting). Throws FileFault at the first that
+// fails, with nothing written and, before the locks, nothing removed. The
+// run holds the returned locks to its end.
+RootLock PrepareRoot(const FileSet& files, Console& console);
+
+}  // namespace folianto
+
+#endif  // FOLIANTO_DRIVER_PREPARE_ROOT_H_
