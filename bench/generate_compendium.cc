@@ -1,5 +1,6 @@
 // Writes a well-formed synthetic compendium for benchmarks:
-//   folianto_generate [--umlauts] ROOT SPELLS [SCHOOLS [SPHERES [CLASSES]]]
+//   folianto_generate [--umlauts] [--alpha-index] ROOT SPELLS [SCHOOLS
+//                     [SPHERES [CLASSES]]]
 // ROOT gets input/, temp/ and html/. The index source holds SPELLS spell
 // lines, half wizard and bard spells, half priest spells, sorted by level
 // and name as the checker demands, every priest page at least 212, and every
@@ -8,6 +9,8 @@
 // arguments always give the same bytes. With --umlauts the spell names,
 // school, sphere and class names hold the German special characters
 // (ISO-8859-1, as the case file says); names still sort by their numbers.
+// With --alpha-index input/ also gets Aindex2.zvk, the template of the
+// alphabetical index page.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -106,14 +109,20 @@ std::string Named(const char* plain, const char* with_umlauts, int number) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--umlauts") == 0) {
-    umlauts = true;
-    --argc;
-    ++argv;
+  bool alpha_index = false;
+  for (; argc > 1 && std::strncmp(argv[1], "--", 2) == 0; --argc, ++argv) {
+    if (std::strcmp(argv[1], "--umlauts") == 0) {
+      umlauts = true;
+    } else if (std::strcmp(argv[1], "--alpha-index") == 0) {
+      alpha_index = true;
+    } else {
+      argc = 0;  // an unknown option: the usage
+      break;
+    }
   }
   if (argc < 3) {
-    std::cerr << "usage: folianto_generate [--umlauts] ROOT SPELLS [SCHOOLS "
-                 "[SPHERES [CLASSES]]]\n";
+    std::cerr << "usage: folianto_generate [--umlauts] [--alpha-index] ROOT "
+                 "SPELLS [SCHOOLS [SPHERES [CLASSES]]]\n";
     return 2;
   }
   const std::string root = argv[1];
@@ -218,5 +227,10 @@ int main(int argc, char** argv) {
       "&DSNAME.\r\n</SELECT></BODY></HTML>\r\n";
   Write(root + "/input/Mindex2.zvk", index_template);
   Write(root + "/input/Pindex2.zvk", index_template);
+  if (alpha_index) {
+    Write(root + "/input/Aindex2.zvk",
+          "<HTML><HEAD><TITLE>Alle Zauber</TITLE></HEAD>\r\n"
+          "<BODY><H2>Alle Zauber</H2>\r\n&DSNAME.\r\n</BODY></HTML>\r\n");
+  }
   return 0;
 }

@@ -92,10 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(label->label.find_first_not_of("0123456789") == std::string::npos);
     labels.Set(label->label, label->page);
   }
-  folianto::MarkToHtml(text, labels, "5.7", table);
-  const std::string cell =
-      folianto::LevelCell(folianto::ReadInteger(text), !text.empty());
-  Check(cell.find("&nbsp;") == cell.size() - 6);
+  std::string tag;
+  folianto::MarkToHtml(text, labels, "5.7", table, tag);
+  folianto::LevelCell cell;
+  for (size_t row = 0; row < text.size() % 1200; ++row) cell.Count();
+  Check(cell.digits().find_first_not_of("0123456789") == std::string::npos);
 
   FuzzClassDefLine(text, '(', table.charset);
   FuzzClassDefLine(text, '[', table.charset);
@@ -113,7 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     folianto::IsPageFault(std::string_view(text).substr(cut.at + 1));
   }
   folianto::FormAlphaIndexLine(folianto::SplitAlphaEntry(text), line);
-  folianto::AdmitLine(text, text.substr(0, std::min<size_t>(text.size(), 16)),
-                      '4');
+  const folianto::SparseMask mask = folianto::SparseMaskOf(
+      text.substr(0, std::min<size_t>(text.size(), 16)));
+  folianto::AdmissionIndex admission({&mask}, '4');
+  std::vector<folianto::Admitter> listing;
+  admission.Admit(text, table.charset, listing);
+  Check(listing.size() <= 1);
   return 0;
 }

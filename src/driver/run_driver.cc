@@ -4,6 +4,7 @@
 #include "check/check_and_split.h"
 #include "check/merge.h"
 #include "driver/prepare_root.h"
+#include "html/alpha_index_page.h"
 #include "html/html_pages.h"
 #include "io/console.h"
 #include "io/file_set.h"
@@ -70,6 +71,9 @@ void RunDriver(const FileSet& files, Console& console,
   MakeHtmlPages(files, console,
                 HtmlInputs{cases, classes, labels, definitions, settings.date,
                            kDocVersion});
+  // The alphabetical index page, when input/ holds its template.
+  MakeAlphaIndexPage(files, console, FileSet::kSortedList, cases, labels,
+                     kDocVersion);
 }
 
 }  // namespace folianto

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "html/class_page.h"
+#include "html/page_kind.h"
 #include "io/console.h"
 #include "io/file_set.h"
 #include "text/characters.h"
@@ -74,15 +75,18 @@ ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter,
   return parsed;
 }
 
-void CopyTemplateHead(LineReader& index_template, std::string_view kind,
-                      AtomicFile& page, Console& console) {
+void CopyTemplateHead(LineReader& index_template,
+                      std::string_view template_location, AtomicFile& page,
+                      Console& console) {
   std::string line;
   while (index_template.ReadLine(line)) {
     if (IsPlaceholderLine(line)) return;
     page.WriteLine(line);
   }
-  console.ReportFault("     ?Fehler in " + std::string(kind) +
-                      "index2.zvk: keine Zeile mit &DSNAME.");
+  const std::string_view name =
+      template_location.substr(template_location.rfind('/') + 1);
+  console.ReportFault("     ?Fehler in " + std::string(name) +
+                      ": keine Zeile mit &DSNAME.");
 }
 
 void CopyTemplateTail(LineReader& index_template, AtomicFile& page) {
@@ -97,19 +101,18 @@ void SortPageList(PageList& pages) {
   std::sort(pages.begin(), pages.end());
 }
 
-AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
-                           char delimiter, ClassPagePass& pass,
-                           PageList& pages) {
-  const bool priest = kind == "P";
-  const std::string_view def_location =
-      priest ? FileSet::kPriestClassDefs : FileSet::kWizardClassDefs;
-  const std::string_view def_name = priest ? "bea03.rx" : "bea02.rx";
-  LineReader class_defs = context.files.OpenForReading(def_location);
+AtomicFile MakeClassIndex(const PageContext& context, std::string_view kind,
+                          char delimiter, ClassPagePass& pass,
+                          PageList& pages) {
+  const PageKind page_kind = PageKindOf(kind);
+  const std::string_view def_name = page_kind.class_defs_name;
+  LineReader class_defs = context.files.OpenForReading(page_kind.class_defs);
   pages.clear();
-  LineReader index_template =
-      context.files.OpenForReading(FileSet::IndexTemplate(kind));
+  const std::string template_location = FileSet::IndexTemplate(kind);
+  LineReader index_template = context.files.OpenForReading(template_location);
   AtomicFile index_page = context.files.Create(FileSet::ClassIndexPage(kind));
-  CopyTemplateHead(index_template, kind, index_page, context.console);
+  CopyTemplateHead(index_template, template_location, index_page,
+                   context.console);
 
   std::string line;
   int64_t line_number = 0;
@@ -145,10 +148,10 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
                                       .append(": ")
                                       .append(line));
     }
-    pass.AddPage(code, parsed.page->mask, "");
+    pass.MakeClassPage(code, parsed.page->mask, "");
   }
 
-  // Every class page has its code in the list once it is added.
+  // Every class page has its code in the list once it is made.
   SortPageList(pages);
   for (const std::string& code : pages) {
     const std::string* name = FindClassName(context.classes, code);
@@ -165,15 +168,6 @@ AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
   }
   CopyTemplateTail(index_template, index_page);
   return index_page;
-}
-
-void MakeClassIndex(const PageContext& context, std::string_view kind,
-                    char delimiter, PageList& pages) {
-  ClassPagePass class_pages(context, kind, pages);
-  AtomicFile index_page =
-      WriteClassIndex(context, kind, delimiter, class_pages, pages);
-  class_pages.Finish();
-  index_page.Commit();
 }
 
 }  // namespace folianto

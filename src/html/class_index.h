@@ -42,32 +42,29 @@ ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter,
 // Copies the lines of an index template up to its placeholder line, the
 // first line that holds "&DSNAME." when its ASCII letters are upper-cased,
 // into `page`; the placeholder line itself is dropped. A template without
-// one is copied whole and reported as a data fault naming
-// <kind>index2.zvk.
-void CopyTemplateHead(LineReader& index_template, std::string_view kind,
-                      AtomicFile& page, Console& console);
+// one is copied whole and reported as a data fault that names the file of
+// `template_location` as input/ holds it for the program.
+void CopyTemplateHead(LineReader& index_template,
+                      std::string_view template_location, AtomicFile& page,
+                      Console& console);
 
 // Copies the rest of the template into `page`.
 void CopyTemplateTail(LineReader& index_template, AtomicFile& page);
 
-// Writes a page per class line of the kind's class definition file
-// (input/bea03.rx for "P", input/bea02.rx otherwise), in file order, and
-// then html/<kind>index2.htm: the template of the kind with one option line
-// per entry of `pages`, sorted by code, in place of the placeholder line.
-// `pages` is reset first and holds the sorted codes afterwards. Class
-// lines that give no page are reported with their line number and passed
-// over.
-void MakeClassIndex(const PageContext& context, std::string_view kind,
-                    char delimiter, PageList& pages);
-
-// MakeClassIndex with the class pages added to `pass` (a pass of the kind
-// that appends to `pages`), which writes them when it is finished. Returns
-// the index page complete but not committed: the caller commits it once the
-// pass is finished, so that the class pages can share their passes over the
-// plain copy with the school pages of the kind.
-AtomicFile WriteClassIndex(const PageContext& context, std::string_view kind,
-                           char delimiter, ClassPagePass& pass,
-                           PageList& pages);
+// Adds a page per class line of the kind's class definition file
+// (input/bea03.rx for "P", input/bea02.rx otherwise) to `pass`, a pass of
+// the kind that appends to `pages`, in file order, and writes
+// html/<kind>index2.htm: the template of the kind with one option line per
+// entry of `pages`, sorted by code, in place of the placeholder line.
+// `pages` is reset first and holds the sorted codes afterwards. Class lines
+// that give no page are reported with their line number and passed over.
+// Returns the index page complete but not committed: the caller commits it
+// once the pass is finished, so that the class pages can share their passes
+// over the plain copy with the school pages of the kind, and the index page
+// is committed after the pages it links to.
+AtomicFile MakeClassIndex(const PageContext& context, std::string_view kind,
+                          char delimiter, ClassPagePass& pass,
+                          PageList& pages);
 
 // Sorts `pages` bytewise, as the index page's exchange sort does: its
 // result is the same for any sort, since equal codes are equal texts.

@@ -100,6 +100,17 @@ TEST(SortPageListTest, BytewiseOrder) {
                              "\xC4X"}));
 }
 
+// The class pages and the index page of a kind, the pass finished and the
+// index page committed after it.
+void WriteClassIndex(const PageRoot& root, std::string_view kind,
+                     char delimiter, PageList& pages) {
+  ClassPagePass pass(root.Context(), kind, pages);
+  AtomicFile index_page =
+      MakeClassIndex(root.Context(), kind, delimiter, pass, pages);
+  pass.Finish();
+  index_page.Commit();
+}
+
 const std::vector<std::string> kTemplate = {
     "<HTML>",
     "<SELECT NAME=\"Klasse\">",
@@ -131,7 +142,7 @@ TEST(MakeClassIndexTest, OnePagePerClassLineAndSortedOptions) {
                                    "t!!\"*B  ,a,b,c,d,e,#(",
                                });
   PageList pages = {"alt"};
-  MakeClassIndex(root.Context(), "M", '(', pages);
+  WriteClassIndex(root, "M", '(', pages);
 
   EXPECT_EQ(pages, (PageList{"1 ", "A ", "AB", "ABC", "B ", "MA", "MA", "b ",
                              "\xC4X"}));
@@ -192,7 +203,7 @@ TEST(MakeClassIndexTest, FaultyClassLinesAreReportedAndPassedOver) {
   testing::MakeDirs(root.dir / "html/MCLS..");
   testing::MakeDirs(root.dir / "html/MCLSa");
   PageList pages;
-  MakeClassIndex(root.Context(), "M", '(', pages);
+  WriteClassIndex(root, "M", '(', pages);
 
   EXPECT_EQ(
       root.out.str(),
@@ -276,7 +287,7 @@ TEST(MakeClassIndexTest, CodesThatNameOnePageAreReported) {
     root.Write(c.kind == "P" ? "input/bea03.rx" : "input/bea02.rx",
                c.class_lines);
     PageList pages;
-    MakeClassIndex(root.Context(), c.kind, c.delimiter, pages);
+    WriteClassIndex(root, c.kind, c.delimiter, pages);
     EXPECT_EQ(root.out.str(), c.reports) << c.class_lines.front();
     EXPECT_EQ(root.console.fault_count(),
               static_cast<int64_t>(
@@ -300,7 +311,7 @@ TEST(MakeClassIndexTest, PriestLinesUseTheirFileAndDelimiter) {
                                    "t!!\"*DR ,x,x,x,x,x,#(",
                                });
   PageList pages;
-  MakeClassIndex(root.Context(), "P", '[', pages);
+  WriteClassIndex(root, "P", '[', pages);
 
   EXPECT_EQ(
       root.out.str(),
@@ -355,7 +366,7 @@ TEST(MakeClassIndexTest, PlaceholderLine) {
     root.Write("input/bea02.rx", {"t!!\"*MA ,x,x,x,x,x,#("});
     root.Write("input/Mindex2.zvk", c.index_template);
     PageList pages;
-    MakeClassIndex(root.Context(), "M", '(', pages);
+    WriteClassIndex(root, "M", '(', pages);
     const std::string shown =
         c.index_template.empty() ? "" : c.index_template[0];
     EXPECT_TRUE(
@@ -371,7 +382,7 @@ TEST(MakeClassIndexTest, NoClassLine) {
   root.Write("input/Mindex2.zvk", kTemplate);
   root.Write("input/bea02.rx", {});
   PageList pages = {"alt"};
-  MakeClassIndex(root.Context(), "M", '(', pages);
+  WriteClassIndex(root, "M", '(', pages);
   EXPECT_TRUE(pages.empty());
   EXPECT_TRUE(SameText(
       "Mindex2.htm",
@@ -391,7 +402,7 @@ TEST(MakeClassIndexTest, FileFaultLeavesNoHalfWrittenPage) {
   // The second page cannot be created: a folder stands in its place.
   testing::MakeDirs(root.dir / "html/PCLSDR.htm");
   PageList pages;
-  EXPECT_THROW(MakeClassIndex(root.Context(), "P", '[', pages), FileFault);
+  EXPECT_THROW(WriteClassIndex(root, "P", '[', pages), FileFault);
   std::vector<std::string> written;
   for (const auto& [name, bytes] : testing::ReadTree(root.dir / "html")) {
     written.push_back(name);

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/page_root.h"
+#include "text/characters.h"
 
 namespace folianto {
 namespace {
@@ -41,66 +44,13 @@ std::vector<std::string> PageLines(const std::string& bytes) {
   return lines;
 }
 
-TEST(AdmitLineTest, MaskRules) {
-  struct Case {
-    std::string line, mask;
-    char limit;
-    bool listed, special;
-  };
-  const Case cases[] = {
-      {" 9 M-- Name@1", "#", '4', true, false},
-      {" 9 M-- Name@1", "S", '4', true, true},
-      // Only "-" in the flag string counts.
-      {" 1 M.- Name@1", "#.", '4', false, false},
-      {" 1 M+- Name@1", "#.", '4', false, false},
-      {" 1 MS- Name@1", "S.", '4', false, false},
-      // "B" up to the limit of the page's kind.
-      {" 4 M- Name@1", "B", '4', true, false},
-      {" 5 M- Name@1", "B", '4', false, false},
-      {" 3 P- Name@1", "B", '3', true, false},
-      {" 4 P- Name@1", "B", '3', false, false},
-      // A digit admits levels up to itself.
-      {" 1 M- Name@1", "5", '4', true, false},
-      {" 5 M- Name@1", "5", '4', true, false},
-      {" 6 M- Name@1", "5", '4', false, false},
-      {" 1 M- Name@1", "1", '4', true, false},
-      {" 2 M- Name@1", "1", '4', false, false},
-      {" 9 M- Name@1", "9", '4', true, false},
-      // No other character admits.
-      {" 1 M- Name@1", ".", '4', false, false},
-      {" 1 M- Name@1", "0", '4', false, false},
-      {" 1 M- Name@1", "x", '4', false, false},
-      {" 1 M- Name@1", "s", '4', false, false},
-      {" 1 M- Name@1", "", '4', false, false},
-      // The first admitting position decides; a "-" that does not admit
-      // does not end the scan.
-      {" 2 M-- Name@1", "#S", '4', true, false},
-      {" 2 M-- Name@1", "S#", '4', true, true},
-      {" 3 M-- Name@1", "1S", '4', true, true},
-      {" 3 M.- Name@1", "#S", '4', true, true},
-      // A mask longer than the flag string reads the blank and the name.
-      {" 1 M- Zau-ber@1", ".....#", '4', true, false},
-      {" 1 M- Zau-ber@1", "..#", '4', false, false},
-      {" 1 M- Zau-ber@1", ".#", '4', false, false},
-      // And beyond the end of the line nothing admits.
-      {" 1 M-", "..#", '4', false, false},
-      {" 1", "#", '4', false, false},
-      // Levels compare as unsigned bytes.
-      {" \xB2 M- Name@1", "B", '4', false, false},
-      {" \xB2 M- Name@1", "#", '4', true, false},
-      // Positions beyond the 64th count like the others.
-      {" 2 M" + std::string(64, '.') + "-- Name@1", std::string(64, '#') + ".S",
-       '4', true, true},
-      {" 2 M" + std::string(64, '.') + "-- Name@1", std::string(65, '.') + "1",
-       '4', false, false},
-      {" 2 M-" + std::string(70, '.') + " Name@1", "." + std::string(69, '#'),
-       '4', false, false},
-  };
-  for (const Case& c : cases) {
-    const Admission admission = AdmitLine(c.line, c.mask, c.limit);
-    EXPECT_EQ(admission.listed, c.listed) << c.line << " / " << c.mask;
-    EXPECT_EQ(admission.special, c.special) << c.line << " / " << c.mask;
-  }
+// One page written by a pass of its own.
+void WritePage(const PageRoot& root, std::string_view kind,
+               std::string_view code, std::string_view mask,
+               std::string_view title, PageList& pages) {
+  ClassPagePass pass(root.Context(), kind, pages);
+  pass.MakeClassPage(code, mask, title);
+  pass.Finish();
 }
 
 TEST(UsableClassCodeTest, OnlyCodesThatStayAFileNameInHtml) {
@@ -136,7 +86,7 @@ TEST(MakeClassPageTest, WizardClassPage) {
                                     " 8 M-... Achter@v3",
                                 });
   PageList pages = {"XX"};
-  MakeClassPage(root.Context(), "M", "MA", "#S3.", "", pages);
+  WritePage(root, "M", "MA", "#S3.", "", pages);
 
   EXPECT_EQ(pages, (PageList{"XX", "MA"}));
   EXPECT_TRUE(SameText(
@@ -209,7 +159,7 @@ TEST(MakeClassPageTest, PriestClassPageWithQuestSpellsAndSphereTable) {
                                     " 9 P....- Danach@t001",
                                 });
   PageList pages;
-  MakeClassPage(root.Context(), "P", "PR", "#B.2S", "", pages);
+  WritePage(root, "P", "PR", "#B.2S", "", pages);
 
   EXPECT_EQ(pages, (PageList{"PR"}));
   EXPECT_TRUE(SameText(
@@ -314,7 +264,7 @@ TEST(MakeClassPageTest, TitleAndSphereTable) {
     root.Write("temp/full_m.zvk", {});
     root.Write("temp/full_c.zvk", {});
     PageList pages;
-    MakeClassPage(root.Context(), c.kind, c.code, "#", c.title, pages);
+    WritePage(root, c.kind, c.code, "#", c.title, pages);
 
     // A page without a listed spell: header, "</TABLE>", the sphere table
     // where it applies, the footer.
@@ -356,7 +306,7 @@ TEST(MakeClassPageTest, ShownNameAndSourceTag) {
     PageRoot root;
     root.Write("temp/full_m.zvk", {c.line});
     PageList pages;
-    MakeClassPage(root.Context(), "M", "MA", "#", "", pages);
+    WritePage(root, "M", "MA", "#", "", pages);
     const std::vector<std::string> lines =
         PageLines(root.Read("html/MCLSMA.htm"));
     ASSERT_GT(lines.size(), 5u) << c.line;
@@ -374,7 +324,7 @@ TEST(MakeClassPageTest, GroupsStartWhereTheLevelChanges) {
                                     " 7 M- Vierter@5",
                                 });
   PageList pages;
-  MakeClassPage(root.Context(), "M", "MA", "#", "", pages);
+  WritePage(root, "M", "MA", "#", "", pages);
   // A first group above level 1 begins with "</TABLE>"; the row number
   // restarts with every group and skips unlisted lines.
   EXPECT_TRUE(SameText(
@@ -401,22 +351,165 @@ TEST(MakeClassPageTest, GroupsStartWhereTheLevelChanges) {
       root.Read("html/MCLSMA.htm")));
 }
 
-// Many pages of a kind written in shared passes are the pages written one
-// by one, under the usual limits and under limits so tight that pages end
-// passes, files are closed and opened again and rows are written out early:
-// more pages than a pass holds and than files may be open, masks longer
-// than 64 positions and longer than the flags, bold cells, quest spells,
-// and codes that name the same file twice, also under another letter case
-// and across the end of a pass (the later page is the one that remains,
-// under its spelling).
-TEST(ClassPagePassTest, PagesOfSharedPassesAreThePagesOneByOne) {
+// The oracle of the page pass test: one page written out step by step as
+// the page writer's rules say, from the whole plain copy, for 8-bit data,
+// the header "<TITLE>&TITLE.</TITLE>", the footer "Stand: &DATE." and
+// references that are plain page numbers or label references.
+struct OracleInputs {
+  std::vector<std::string> plain_copy;
+  ClassTable classes;
+  std::map<int, int> label_pages;
+  std::vector<std::string> spheres;
+};
+
+std::string OracleClassPage(const OracleInputs& in, const std::string& kind,
+                            const std::string& code, const std::string& mask,
+                            const std::string& title) {
+  const bool priest = kind == "P";
+  const unsigned char limit = priest ? '3' : '4';
+  std::string page;
+  auto line_out = [&page](const std::string& line) { page += line + "\r\n"; };
+
+  // The header; a class code gives a class page.
+  std::string title_text;
+  if (code[0] == '-') {
+    title_text = title;
+  } else {
+    title_text = "\"" + code + "\"";
+    for (const ClassEntry& entry : in.classes) {
+      if (entry.code == code) title_text = entry.name + " (" + code + ")";
+    }
+  }
+  const std::string prefix = priest ? "Priesterkr\xE4"
+                                      "fte: "
+                                    : "Magierzauber: ";
+  line_out("<TITLE>" + prefix + title_text + "</TITLE>");
+  const bool class_page = code[0] != '-';
+
+  bool in_group = false;
+  char group_level = 0;
+  bool quest = false;
+  int row_number = 0;
+  bool bold_seen = false;
+  for (const std::string& line : in.plain_copy) {
+    const unsigned char level = static_cast<unsigned char>(line[1]);
+    bool admitted = false;
+    bool special = false;
+    for (size_t p = 0; p < mask.size() && !admitted; ++p) {
+      const size_t column = 4 + p;
+      if (column >= line.size() || line[column] != '-') continue;
+      const unsigned char c = static_cast<unsigned char>(mask[p]);
+      admitted = c == '#' || c == 'S' || (c == 'B' && level <= limit) ||
+                 (c >= '1' && c <= '9' && level <= c);
+      special = admitted && c == 'S';
+    }
+    if (!admitted) continue;
+    const std::string entry = line.substr(line.find(' ', 4) + 1);
+    const size_t at = entry.find('@');
+    std::string name = entry.substr(0, at);
+    const std::string reference = entry.substr(at + 1);
+    name = name.substr(0, name.find('{'));
+    std::string tag = reference;
+    if (reference[0] == 't') {
+      const auto page_of = in.label_pages.find(std::stoi(reference.substr(1)));
+      tag =
+          kFont + "(Kelm5.7)</FONT> " +
+          std::to_string(page_of == in.label_pages.end() ? 0 : page_of->second);
+    }
+    if (!in_group || static_cast<char>(level) != group_level) {
+      in_group = true;
+      group_level = static_cast<char>(level);
+      if (level > '1') line_out("</TABLE>");
+      line_out("<TABLE WIDTH=520>");
+      line_out("<TR><TD>&nbsp;</TD></TR>");
+      line_out(std::string("<A NAME=\"GRAD") + group_level + "\">");
+      if (priest && level == '8') {
+        line_out("<TR><TD><B>Auftragszauber</B></TD></TR>");
+        quest = true;
+      } else {
+        line_out(std::string("<TR><TD><B>Grad ") + group_level +
+                 "</B></TD></TR>");
+      }
+      row_number = 0;
+    }
+    std::string shown = name;
+    std::string kind_letter = kind;
+    const size_t k = name.find("<K>");
+    if (k != std::string::npos) {
+      shown = name.substr(0, k == 0 ? 0 : k - 1) + name.substr(k + 3);
+      kind_letter = "P";
+    }
+    if (!priest) {
+      ++row_number;
+      bold_seen |= special;
+      const int last_three = row_number % 1000;
+      const std::string digits = {static_cast<char>('0' + last_three / 100),
+                                  static_cast<char>('0' + last_three / 10 % 10),
+                                  static_cast<char>('0' + last_three % 10)};
+      std::string cell = special ? "<FONT SIZE=-2><U><B>" : "<FONT SIZE=-2>";
+      cell.append(digits).append(special ? "</B></U></FONT>&nbsp;"
+                                         : "</FONT>&nbsp;");
+      shown.insert(0, cell);
+    }
+    std::string row = "<TR><TD>";
+    row.append(shown);
+    if (!quest) {
+      row.append(" (").append(kind_letter);
+      row.append(1, static_cast<char>(level)).append(")");
+    }
+    row.append(kCell).append(tag).append("</TD></TR>");
+    line_out(row);
+  }
+  line_out("</TABLE>");
+  if (bold_seen) {
+    line_out("<HR WIDTH=20% ALIGN=LEFT><BR>");
+    line_out(
+        "&nbsp;&nbsp;&nbsp;<B>Fett</B> gedruckte Zauberziffern geben die "
+        "Zuordnung zu seiner spezialisierten Schule an.");
+  }
+  if (priest && class_page) {
+    line_out("<TABLE WIDTH=520>");
+    line_out("<TR><TD>&nbsp;</TD></TR>");
+    line_out("<TR><TD><B>Zugriffe auf Zyklen</B></TD></TR>");
+    for (size_t p = 0; p < mask.size(); ++p) {
+      const char c = mask[p];
+      if (c == '.') continue;
+      const std::string sphere = p < in.spheres.size() ? in.spheres[p] : "";
+      std::string access = "Voller Zugriff";
+      if (c == 'B') access = "Begrenzter Zugriff (bis 3. Grad)";
+      if (c != '#' && c != 'B') {
+        access = std::string("Begrenzter Zugriff (bis ").append(1, c);
+        access.append(". Grad)");
+      }
+      std::string line = "<TR><TD>";
+      line.append(sphere).append("</TD><TD>").append(access);
+      line_out(line.append("</TD></TR>"));
+    }
+    line_out("</TABLE>");
+  }
+  line_out("Stand: 09.03.2024");
+  return page;
+}
+
+// Many pages of a kind written in shared passes are the pages of the
+// oracle, under the usual limits and under limits so tight that pages end
+// passes, files are closed and opened again and rows are written out early
+// or dropped and written by a later pass: more pages than a pass holds and
+// than files may be open, masks longer than 64 positions and longer than
+// the flags, bold cells, quest spells, and codes that name the same file
+// twice, also under another letter case and across the end of a pass (the
+// later page is the one that remains, under its spelling).
+TEST(ClassPagePassTest, PagesOfSharedPassesAreTheOraclePages) {
   uint32_t seed = 7;
   auto next = [&seed](uint32_t below) {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) % below;
   };
   constexpr size_t kFlags = 70;
-  std::vector<std::string> plain;
+  OracleInputs oracle;
+  oracle.classes = {{"Ab", "Erste"}, {"XY", "Zweite"}};
+  oracle.label_pages = {{1, 345}};
+  oracle.spheres = {"Sonne", "Mond"};
   for (int i = 0; i < 80; ++i) {
     std::string flags(kFlags, '.');
     for (int dash = 0; dash < 3; ++dash) flags[next(kFlags)] = '-';
@@ -435,7 +528,7 @@ TEST(ClassPagePassTest, PagesOfSharedPassesAreThePagesOneByOne) {
     line += name;
     line += '@';
     line += reference;
-    plain.push_back(line);
+    oracle.plain_copy.push_back(line);
   }
   std::vector<std::pair<std::string, std::string>> specs;  // code, mask
   constexpr size_t kTightPass = 40;
@@ -463,33 +556,55 @@ TEST(ClassPagePassTest, PagesOfSharedPassesAreThePagesOneByOne) {
       SCOPED_TRACE("kind " + kind + ", " +
                    std::to_string(limit.pages_per_pass) + " pages a pass, " +
                    std::to_string(limit.open_pages) + " open");
-      PageRoot shared;
-      PageRoot one_by_one;
-      for (PageRoot* root : {&shared, &one_by_one}) {
-        root->classes = {{"Ab", "Erste"}, {"XY", "Zweite"}};
-        root->labels.Set("1", 345);
-        root->definitions.spheres = {"Sonne", "Mond"};
-        root->Write(kind == "P" ? "temp/full_c.zvk" : "temp/full_m.zvk", plain);
-      }
-      PageList shared_pages;
+      PageRoot root;
+      root.classes = oracle.classes;
+      root.labels.Set("1", 345);
+      root.definitions.spheres = oracle.spheres;
+      root.Write(kind == "P" ? "temp/full_c.zvk" : "temp/full_m.zvk",
+                 oracle.plain_copy);
+      PageList pages;
       {
-        ClassPagePass pass(shared.Context(), kind, shared_pages, limit);
-        for (const auto& [code, mask] : specs)
-          pass.AddPage(code, mask, "Titel");
+        ClassPagePass pass(root.Context(), kind, pages, limit);
+        for (const auto& [code, mask] : specs) {
+          pass.MakeClassPage(code, mask, "Titel");
+        }
         pass.Finish();
       }
-      PageList pages;
+
+      // Pages whose names are equal but for letter case are one file: the
+      // later page replaces the earlier, under its own spelling.
+      std::map<std::string, std::string> expected;
+      PageList expected_pages;
       for (const auto& [code, mask] : specs) {
-        MakeClassPage(one_by_one.Context(), kind, code, mask, "Titel", pages);
+        const std::string file =
+            std::string(kind).append("CLS").append(code).append(".htm");
+        std::erase_if(expected, [&file](const auto& page) {
+          return page.first.size() == file.size() &&
+                 std::equal(file.begin(), file.end(), page.first.begin(),
+                            [](char a, char b) {
+                              return AsciiLower(a) == AsciiLower(b);
+                            });
+        });
+        expected[file] = OracleClassPage(oracle, kind, code, mask, "Titel");
+        expected_pages.push_back(code);
       }
-      EXPECT_EQ(shared_pages, pages);
-      EXPECT_TRUE(
-          testing::SameTree(one_by_one.dir / "html", shared.dir / "html"));
-      EXPECT_TRUE(shared.Exists("html/" + kind + "CLSAb.htm"));
-      EXPECT_FALSE(shared.Exists("html/" + kind + "CLSab.htm"));
-      EXPECT_TRUE(shared.Exists("html/" + kind + "CLSXY.htm"));
-      EXPECT_FALSE(shared.Exists("html/" + kind + "CLSXy.htm"));
-      EXPECT_FALSE(shared.Exists("html/" + kind + "CLSxY.htm"));
+      EXPECT_EQ(pages, expected_pages);
+      const std::map<std::string, std::string> written =
+          testing::ReadTree(root.dir / "html");
+      for (const auto& [file, bytes] : expected) {
+        auto found = written.find(file);
+        if (found == written.end()) {
+          ADD_FAILURE() << "not written: " << file;
+        } else {
+          EXPECT_TRUE(SameText(file, bytes, found->second));
+        }
+      }
+      for (const auto& [file, bytes] : written) {
+        EXPECT_TRUE(expected.count(file))
+            << "written but not expected: " << file;
+      }
+      EXPECT_TRUE(root.Exists("html/" + kind + "CLSAb.htm"));
+      EXPECT_TRUE(root.Exists("html/" + kind + "CLSXY.htm"));
     }
 }
 
@@ -502,8 +617,8 @@ TEST(ClassPagePassTest, WithoutFinishNoPageIsWritten) {
   PageList pages;
   {
     ClassPagePass pass(root.Context(), "M", pages);
-    pass.AddPage("MA", "#", "");
-    pass.AddPage("MB", "#", "");
+    pass.MakeClassPage("MA", "#", "");
+    pass.MakeClassPage("MB", "#", "");
   }
   EXPECT_EQ(
       testing::ReadTree(root.dir / "html"),
@@ -540,7 +655,7 @@ TEST(MakeClassPageTest, Utf8Characters) {
     root.Write("temp/full_m.zvk", {c.line});
     PageList pages;
     // The first mask character is two bytes: "#" is position 2.
-    MakeClassPage(root.Context(), "M", "MA", "\xC3\xA4#", "", pages);
+    WritePage(root, "M", "MA", "\xC3\xA4#", "", pages);
     const std::vector<std::string> lines =
         PageLines(root.Read("html/MCLSMA.htm"));
     if (c.row.empty()) {
@@ -557,7 +672,7 @@ TEST(MakeClassPageTest, Utf8Characters) {
   root.definitions.spheres = {"W\xC3\xA4rme", "Heilung", "Sonne"};
   root.Write("temp/full_c.zvk", {" 1 P.-. Segen@215"});
   PageList pages;
-  MakeClassPage(root.Context(), "P", "PR", "\xC3\xA4#.", "", pages);
+  WritePage(root, "P", "PR", "\xC3\xA4#.", "", pages);
   const std::vector<std::string> lines =
       PageLines(root.Read("html/PCLSPR.htm"));
   const std::vector<std::string> sphere_table(lines.end() - 6, lines.end() - 1);

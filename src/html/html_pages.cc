@@ -21,8 +21,8 @@ void MakeKindPages(const PageContext& context, std::string_view kind,
   PageList pages;
   ClassPagePass pass(context, kind, pages);
   AtomicFile class_index =
-      WriteClassIndex(context, kind, delimiter, pass, pages);
-  AtomicFile school_index = WriteSchoolIndex(context, kind, pass);
+      MakeClassIndex(context, kind, delimiter, pass, pages);
+  AtomicFile school_index = MakeSchoolIndex(context, kind, pass);
   pass.Finish();
   class_index.Commit();
   school_index.Commit();

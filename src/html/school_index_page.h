@@ -19,18 +19,13 @@ std::string SchoolPageCode(size_t number);
 
 // Writes, for each entry of the sphere list ("P") or the school list (any
 // other kind), in list order, its option line into html/<kind>index3.htm
-// and then its page, whose mask admits that one position; every entry gets
-// a page, also one that lists no spell. The index page is the kind's index
-// template with the option lines in place of the placeholder line. The page
-// codes are appended to `pages`, which is not reset.
-void MakeSchoolIndex(const PageContext& context, std::string_view kind,
-                     PageList& pages);
-
-// MakeSchoolIndex with the pages added to `pass`, a pass of the kind, which
-// writes them when it is finished. Returns the index page complete but not
+// and adds its page to `pass`, a pass of the kind: the page's mask admits
+// that one position; every entry gets a page, also one that lists no spell.
+// The index page is the kind's index template with the option lines in
+// place of the placeholder line. Returns the index page complete but not
 // committed: the caller commits it once the pass is finished.
-AtomicFile WriteSchoolIndex(const PageContext& context, std::string_view kind,
-                            ClassPagePass& pass);
+AtomicFile MakeSchoolIndex(const PageContext& context, std::string_view kind,
+                           ClassPagePass& pass);
 
 }  // namespace folianto
 

@@ -15,6 +15,16 @@ using testing::SameText;
 
 const std::string kCell = "</TD><TD WIDTH=\"20%\" ALIGN=RIGHT>";
 
+// The school or sphere pages and the index page of a kind, the pass
+// finished and the index page committed after it.
+void WriteSchoolIndex(const PageRoot& root, std::string_view kind,
+                      PageList& pages) {
+  ClassPagePass pass(root.Context(), kind, pages);
+  AtomicFile index_page = MakeSchoolIndex(root.Context(), kind, pass);
+  pass.Finish();
+  index_page.Commit();
+}
+
 TEST(SchoolPageCodeTest, DashAndAtLeastThreeDigits) {
   const std::pair<size_t, std::string> cases[] = {
       {1, "-001"},
@@ -42,7 +52,7 @@ TEST(MakeSchoolIndexTest, OnePagePerSchoolInListOrder) {
                                 });
   root.Write("input/Mindex2.zvk", {"<SELECT>", "&DSNAME.", "</SELECT>"});
   PageList pages = {"MA"};
-  MakeSchoolIndex(root.Context(), "M", pages);
+  WriteSchoolIndex(root, "M", pages);
 
   EXPECT_EQ(root.out.str(), "");
   // The class codes stay in front; nothing resets the list.
@@ -116,7 +126,7 @@ TEST(MakeSchoolIndexTest, SchoolWithoutSpellsStillGetsItsPage) {
   root.Write("temp/full_m.zvk", {" 1 M. Niemand@1"});
   root.Write("input/Mindex2.zvk", {"&DSNAME."});
   PageList pages;
-  MakeSchoolIndex(root.Context(), "M", pages);
+  WriteSchoolIndex(root, "M", pages);
   EXPECT_TRUE(SameText("MCLS-001.htm",
                        CrLf({"<TITLE>Magierzauber: Leer</TITLE>", "</TABLE>",
                              "Stand: 09.03.2024"}),
@@ -132,7 +142,7 @@ TEST(MakeSchoolIndexTest, SpherePagesOfThePriests) {
              {" 1 P.- Licht@220", " 8 P.- Sonnenauftrag@240"});
   root.Write("input/Pindex2.zvk", {"<SELECT>", "&DSNAME.", "</SELECT>"});
   PageList pages;
-  MakeSchoolIndex(root.Context(), "P", pages);
+  WriteSchoolIndex(root, "P", pages);
 
   EXPECT_EQ(pages, (PageList{"-001", "-002"}));
   EXPECT_TRUE(
@@ -169,7 +179,7 @@ TEST(MakeSchoolIndexTest, EmptyListAndTemplateWithoutPlaceholder) {
   root.Write("temp/full_m.zvk", {" 1 M- Feuerball@1"});
   root.Write("input/Mindex2.zvk", {"<SELECT>", "&DSNAME.", "</SELECT>"});
   PageList pages = {"MA"};
-  MakeSchoolIndex(root.Context(), "M", pages);
+  WriteSchoolIndex(root, "M", pages);
   EXPECT_EQ(pages, (PageList{"MA"}));
   EXPECT_TRUE(SameText("Mindex3.htm", CrLf({"<SELECT>", "</SELECT>"}),
                        root.Read("html/Mindex3.htm")));
@@ -177,7 +187,7 @@ TEST(MakeSchoolIndexTest, EmptyListAndTemplateWithoutPlaceholder) {
 
   root.definitions.schools = {"Abjuration"};
   root.Write("input/Mindex2.zvk", {"<SELECT>", "</SELECT>"});
-  MakeSchoolIndex(root.Context(), "M", pages);
+  WriteSchoolIndex(root, "M", pages);
   EXPECT_EQ(root.out.str(),
             "     ?Fehler in Mindex2.zvk: keine Zeile mit &DSNAME.\n");
   EXPECT_TRUE(SameText("Mindex3.htm",

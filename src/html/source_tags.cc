@@ -16,71 +16,64 @@ constexpr std::string_view kAbbreviationM =
     "A\x9A"
     "M";
 
-std::string Abbreviated(std::string_view abbreviation, std::string_view rest) {
-  std::string tag(kSmallFont);
-  tag += "(";
-  tag += abbreviation;
-  tag += ")</FONT> ";
-  tag += rest;
-  return tag;
+void Abbreviated(std::string_view abbreviation, std::string_view rest,
+                 std::string& tag) {
+  tag.append(kSmallFont).append("(").append(abbreviation);
+  tag.append(")</FONT> ").append(rest);
 }
 
 }  // namespace
 
-std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
-                       std::string_view doc_version, const CaseTable& cases) {
-  if (!HasSourceMarker(reference)) return std::string(reference);
+void MarkToHtml(std::string_view reference, const LabelPages& labels,
+                std::string_view doc_version, const CaseTable& cases,
+                std::string& tag) {
+  if (!HasSourceMarker(reference)) {
+    tag.assign(reference);
+    return;
+  }
+  tag.clear();
   const std::string_view rest = reference.substr(1);
   switch (reference[0]) {
     case 'a':
-      return Abbreviated("ALM", rest);
+      Abbreviated("ALM", rest, tag);
+      return;
     case 'b':
-      return Abbreviated(ToDataChars(kAbbreviationB, cases), rest);
+      Abbreviated(ToDataChars(kAbbreviationB, cases), rest, tag);
+      return;
     case 'm':
-      return Abbreviated(ToDataChars(kAbbreviationM, cases), rest);
+      Abbreviated(ToDataChars(kAbbreviationM, cases), rest, tag);
+      return;
     case 'r':
-      return Abbreviated("RA1", rest);
+      Abbreviated("RA1", rest, tag);
+      return;
     case 'v':
-      return Abbreviated("VK", rest);
+      Abbreviated("VK", rest, tag);
+      return;
     case 't':
-      return std::string(kSmallFont) + "(Kelm" + std::string(doc_version) +
-             ")</FONT>" + NumberText(labels.PageOf(ReadIntegerDigits(rest)));
+      tag.append(kSmallFont).append("(Kelm").append(doc_version);
+      tag.append(")</FONT>")
+          .append(NumberText(labels.PageOf(ReadIntegerDigits(rest))));
+      return;
     case '(': {
       const size_t close = reference.find(')');
       const size_t head_length =
           close == std::string_view::npos ? 0 : close + 1;
-      return std::string(kSmallFont) +
-             std::string(reference.substr(0, head_length)) + "</FONT> " +
-             std::string(reference.substr(head_length));
+      tag.append(kSmallFont).append(reference.substr(0, head_length));
+      tag.append("</FONT> ").append(reference.substr(head_length));
+      return;
     }
     default:
-      return std::string(reference);
+      tag.assign(reference);
+      return;
   }
 }
 
-LevelCellFrame LevelCellFrameOf(bool bold) {
-  if (bold) return {"<FONT SIZE=-2><U><B>", "</B></U></FONT>&nbsp;"};
-  return {"<FONT SIZE=-2>", "</FONT>&nbsp;"};
+std::string_view LevelCell::Open(bool bold) {
+  return bold ? "<FONT SIZE=-2><U><B>" : "<FONT SIZE=-2>";
 }
 
-void LevelCellDigits(int64_t number, char digits[3]) {
-  // The last three digits without sign, "00" in front of shorter numbers.
-  const uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number)
-                                        : static_cast<uint64_t>(number);
-  const uint64_t last_three = magnitude % 1000;
-  digits[0] = static_cast<char>('0' + last_three / 100);
-  digits[1] = static_cast<char>('0' + last_three / 10 % 10);
-  digits[2] = static_cast<char>('0' + last_three % 10);
-}
-
-std::string LevelCell(int64_t number, bool bold) {
-  const LevelCellFrame frame = LevelCellFrameOf(bold);
-  char digits[3];
-  LevelCellDigits(number, digits);
-  std::string cell(frame.open);
-  cell.append(digits, 3);
-  cell += frame.close;
-  return cell;
+std::string_view LevelCell::Close(bool bold) {
+  return bold ? "</B></U></FONT>&nbsp;" : "</FONT>&nbsp;";
 }
 
 }  // namespace folianto

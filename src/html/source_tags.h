@@ -3,7 +3,6 @@
 #ifndef FOLIANTO_HTML_SOURCE_TAGS_H_
 #define FOLIANTO_HTML_SOURCE_TAGS_H_
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,24 +25,40 @@ namespace folianto {
 //   other      a plain page number: the reference unchanged.
 // The abbreviations with an umlaut are turned into the data files'
 // characters through `cases`.
-std::string MarkToHtml(std::string_view reference, const LabelPages& labels,
-                       std::string_view doc_version, const CaseTable& cases);
+// Sets `tag` to the tag; a caller that forms many tags keeps one string
+// for them.
+void MarkToHtml(std::string_view reference, const LabelPages& labels,
+                std::string_view doc_version, const CaseTable& cases,
+                std::string& tag);
 
-// The number cell of a row: the last three digits of `number` (without sign)
-// after "00", in a small font, bold and underlined when `bold` is set.
-std::string LevelCell(int64_t number, bool bold);
+// The number cell of a row: its running number within its level group as
+// three digits (the last three, "00" in front of shorter numbers), in a
+// small font, bold and underlined when the row was admitted through an "S"
+// position. A page counts its rows with one cell per group, from 000; the
+// digits stand between a fixed opening and closing text, so that a writer
+// forms the row once and puts in each page's digits.
+class LevelCell {
+ public:
+  static std::string_view Open(bool bold);
+  static std::string_view Close(bool bold);
 
-// The number cell is the three digits between a fixed opening and closing
-// text: writers that form one cell per row keep the frame and change only
-// the digits.
-struct LevelCellFrame {
-  std::string_view open;
-  std::string_view close;
+  // Back to 000, for the next group.
+  void Restart() { digits_[0] = digits_[1] = digits_[2] = '0'; }
+  // The number of the next row: one more, 999 followed by 000.
+  void Count() {
+    for (int i = 2; i >= 0; --i) {
+      if (digits_[i] != '9') {
+        ++digits_[i];
+        return;
+      }
+      digits_[i] = '0';
+    }
+  }
+  std::string_view digits() const { return std::string_view(digits_, 3); }
+
+ private:
+  char digits_[3] = {'0', '0', '0'};
 };
-LevelCellFrame LevelCellFrameOf(bool bold);
-
-// The three digits of the number cell of `number`.
-void LevelCellDigits(int64_t number, char digits[3]);
 
 }  // namespace folianto
 

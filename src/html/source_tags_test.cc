@@ -7,6 +7,14 @@ namespace {
 
 const std::string kFont = "<FONT SIZE=\"-1\">";
 
+// The tag of `reference`, formed into a string that held another tag.
+std::string Tag(std::string_view reference, const LabelPages& labels,
+                std::string_view doc_version, const CaseTable& cases) {
+  std::string tag = "an earlier tag";
+  MarkToHtml(reference, labels, doc_version, cases, tag);
+  return tag;
+}
+
 CaseTable IsoCases() {
   return CaseTableFromLines("\xE4\xF6\xFC\xDF\xC4\xD6\xDC", "aousAOU");
 }
@@ -72,7 +80,7 @@ TEST(MarkToHtmlTest, EveryMarkerForm) {
   };
   const CaseTable iso = IsoCases();
   for (const Case& c : cases) {
-    EXPECT_EQ(MarkToHtml(c.reference, labels, "5.7", iso), c.tag)
+    EXPECT_EQ(Tag(c.reference, labels, "5.7", iso), c.tag)
         << "reference: " << c.reference;
   }
 }
@@ -83,11 +91,10 @@ TEST(MarkToHtmlTest, VersionAndUmlautComeFromTheCaller) {
   // Code page 437 data keep the program's own byte for the umlaut.
   const CaseTable cp437 =
       CaseTableFromLines("\x84\x94\x81\xE1\x8E\x99\x9A", "aousAOU");
-  EXPECT_EQ(MarkToHtml("b7", labels, "5.7", cp437), kFont +
-                                                        "(A\x9A"
-                                                        "B)</FONT> 7");
-  EXPECT_EQ(MarkToHtml("t1", labels, "6.0", cp437),
-            kFont + "(Kelm6.0)</FONT> 9");
+  EXPECT_EQ(Tag("b7", labels, "5.7", cp437), kFont +
+                                                 "(A\x9A"
+                                                 "B)</FONT> 7");
+  EXPECT_EQ(Tag("t1", labels, "6.0", cp437), kFont + "(Kelm6.0)</FONT> 9");
 }
 
 TEST(LevelCellTest, DigitsAndBold) {
@@ -105,11 +112,23 @@ TEST(LevelCellTest, DigitsAndBold) {
       {1000, false, "<FONT SIZE=-2>000</FONT>&nbsp;"},
       {12345, false, "<FONT SIZE=-2>345</FONT>&nbsp;"},
       {0, false, "<FONT SIZE=-2>000</FONT>&nbsp;"},
-      {-5, false, "<FONT SIZE=-2>005</FONT>&nbsp;"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(LevelCell(c.number, c.bold), c.cell) << c.number << " " << c.bold;
+    // The cell of the row with that number: counted from the group's start.
+    LevelCell cell;
+    for (int64_t row = 0; row < c.number; ++row) cell.Count();
+    EXPECT_EQ(std::string(LevelCell::Open(c.bold)) +
+                  std::string(cell.digits()) +
+                  std::string(LevelCell::Close(c.bold)),
+              c.cell)
+        << c.number << " " << c.bold;
   }
+  // A new group counts from 000 again.
+  LevelCell cell;
+  for (int row = 0; row < 42; ++row) cell.Count();
+  cell.Restart();
+  cell.Count();
+  EXPECT_EQ(cell.digits(), "001");
 }
 
 }  // namespace

@@ -87,6 +87,27 @@ TEST(FileSetTest, MissingAndAmbiguousNamesAreFileFaults) {
                 "/temp");
 }
 
+// An entry of the name counts, in any letter case and of any type, also
+// when there are two (the check before writing names them); a missing
+// folder is a file fault.
+TEST(FileSetTest, HasEntryAsksForAnEntryOfTheName) {
+  testing::ScopedTempDir root;
+  testing::MakeDirs(root / "Input/Mindex2.zvk");
+  testing::WriteFile(root / "Input/AINDEX2.ZVK", "");
+  FileSet files(root.path());
+  EXPECT_TRUE(files.HasEntry(FileSet::kAlphaIndexTemplate));
+  EXPECT_TRUE(files.HasEntry("input/Mindex2.zvk"));
+  EXPECT_FALSE(files.HasEntry(FileSet::kIndexSource));
+  std::filesystem::create_symlink("nowhere", root / "Input/b-29.zvk");
+  EXPECT_TRUE(files.HasEntry(FileSet::kIndexSource));
+  testing::WriteFile(root / "Input/aindex2.zvk", "");
+  EXPECT_TRUE(files.HasEntry(FileSet::kAlphaIndexTemplate));
+  const std::string& r = root.path();
+  EXPECT_EQ(FaultOf([&] { files.HasEntry(FileSet::kPlainCopyWizard); }),
+            "Folianto: Verzeichnis " + r + "/temp kann nicht ge\xC3\xB6" "ffnet "
+            "werden: Datei oder Verzeichnis nicht vorhanden");
+}
+
 // Create with a listing gives what Create gives without: the program's
 // spelling, an old spelling removed on commit, ambiguous names a fault;
 // a location in another folder takes that folder's entries instead.

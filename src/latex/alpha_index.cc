@@ -96,12 +96,7 @@ void MakeAlphaIndex(const FileSet& files, std::string_view sorted_list,
   std::string_view line;
   while (in.ReadLine(line)) {
     const AlphaEntry entry = SplitAlphaEntry(line);
-    entry_initial.clear();
-    if (!entry.remainder.empty()) {
-      sort_keys.Append(
-          entry.remainder.substr(0, cases.charset.LengthAt(entry.remainder, 0)),
-          entry_initial);
-    }
+    sort_keys.Initial(entry.remainder, entry_initial);
     if (entry_initial != initial) {
       initial = entry_initial;
       WriteHeading(out, initial);

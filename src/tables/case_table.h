@@ -73,6 +73,16 @@ class SortKeyMap {
  public:
   explicit SortKeyMap(const CaseTable& table);
 
+  // The initial under which the alphabetical indexes list an entry whose
+  // text (its name first) is `text`: the sort key of its first character,
+  // empty for an empty text. Replaces what `initial` held.
+  void Initial(std::string_view text, std::string& initial) const {
+    initial.clear();
+    if (!text.empty()) {
+      Append(text.substr(0, table_.charset.LengthAt(text, 0)), initial);
+    }
+  }
+
   // Appends the sort key of `text` to `key`.
   void Append(std::string_view text, std::string& key) const {
     if (table_.charset.utf8) {

@@ -273,6 +273,34 @@ TEST(SortKeyMapTest, Utf8SameKeysAsSortKey) {
   EXPECT_EQ(SortKey("\xC3\xB6\xA4", tables[3]), "\xC3\xA4");
 }
 
+// The initial of an entry is the key of its first character, a whole
+// character in UTF-8; an empty text has an empty initial.
+TEST(SortKeyMapTest, InitialOfAnEntry) {
+  struct Case {
+    const CaseTable* table;
+    std::string text, initial;
+  };
+  const Case cases[] = {
+      {&kLatin1, "Feuerball@12", "F"},
+      {&kLatin1, "feuerball@12", "F"},
+      {&kLatin1, "\xC4tzende S\xE4ure@3", "A"},
+      {&kLatin1, "\xDF@3", "S"},
+      {&kLatin1, "<K>Licht@3", "<"},
+      {&kLatin1, "", ""},
+      {&kLatin1, "@12", "@"},
+      {&kUtf8, "\xC3\x84tzende@3", "A"},
+      {&kUtf8, "\xC3\xA9t\xC3\xA9@3", "\xC3\xA9"},
+      {&kUtf8, "\xE4x@3", "\xE4"},
+      {&kUtf8, "", ""},
+  };
+  for (const Case& c : cases) {
+    const SortKeyMap map(*c.table);
+    std::string initial = "old";
+    map.Initial(c.text, initial);
+    EXPECT_EQ(initial, c.initial) << c.text;
+  }
+}
+
 TEST(ToDataCharsTest, Utf8DataCharacters) {
   EXPECT_EQ(ToDataChars("umfa\xE1t s\x84mtliche Regelb\x81"
                         "cher",

@@ -1,11 +1,15 @@
 // Opens every index page of a run in headless Chromium, chooses every
 // option of its list, and checks that the page it opens loads and shows its
-// spell table. Set FOLIANTO_HTML_DIR to the html/ folder of a run; a
-// screenshot of one class page goes to FOLIANTO_SCREENSHOT when it is set.
+// spell table; then the alphabetical index page: every initial link lands
+// on its heading, and it has one row per entry of B-60.tex. Set
+// FOLIANTO_HTML_DIR to the html/ folder of a run (B-60.tex is read from the
+// folder above it); a screenshot of one class page goes to
+// FOLIANTO_SCREENSHOT when it is set, one of the alphabetical index page
+// beside it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
@@ -85,3 +89,52 @@ for (const { file, prefix } of indexPages) {
     await page.close();
   });
 }
+
+test('every initial link of Aindex2.htm lands on its heading, one row per entry', async () => {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 600 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  const url = pathToFileURL(join(htmlDir, 'Aindex2.htm')).href;
+  await page.goto(url);
+  // Text read in the wrong character set shows as "Ã¤" or as U+FFFD; the
+  // example's umlauts are there as letters.
+  const text = `${await page.title()}\n${await page.innerText('body')}`;
+  assert.ok(!/[\uFFFD\u00C3]/.test(text), 'Aindex2.htm: text in the wrong character set');
+  assert.match(text, /Ährensegen \(P2\)/);
+  assert.match(text, /Zurück zur Übersicht/);
+
+  const links = await page.$$eval('a[href^="#I"]', (all) =>
+    all.map((a) => ({ href: a.getAttribute('href'), text: a.textContent })));
+  const headings = await page.$$eval('h3 a[name]', (all) =>
+    all.map((a) => ({ name: a.getAttribute('name'), text: a.textContent })));
+  assert.ok(links.length > 1, 'Aindex2.htm has no initial links');
+  assert.deepEqual(links.map((l) => l.href.slice(1)), headings.map((h) => h.name));
+  assert.deepEqual(links.map((l) => l.text), headings.map((h) => h.text));
+  for (const link of links) {
+    await page.click(`a[href="${link.href}"]`);
+    await page.waitForFunction((hash) => location.hash === hash, link.href);
+    // The heading is on the screen, and it is the one of that initial.
+    const landed = await page.evaluate((name) => {
+      const anchor = document.getElementsByName(name)[0];
+      const box = anchor.getBoundingClientRect();
+      return { top: box.top, height: innerHeight, heading: anchor.closest('h3')?.textContent };
+    }, link.href.slice(1));
+    // Scrolled to the top of the window (up to rounding), or as far as the
+    // page goes.
+    assert.ok(landed.top > -1 && landed.top < landed.height,
+              `${link.text}: heading at ${landed.top} of ${landed.height}`);
+    assert.equal(landed.heading, link.text);
+  }
+
+  const rows = await page.$$eval('table tr', (all) => all.length);
+  const entries = readFileSync(join(htmlDir, '..', 'B-60.tex'), 'latin1')
+    .split('\r\n').filter((line) => line.includes('{\\hspace*{1ex}}{\\dotfill}')).length;
+  assert.ok(entries > 0, 'B-60.tex lists no entry');
+  assert.equal(rows, entries, 'rows of Aindex2.htm against the entries of B-60.tex');
+  if (screenshot) {
+    await page.goto(url);
+    await page.screenshot({ path: screenshot.replace(/\.png$/, '') + '-alpha.png' });
+  }
+  assert.deepEqual(errors, [], 'script errors on the page');
+  await page.close();
+});

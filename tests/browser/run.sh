@@ -18,4 +18,4 @@ SOURCE_DATE_EPOCH=0 "$folianto" -C "$work/compendium" --color=never >"$work/cons
 cd "$here"
 FOLIANTO_HTML_DIR="$work/compendium/html" FOLIANTO_SCREENSHOT="$work/class-page.png" \
   node --test browse.test.mjs
-echo "screenshot of a class page: $work/class-page.png"
+echo "screenshots: $work/class-page.png (a class page), $work/class-page-alpha.png (the alphabetical index)"

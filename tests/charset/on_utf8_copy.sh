@@ -23,7 +23,7 @@ find "$copy" -type f \( -path "$copy/input/*" -o -name '*.tex' \) -print0 |
 sed -i 's/\\usepackage\[latin1\]{inputenc}/\\usepackage[utf8]{inputenc}/' "$copy/ORB-Header.tex"
 grep -q '\\usepackage\[utf8\]{inputenc}' "$copy/ORB-Header.tex" ||
   { echo "ORB-Header.tex: no latin1 inputenc line to switch"; exit 1; }
-for template in header.zvk Mindex2.zvk Pindex2.zvk; do
+for template in header.zvk Mindex2.zvk Pindex2.zvk Aindex2.zvk; do
   sed -i 's/charset=iso-8859-1/charset=utf-8/I' "$copy/input/$template"
   grep -q 'charset=utf-8' "$copy/input/$template" ||
     { echo "$template: no charset to switch"; exit 1; }

@@ -22,11 +22,14 @@ std::string GoldenRoot(const std::string& name) {
 }
 
 // Runs a copy of the example, with `index_source` in place of its own when
-// given, and returns what the run wrote plus "console.txt".
-Tree RunExample(const testing::ScopedTempDir& dir, const std::string& index_source = "") {
+// given and without the input `left_out` when given, and returns what the
+// run wrote plus "console.txt".
+Tree RunExample(const testing::ScopedTempDir& dir, const std::string& index_source = "",
+                const std::string& left_out = "") {
   const std::string root = dir / "compendium";
   testing::CopyTree(ExampleRoot(), root);
   if (!index_source.empty()) testing::WriteFile(root + "/input/b-29.zvk", index_source);
+  if (!left_out.empty()) std::filesystem::remove(root + "/input/" + left_out);
   const Tree inputs = testing::ReadTree(root);
   const testing::RunResult result = testing::RunFolianto(root);
   EXPECT_EQ(result.status, 0);
@@ -89,6 +92,31 @@ TEST(ExampleGoldenTest, RunWithOneOrderFaultAndTwoPageFaults) {
       testing::ReadFile(GoldenRoot("faults") + "-input/b-29.zvk");
   CompareWithGolden(RunExample(dir, faulty), GoldenRoot("faults"),
                     testing::ReadTree(GoldenRoot("clean")));
+}
+
+// Without the template of the alphabetical index page the run writes every
+// other file as with it, and neither that page nor its console line.
+TEST(ExampleGoldenTest, RunWithoutTheAlphabeticalIndexTemplate) {
+  testing::ScopedTempDir dir;
+  const Tree written = RunExample(dir, "", "Aindex2.zvk");
+  Tree expected = testing::ReadTree(GoldenRoot("clean"));
+  ASSERT_EQ(expected.erase("html/Aindex2.htm"), 1u);
+  std::string& console = expected["console.txt"];
+  const std::string line =
+      "Bilde alphabetischen Index f\xC3\xBCr das Netz (Datei Aindex2.htm).\n";
+  ASSERT_NE(console.find(line), std::string::npos);
+  console.erase(console.find(line), line.size());
+  for (const auto& [name, bytes] : expected) {
+    auto found = written.find(name);
+    if (found == written.end()) {
+      ADD_FAILURE() << "not written: " << name;
+    } else {
+      EXPECT_TRUE(testing::SameText(name, bytes, found->second));
+    }
+  }
+  for (const auto& [name, bytes] : written) {
+    EXPECT_TRUE(expected.count(name)) << "written but not expected: " << name;
+  }
 }
 
 }  // namespace
