@@ -30,9 +30,7 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
       display_path_(std::move(display_path)),
       stale_paths_(std::move(stale_paths)),
       closer_(closer) {
-  // Only a regular file under the target's own spelling is compared; any
-  // other entry (none, a link, a folder, a file that cannot be read) is
-  // replaced.
+  // Only a regular file under the target's own spelling is compared.
   if (stale_paths_.empty()) {
     RegularFile in_place = OpenRegularFile(target_path_, /*follow_links=*/false);
     if (in_place.fd.valid()) {
@@ -41,8 +39,23 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
       state_ = State::kComparing;
       return;
     }
+    if (in_place.error != ENOENT) NoteEntryInPlace(target_path_, display_path_);
+  }
+  for (const std::string& stale : stale_paths_) {
+    NoteEntryInPlace(stale, StaleDisplayPath(stale));
   }
   CreateTemporary();
+}
+
+void AtomicFile::NoteEntryInPlace(const std::string& path,
+                                  const std::string& display) {
+  // Any other entry is replaced (none, a file that cannot be read, a
+  // folder, which the rename refuses), save a symbolic link.
+  const std::optional<struct stat> status =
+      StatusOf(path, /*follow_links=*/false);
+  if (!status.has_value()) return;
+  if (S_ISLNK(status->st_mode)) throw SymbolicLinkFault(display);
+  if (S_ISREG(status->st_mode) && !in_place_.has_value()) in_place_ = status;
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -75,13 +88,28 @@ void AtomicFile::CreateTemporary() {
   temporary_ = std::move(created.fd);
   temp_path_ = std::move(created.path);
   state_ = State::kWriting;
-  if (in_place_.has_value()) {
-    // The new file keeps what the user set up on the old one: its owner
-    // and group where the process may set them, then its permission bits.
-    if (::fchown(temporary_.get(), in_place_->st_uid, in_place_->st_gid) != 0) {
-      // Not allowed: the new file stays the process's own.
-    }
-    ::fchmod(temporary_.get(), in_place_->st_mode & 07777);
+  TakeOverOwnerAndMode();
+}
+
+void AtomicFile::TakeOverOwnerAndMode() {
+  if (!in_place_.has_value()) return;
+  const std::optional<struct stat> now = StatusOfOpen(temporary_.get());
+  if (!now.has_value()) return;
+  // Owner and group go over where the process may set them, else the
+  // group alone; where neither may be set the new file stays the run's.
+  if ((now->st_uid != in_place_->st_uid || now->st_gid != in_place_->st_gid) &&
+      ChangeOwner(temporary_.get(), in_place_->st_uid, in_place_->st_gid) != 0 &&
+      now->st_gid != in_place_->st_gid) {
+    ChangeOwner(temporary_.get(), static_cast<uid_t>(-1), in_place_->st_gid);
+  }
+  // Set before the first byte is written, so that a private file's new
+  // content is never readable by others.
+  constexpr mode_t kPermissionBits = 0777;
+  const mode_t mode = in_place_->st_mode & kPermissionBits;
+  if ((now->st_mode & kPermissionBits) == mode) return;
+  if (const int error = ChangeMode(temporary_.get(), mode); error != 0) {
+    Discard();
+    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
   }
 }
 
@@ -137,7 +165,24 @@ void AtomicFile::Diverge() {
     throw;
   }
   CopyAgreedPart();
+  CheckOldFileUnchanged();
   old_.Reset();
+}
+
+void AtomicFile::CheckOldFileUnchanged() {
+  // The file read is the file compared, and the target still names it:
+  // otherwise the agreeing part copied may not be what was compared, or
+  // the commit would replace another program's newer file.
+  const std::optional<struct stat> held = StatusOfOpen(old_.get());
+  const std::optional<struct stat> named =
+      StatusOf(target_path_, /*follow_links=*/false);
+  if (held.has_value() && named.has_value() &&
+      SameFileUnchanged(*held, *in_place_) &&
+      SameFileUnchanged(*named, *in_place_)) {
+    return;
+  }
+  Discard();
+  throw ChangedDuringRunFault(display_path_);
 }
 
 void AtomicFile::CopyAgreedPart() {
@@ -178,7 +223,7 @@ void AtomicFile::Commit() {
     Diverge();
   }
   CloseTemporary();
-  RefuseFolderSpellings();
+  RefuseUnreplaceableEntries();
   Fd replaced = HoldReplacedFile();
   RenameOverTarget();
   if (replaced.valid()) closer_->Close(std::move(replaced));
@@ -197,7 +242,13 @@ void AtomicFile::CloseTemporary() {
   }
 }
 
-void AtomicFile::RefuseFolderSpellings() {
+void AtomicFile::RefuseUnreplaceableEntries() {
+  // A link put in place while the file was formed is refused as one found
+  // at the start.
+  if (IsSymbolicLink(target_path_)) {
+    Discard();
+    throw SymbolicLinkFault(display_path_);
+  }
   // Another spelling of the target that is a folder cannot be removed
   // after the rename; it would stay beside the new file and make the name
   // ambiguous. Like a folder under the target's own spelling, it cannot be
@@ -205,7 +256,12 @@ void AtomicFile::RefuseFolderSpellings() {
   for (const std::string& stale : stale_paths_) {
     const std::optional<struct stat> status =
         StatusOf(stale, /*follow_links=*/false);
-    if (status.has_value() && S_ISDIR(status->st_mode)) {
+    if (!status.has_value()) continue;
+    if (S_ISLNK(status->st_mode)) {
+      Discard();
+      throw SymbolicLinkFault(StaleDisplayPath(stale));
+    }
+    if (S_ISDIR(status->st_mode)) {
       Discard();
       throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace,
                                    EISDIR);
@@ -213,8 +269,17 @@ void AtomicFile::RefuseFolderSpellings() {
   }
 }
 
+std::string AtomicFile::StaleDisplayPath(const std::string& stale) const {
+  // A spelling differs from the target's in its name only.
+  const size_t folder_end = display_path_.rfind('/') + 1;  // 0 without one
+  const size_t name_start = stale.rfind('/') + 1;
+  return display_path_.substr(0, folder_end) + stale.substr(name_start);
+}
+
 Fd AtomicFile::HoldReplacedFile() {
-  if (closer_ == nullptr || !in_place_.has_value()) return Fd();
+  if (closer_ == nullptr || !in_place_.has_value() || !stale_paths_.empty()) {
+    return Fd();
+  }
   return OpenFd(target_path_, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
 }
 

@@ -31,9 +31,15 @@ class ReplacedFileCloser;
 // (or when the old file turns out longer or shorter) the temporary file is
 // started with the agreeing part, copied from the old file, and the file is
 // formed and committed as any other. A file whose bytes all agree is left
-// as it is by Commit(): same inode, same modification time. A file that
-// replaces one in place keeps its permission bits, and its owner and group
-// where the process may set them.
+// as it is by Commit(): same inode, same modification time. A file in place
+// that another program changes while it is compared is never mixed into
+// the new one: it is a file fault, and that file stays as it is.
+//
+// A replaced file's permission bits go to the new file, and so do its
+// owner and group where the process may set them; a new file gets 0666
+// less the umask. An output that is a symbolic link, under the target's
+// spelling or another, is a file fault: the link and what it points to
+// stay as they are.
 class AtomicFile : public BufferedWriter {
  public:
   static constexpr size_t kDefaultBufferSize = 1 << 16;
@@ -64,6 +70,11 @@ class AtomicFile : public BufferedWriter {
   // discarded: it holds nothing).
   enum class State { kComparing, kWriting, kDone };
 
+  // Takes note of the entry at `path` (shown as `display`) that the commit
+  // replaces, when it is not compared: the status of a regular file, for
+  // its mode and owner. Throws when it is a symbolic link.
+  void NoteEntryInPlace(const std::string& path, const std::string& display);
+
   void Drain(std::string_view bytes) override;
   // Compares `bytes` with the old file from where the last piece ended and
   // starts the temporary file at the first difference.
@@ -72,22 +83,31 @@ class AtomicFile : public BufferedWriter {
   // agreed so far, copied from the old file, and closes the old file.
   void Diverge();
   void CopyAgreedPart();
+  // Throws when the file in place is no longer the one compared.
+  void CheckOldFileUnchanged();
   void WriteToTemporary(std::string_view bytes);
   // The one place where the temporary file is created.
   void CreateTemporary();
+  // Gives the temporary file the owner, group and permission bits of the
+  // file it replaces.
+  void TakeOverOwnerAndMode();
 
   // The steps of Commit().
   // Whether the old file, every byte of which agreed, ends here as well.
   bool OldFileEndsHere();
   void CloseTemporary();
-  // Throws when another spelling of the target is a folder.
-  void RefuseFolderSpellings();
+  // Throws when the target is a symbolic link, or another spelling of it
+  // is a link or a folder.
+  void RefuseUnreplaceableEntries();
   // A descriptor of the file in place for the closer, held across the
   // rename so that the closer, not the rename, frees its blocks.
   Fd HoldReplacedFile();
   // The one place where the temporary file is renamed over the target;
   // the other spellings go with it.
   void RenameOverTarget();
+
+  // How the other spelling `stale` of the target is named in messages.
+  std::string StaleDisplayPath(const std::string& stale) const;
 
   // Closes what is open and removes the temporary file, if there is one:
   // the one place where it is removed.
@@ -102,7 +122,9 @@ class AtomicFile : public BufferedWriter {
   std::string display_path_;
   std::vector<std::string> stale_paths_;
   ReplacedFileCloser* closer_;
-  // The status of the regular file in place at the start, if there is one.
+  // The status of the regular file that the commit replaces, if there is
+  // one, as it was at the start: under the target's spelling (the file
+  // compared) or another.
   std::optional<struct stat> in_place_;
 };
 

@@ -122,6 +122,9 @@ void Console::PrintVerbatim(std::string_view bytes) {
 void Console::EndLine() {
   out_ << '\n';
   line_open_ = false;
+  // A terminal shows every line as it ends, so that an interrupted run
+  // leaves on the screen what it printed; plain output is gathered.
+  if (mode_ == ConsoleMode::kTerminal) out_.flush();
 }
 
 void Console::ReportFault(std::string_view text, std::string_view data) {

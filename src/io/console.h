@@ -31,8 +31,9 @@ struct DataCharacters {
 // over: the console is no output file, and the run goes on.
 //
 // Terminal mode renders colours, clearing and cursor moves with ANSI escape
-// sequences on an 80x25 screen. Plain mode writes no escape sequence at all:
-// only the texts, each console line ended by LF.
+// sequences on an 80x25 screen, and shows each line as it ends. Plain mode
+// writes no escape sequence at all: only the texts, each console line ended
+// by LF, gathered in the stream's buffer.
 enum class ConsoleMode { kTerminal, kPlain };
 
 // The console is the run's sink of data faults: each is one line in light

@@ -14,6 +14,45 @@ DataCharacters SpecialsOf(std::string_view letters) {
   return characters;
 }
 
+// A stream that counts what has been shown: the bytes up to its last
+// flush.
+class ShownStream : public std::stringbuf {
+ public:
+  size_t shown() const { return shown_; }
+
+ protected:
+  int sync() override {
+    shown_ = str().size();
+    return 0;
+  }
+
+ private:
+  size_t shown_ = 0;
+};
+
+// On a terminal every line shows as it ends, so that an interrupted run
+// leaves its lines on the screen; plain output waits in the buffer.
+TEST(ConsoleTest, TerminalShowsEachLineAsItEnds) {
+  for (ConsoleMode mode : {ConsoleMode::kTerminal, ConsoleMode::kPlain}) {
+    ShownStream shown;
+    std::ostream out(&shown);
+    Console console(out, mode);
+    console.Print("Sortierung ... ");
+    EXPECT_EQ(shown.shown(), 0u);
+    console.PrintLine("OK.");
+    const std::string first_line = shown.str();
+    EXPECT_EQ(shown.shown(),
+              mode == ConsoleMode::kTerminal ? first_line.size() : 0u);
+    console.ReportFault("?Fehler: ", "x");
+    const std::string shown_bytes = shown.str().substr(0, shown.shown());
+    if (mode == ConsoleMode::kTerminal) {
+      EXPECT_TRUE(shown_bytes.ends_with("?Fehler: x\n")) << shown_bytes;
+    } else {
+      EXPECT_EQ(shown_bytes, "");
+    }
+  }
+}
+
 TEST(ConsoleTest, PlainModeWritesNoEscapes) {
   std::ostringstream out;
   Console console(out, ConsoleMode::kPlain);

@@ -43,8 +43,15 @@ Fd OpenFd(const std::string& path, int flags, mode_t mode) {
 RegularFile OpenRegularFile(const std::string& path, bool follow_links) {
   RegularFile file;
   const std::optional<struct stat> before = StatusOf(path, follow_links);
-  // A missing entry is left for the open to report.
-  if (before.has_value() && !S_ISREG(before->st_mode)) return file;
+  if (!before.has_value() && errno == ENOENT) {
+    file.error = ENOENT;  // what the open would say
+    return file;
+  }
+  // Any other failure is left for the open to report.
+  if (before.has_value() && !S_ISREG(before->st_mode)) {
+    file.status = *before;
+    return file;
+  }
   file.fd = OpenFd(path,
                    O_RDONLY | O_NONBLOCK | (follow_links ? 0 : O_NOFOLLOW));
   if (!file.fd.valid()) {
@@ -130,13 +137,27 @@ std::optional<struct stat> StatusOf(const std::string& path,
 }
 
 std::optional<struct stat> StatusOfOpen(int fd) {
-  struct stat status;
+  struct stat status {};
   if (::fstat(fd, &status) != 0) return std::nullopt;
   return status;
 }
 
 int SeekToStart(int fd) noexcept {
   return ::lseek(fd, 0, SEEK_SET) < 0 ? errno : 0;
+}
+
+bool SameFileUnchanged(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
+         a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+int ChangeMode(int fd, mode_t mode) noexcept {
+  return ::fchmod(fd, mode) == 0 ? 0 : errno;
+}
+
+int ChangeOwner(int fd, uid_t owner, gid_t group) noexcept {
+  return ::fchown(fd, owner, group) == 0 ? 0 : errno;
 }
 
 bool IsSymbolicLink(const std::string& path) {

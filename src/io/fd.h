@@ -64,6 +64,8 @@ Fd OpenFd(const std::string& path, int flags, mode_t mode = 0);
 // A file opened as a regular one, with its status as the descriptor has it.
 struct RegularFile {
   Fd fd;
+  // The status of the file opened, or of the entry in place that is no
+  // regular file.
   struct stat status {};
   // Without a descriptor: the errno of the open that failed, or 0 when an
   // entry is in place that is no regular file.
@@ -114,6 +116,17 @@ std::optional<struct stat> StatusOfOpen(int fd);
 
 // Sets the offset of `fd` back to the file's start; 0 or errno.
 int SeekToStart(int fd) noexcept;
+
+// Whether `a` and `b` are the status of one file with the same size and
+// modification time: nothing has changed it between the two.
+bool SameFileUnchanged(const struct stat& a, const struct stat& b);
+
+// Sets the permission bits of the open file `fd`; 0 or errno.
+int ChangeMode(int fd, mode_t mode) noexcept;
+
+// Sets the owner and group of the open file `fd` (-1 leaves one as it
+// is); 0 or errno.
+int ChangeOwner(int fd, uid_t owner, gid_t group) noexcept;
 
 // Whether `path` is an entry of its folder that is a symbolic link.
 bool IsSymbolicLink(const std::string& path);

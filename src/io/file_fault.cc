@@ -28,6 +28,17 @@ FileFault MakeFileFault(std::string_view what, std::string_view path,
   return FileFault(message);
 }
 
+FileFault SymbolicLinkFault(std::string_view path) {
+  return MakePathFault(kFile, path,
+                       " ist ein symbolischer Verweis; Folianto ersetzt keine "
+                       "Verweise (den Verweis entfernen oder umgekehrt auf "
+                       "diese Datei verweisen)");
+}
+
+FileFault ChangedDuringRunFault(std::string_view path) {
+  return MakePathFault(kFile, path, " wurde w\x84hrend des Laufs ge\x84ndert");
+}
+
 std::string ErrnoReason(int error_number) {
   // The system errors that a user of the program meets, in the program's
   // own words; any other keeps the C library's text. The program never sets

@@ -58,6 +58,14 @@ FileFault MakePathFault(std::string_view what, std::string_view path,
 FileFault MakeFileFault(std::string_view what, std::string_view path,
                         std::string_view failure, std::string_view reason);
 
+// The fault of an output at `path` that is a symbolic link: the program
+// writes through no link and never replaces one.
+FileFault SymbolicLinkFault(std::string_view path);
+
+// The fault of a file in place at `path` that another program changed
+// while the run compared with it.
+FileFault ChangedDuringRunFault(std::string_view path);
+
 // Why a system call failed, for `error_number` as errno gives it: a German
 // text (code page 437) for the errors a user meets (a missing file, no
 // permission, a full disk, ...), the C library's own text for any other.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -13,11 +14,6 @@
 namespace folianto {
 
 namespace {
-
-// The text of an output that is a symbolic link, in code page 437.
-constexpr std::string_view kIsALink =
-    " ist ein symbolischer Verweis; Folianto ersetzt keine Verweise (den "
-    "Verweis entfernen oder umgekehrt auf diese Datei verweisen)";
 
 // The target of a spill file's temporary name, in any folder.
 constexpr std::string_view kSpillName = "spill";
@@ -316,7 +312,7 @@ void FileSet::CheckReadable(std::string_view location) const {
 void FileSet::CheckNotALink(std::string_view location) const {
   for (const Entry& entry : EntriesNamed(location)) {
     if (IsSymbolicLink(entry.host_path)) {
-      throw MakePathFault(kFile, entry.display_path, kIsALink);
+      throw SymbolicLinkFault(entry.display_path);
     }
   }
 }
@@ -380,7 +376,12 @@ void FileSet::RemoveStaleTemporaries(
 
 LineReader FileSet::OpenForReading(std::string_view location) const {
   Resolved resolved = Resolve(location, /*must_exist=*/true);
-  return LineReader(resolved.host_path, std::move(resolved.display_path));
+  // The files in temp/ are the program's own work files.
+  const LineSource source = location.starts_with("temp/")
+                                ? LineSource::kWorkFile
+                                : LineSource::kInput;
+  return LineReader(resolved.host_path, std::move(resolved.display_path),
+                    source);
 }
 
 AtomicFile FileSet::Create(std::string_view location,
@@ -400,13 +401,19 @@ AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
 }
 
 SpillFile FileSet::CreateSpill(std::string_view location) const {
-  Resolved resolved = Resolve(location, /*must_exist=*/false);
-  const size_t slash = resolved.host_path.rfind('/');
-  std::string folder =
-      slash == std::string::npos
-          ? std::string(".")
-          : resolved.host_path.substr(0, slash == 0 ? 1 : slash);
-  return SpillFile(std::move(folder), std::move(resolved.display_path));
+  // Scratch space goes where it can be created: temp/, else the system's
+  // temporary folder (a run on a read-only root that changes no output
+  // needs no more). A root without temp/ is reported by the run's check.
+  std::vector<std::string> folders;
+  try {
+    folders.push_back(HostFolder("temp"));
+  } catch (const FileFault&) {
+  }
+  const char* system_folder = std::getenv("TMPDIR");
+  folders.emplace_back(system_folder != nullptr && *system_folder != '\0'
+                           ? system_folder
+                           : "/tmp");
+  return SpillFile(std::move(folders), DisplayPath(location));
 }
 
 }  // namespace folianto

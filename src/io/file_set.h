@@ -1,7 +1,8 @@
-// Every file location of the program, and their mapping onto the host;
-// the list of a run's inputs and of the outputs whose names are known
-// before it, the check before writing, and the sweep of the temporary files
-// that earlier runs left.
+// Every file location of the program, and their mapping onto the host:
+// FileSet opens inputs and work files and starts outputs and spill files;
+// it holds the list of a run's inputs and of the outputs whose names are
+// known before it, the check before writing, and the sweep of the
+// temporary files that earlier runs left.
 //
 // All locations lie below the compendium root (the current folder or the
 // folder of -C). Each location is written as the program creates it, with
@@ -77,8 +78,10 @@ class FileSet {
   // when one is given; it must outlive every file created.
   explicit FileSet(std::string root, ReplacedFileCloser* closer = nullptr);
 
-  // Opens an existing file. Throws FileFault when a folder or the file is
-  // missing or ambiguous, or the file cannot be opened.
+  // Opens an existing file: an input, or a work file when it lies in
+  // temp/ (io/line_reader.h tells the difference). Throws FileFault when a
+  // folder or the file is missing or ambiguous, or the file cannot be
+  // opened.
   LineReader OpenForReading(std::string_view location) const;
 
   // Starts a new file at `location`, which is created with the spelling
@@ -112,9 +115,9 @@ class FileSet {
                     Listing& listing) const;
 
   // Starts a SpillFile for texts that are later copied into the file at
-  // `location`; it lies in the folder of that location, and its faults
-  // name that file. Throws FileFault when the folder is missing or
-  // ambiguous.
+  // `location`; its faults name that file. It lies in temp/ or, where it
+  // cannot be created there, in the system's temporary folder ($TMPDIR,
+  // else /tmp), and is never an output.
   SpillFile CreateSpill(std::string_view location) const;
 
   // Throws FileFault unless the root holds the folders input/, temp/ and

@@ -1,6 +1,7 @@
 #include "io/file_set.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -199,6 +200,22 @@ TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {
   for (const std::string& name : removed)
     EXPECT_EQ(tree.count(name), 0u) << name;
   for (const std::string& name : kept) EXPECT_EQ(tree.count(name), 1u) << name;
+}
+
+// A byte order mark is passed over in the inputs only: a work file in
+// temp/ gives every byte back.
+TEST(FileSetTest, WorkFilesKeepAByteOrderMark) {
+  testing::ScopedTempDir dir;
+  testing::WriteFile(dir / "input/b-29.zvk", "\xEF\xBB\xBFline\r\n");
+  testing::WriteFile(dir / "temp/sorted.zvk", "\xEF\xBB\xBFline\r\n");
+  const FileSet files(dir.path());
+  std::string line;
+  LineReader input = files.OpenForReading(FileSet::kIndexSource);
+  ASSERT_TRUE(input.ReadLine(line));
+  EXPECT_EQ(line, "line");
+  LineReader work = files.OpenForReading(FileSet::kSortedList);
+  ASSERT_TRUE(work.ReadLine(line));
+  EXPECT_EQ(line, "\xEF\xBB\xBFline");
 }
 
 TEST(FileSetTest, SweepOfTheFoldersNamed) {

@@ -13,11 +13,15 @@ constexpr size_t kBufferSize = 1 << 16;
 
 }  // namespace
 
-LineReader::LineReader(const std::string& host_path, std::string display_path)
+LineReader::LineReader(const std::string& host_path, std::string display_path,
+                       LineSource source)
     : fd_(OpenInputFile(host_path, display_path)),
       host_path_(host_path),
       display_path_(std::move(display_path)),
-      buffer_(new char[kBufferSize]) {}
+      max_line_length_(source == LineSource::kInput ? kMaxLineLength
+                                                    : kMaxWorkLineLength),
+      buffer_(new char[kBufferSize]),
+      at_start_(source == LineSource::kInput) {}
 
 bool LineReader::Refill() {
   if (at_end_) return false;
@@ -157,10 +161,11 @@ bool LineReader::ReadLine(std::string_view& line) {
 }
 
 void LineReader::CheckLength(size_t length) const {
-  if (length <= kMaxLineLength) return;
+  if (length <= max_line_length_) return;
   throw MakePathFault(kFile, display_path_,
                       ": Zeile " + std::to_string(lines_read_ + 1) +
-                          " ist l\x84nger als 16 MiB");
+                          " ist l\x84nger als " +
+                          std::to_string(max_line_length_ >> 20) + " MiB");
 }
 
 }  // namespace folianto

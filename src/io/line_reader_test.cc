@@ -97,6 +97,24 @@ TEST(LineReaderTest, ByteOrderMarkAtTheStart) {
   }
 }
 
+// The program's own work files keep every byte: a line that begins with
+// EF BB BF (a name that begins so, first in its file) stays whole.
+TEST(LineReaderTest, WorkFilesKeepAByteOrderMark) {
+  testing::ScopedTempDir dir;
+  const std::string line =
+      "\xEF\xBB\xBF"
+      "NAME@(M1) \xEF\xBB\xBF"
+      "Name@12";
+  testing::WriteFile(dir / "f", line + "\r\n");
+  for (bool views : {false, true}) {
+    LineReader reader(dir / "f", "temp/mage1.zvk", LineSource::kWorkFile);
+    std::string read;
+    std::string_view viewed;
+    ASSERT_TRUE(views ? reader.ReadLine(viewed) : reader.ReadLine(read));
+    EXPECT_EQ(views ? std::string(viewed) : read, line);
+  }
+}
+
 TEST(LineReaderTest, LinesLongerThanTheBuffer) {
   testing::ScopedTempDir dir;
   std::string long_line(300000, 'x');
@@ -179,6 +197,32 @@ TEST(LineReaderTest, LineLongerThan16MiBIsAFileFault) {
       }
     }
   }
+}
+
+// A work file line holds an input line with its key, so its limit lies
+// beyond that of an input: a line one byte over the input limit is read
+// from a work file and refused in an input.
+TEST(LineReaderTest, WorkFileLinesGoBeyondTheInputLimit) {
+  testing::ScopedTempDir dir;
+  const std::string over(LineReader::kMaxLineLength + 1, 'x');
+  testing::WriteFile(dir / "f", "a\r\n" + over + "\r\n");
+  LineReader work(dir / "f", "temp/clerc_u.zvk", LineSource::kWorkFile);
+  std::string line;
+  ASSERT_TRUE(work.ReadLine(line));
+  ASSERT_TRUE(work.ReadLine(line));
+  EXPECT_EQ(line.size(), over.size());
+  LineReader input(dir / "f", "input/b-29.zvk");
+  ASSERT_TRUE(input.ReadLine(line));
+  try {
+    input.ReadLine(line);
+    ADD_FAILURE() << "no fault";
+  } catch (const FileFault& fault) {
+    EXPECT_STREQ(fault.what(),
+                 "Folianto: Datei input/b-29.zvk: Zeile 2 ist l\xC3\xA4nger "
+                 "als 16 MiB");
+  }
+  static_assert(LineReader::kMaxWorkLineLength >=
+                5 * LineReader::kMaxLineLength + 16);
 }
 
 TEST(LineReaderTest, NoRegularFileIsAFileFault) {

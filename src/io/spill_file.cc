@@ -25,27 +25,34 @@ std::string_view AsBytes(const T& value) {
 
 }  // namespace
 
-SpillFile::SpillFile(std::string host_folder, std::string display_path)
-    : host_folder_(std::move(host_folder)),
+SpillFile::SpillFile(std::vector<std::string> host_folders,
+                     std::string display_path)
+    : host_folders_(std::move(host_folders)),
       display_path_(std::move(display_path)) {}
 
 void SpillFile::Open() {
-  const std::string folder = host_folder_.empty() ? "." : host_folder_;
+  int first_error = ENOENT;  // without any folder
+  for (size_t i = 0; i < host_folders_.size(); ++i) {
+    const std::string folder =
+        host_folders_[i].empty() ? "." : host_folders_[i];
 #ifdef O_TMPFILE
-  fd_ = OpenFd(folder, O_TMPFILE | O_RDWR, 0600);
-  if (fd_.valid()) return;
+    fd_ = OpenFd(folder, O_TMPFILE | O_RDWR, 0600);
+    if (fd_.valid()) return;
 #endif
-  // File systems without unnamed files: a file of its own name, removed at
-  // once, so that it vanishes with the process whatever happens.
-  CreatedTemporary created =
-      CreateTemporaryFile(folder + "/spill", /*read_too=*/true);
-  if (!created.fd.valid()) {
-    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
-                                 created.error);
+    // File systems without unnamed files: a file of its own name, removed
+    // at once, so that it vanishes with the process whatever happens.
+    CreatedTemporary created =
+        CreateTemporaryFile(folder + "/spill", /*read_too=*/true);
+    if (created.fd.valid()) {
+      RemoveEntry(created.path);
+      ForgetTemporary(created.path);
+      fd_ = std::move(created.fd);
+      return;
+    }
+    if (i == 0) first_error = created.error;
   }
-  RemoveEntry(created.path);
-  ForgetTemporary(created.path);
-  fd_ = std::move(created.fd);
+  throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
+                               first_error);
 }
 
 uint64_t SpillFile::AppendChunk(uint64_t previous, std::string_view bytes) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/atomic_file.h"
 #include "io/buffered_writer.h"
@@ -15,18 +16,19 @@
 
 namespace folianto {
 
-// An anonymous file in `host_folder` that vanishes when it is closed, in
-// which many SpilledTexts set aside what does not fit in their memory: one
-// descriptor however many texts use it. Each text's pieces lie in the file
-// as a chain of chunks in the order they were written. Faults name
-// `display_path`, the file that the texts are meant for, and throw
-// FileFault. The file is opened by the first chunk.
+// An anonymous file that vanishes when it is closed, in which many
+// SpilledTexts set aside what does not fit in their memory: one descriptor
+// however many texts use it. Each text's pieces lie in the file as a chain
+// of chunks in the order they were written. Faults name `display_path`, the
+// file that the texts are meant for, and throw FileFault. The file is
+// opened by the first chunk, in the first of `host_folders` where it can be
+// created.
 class SpillFile {
  public:
   // The offset of no chunk: the end of a chain.
   static constexpr uint64_t kNoChunk = ~uint64_t{0};
 
-  SpillFile(std::string host_folder, std::string display_path);
+  SpillFile(std::vector<std::string> host_folders, std::string display_path);
   SpillFile(SpillFile&& other) noexcept = default;
   SpillFile& operator=(SpillFile&&) = delete;
   SpillFile(const SpillFile&) = delete;
@@ -43,7 +45,7 @@ class SpillFile {
 
   Fd fd_;
   uint64_t end_ = 0;  // where the next chunk goes
-  std::string host_folder_;
+  std::vector<std::string> host_folders_;
   std::string display_path_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,7 @@ TEST(SpillFileTest, TextsComeBackWholeFromOneSharedFile) {
     SCOPED_TRACE("memory limit " + std::to_string(limit));
     testing::ScopedTempDir dir;
     const size_t descriptors = OpenDescriptors();
-    SpillFile spill(dir.path(), "B-29.tex");
+    SpillFile spill({dir.path()}, "B-29.tex");
     std::vector<SpilledText> texts;
     std::vector<std::string> expected(300);
     for (size_t t = 0; t < expected.size(); ++t)
@@ -69,8 +70,28 @@ TEST(SpillFileTest, TextsComeBackWholeFromOneSharedFile) {
   }
 }
 
+// A folder that cannot take the spill (a read-only root's temp/) gives way
+// to the next one; the spill is no file in either.
+TEST(SpillFileTest, SpillGoesToTheFirstFolderThatTakesIt) {
+  testing::ScopedTempDir dir;
+  testing::MakeDirs(dir / "second");
+  SpillFile spill({"/nonexistent/folianto", dir / "second"}, "B-29.tex");
+  SpilledText text(spill, 4);
+  text.Write("more than fits in memory");
+  {
+    AtomicFile out(dir / "B-29.tex", "B-29.tex");
+    text.CopyTo(out);
+    out.Commit();
+  }
+  EXPECT_EQ(testing::ReadTree(dir.path()),
+            (std::map<std::string, std::string>{
+                {"B-29.tex", "more than fits in memory"}}));
+}
+
 TEST(SpillFileTest, FolderThatCannotTakeTheSpillIsAFileFaultOfItsTarget) {
-  SpillFile spill("/nonexistent/folianto", "B-29.tex");
+  testing::ScopedTempDir dir;
+  testing::WriteFile(dir / "plain", "");
+  SpillFile spill({"/nonexistent/folianto", dir / "plain"}, "B-29.tex");
   SpilledText text(spill, 4);
   text.Write("fits");  // still in memory
   try {
@@ -80,6 +101,10 @@ TEST(SpillFileTest, FolderThatCannotTakeTheSpillIsAFileFaultOfItsTarget) {
     EXPECT_EQ(std::string(fault.what())
                   .rfind("Folianto: Datei B-29.tex kann nicht ", 0),
               0u)
+        << fault.what();
+    // The first folder's reason is the one that matters.
+    EXPECT_NE(std::string(fault.what()).find("nicht vorhanden"),
+              std::string::npos)
         << fault.what();
   }
 }
