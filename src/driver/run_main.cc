@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <new>
@@ -163,9 +162,6 @@ int RunMain(int argc, char** argv) {
   // pipe does not stop the run.
   InstallInterruptHandlers();
   InstallOutOfMemoryEnd();
-  // A write beyond the file size limit then fails with EFBIG and is reported
-  // as a file fault instead of killing the process half-way.
-  std::signal(SIGXFSZ, SIG_IGN);
   try {
     std::ios::sync_with_stdio(false);
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -10,25 +10,12 @@
 #include "io/console.h"
 #include "io/file_set.h"
 #include "io/line_reader.h"
+#include "tables/sorted_entry.h"
 #include "text/replace.h"
 
 namespace folianto {
 
 namespace {
-
-// A line of the sorted list: the tag, the text before its first blank ("("
-// kind level ")"), and the entry text behind that blank; a line without a
-// blank is all entry text.
-struct TaggedEntry {
-  std::string_view tag;
-  std::string_view entry_text;
-};
-
-TaggedEntry SplitTaggedLine(std::string_view line) {
-  const size_t blank = line.find(' ');
-  if (blank == std::string_view::npos) return TaggedEntry{{}, line};
-  return TaggedEntry{line.substr(0, blank), line.substr(blank + 1)};
-}
 
 // An initial as HTML text.
 std::string Escaped(std::string_view initial) {
@@ -62,7 +49,7 @@ Headings FindHeadings(const FileSet& files, std::string_view sorted_list,
   std::string initial;
   std::string_view line;
   while (in.ReadLine(line)) {
-    keys.Initial(SplitTaggedLine(line).entry_text, initial);
+    keys.Initial(SplitAlphaEntry(line).remainder, initial);
     // Before the first heading the initial is empty.
     const bool starts = found.headings.empty()
                             ? !initial.empty()
@@ -112,8 +99,8 @@ void WriteIndex(const FileSet& files, std::string_view sorted_list,
     }
     if (rows_left > 0) --rows_left;
     // The entry as the plain copy holds it; the tag "(" kind level ")".
-    const TaggedEntry tagged = SplitTaggedLine(line);
-    entry_text.assign(tagged.entry_text);
+    const AlphaEntry tagged = SplitAlphaEntry(line);
+    entry_text.assign(tagged.remainder);
     UnLatex(entry_text);
     const std::string_view kind_and_level =
         tagged.tag.size() < 2 ? std::string_view()

@@ -17,7 +17,7 @@ inline constexpr size_t kStandardStreams = 3;
 // The locks on the root and its folders input/, temp/ and html/.
 inline constexpr size_t kFolderLocks = 4;
 // Class, school and sphere page files that a pass over a plain copy keeps
-// open at once (html/class_page.h). 96 files are enough that a compendium
+// open at once (html/page_scheduler.h). 96 files are enough that a compendium
 // of up to 96 pages per kind, classes and schools together, is written in
 // one pass.
 inline constexpr size_t kPageFilesOpen = 96;

@@ -320,7 +320,7 @@ void FileSet::CheckNotALink(std::string_view location) const {
 namespace {
 
 // The names of the files that the program writes in each folder, as their
-// temporary names carry them; a spill file may lie in any of them.
+// temporary names carry them, and the name of its spill files.
 bool WrittenInRoot(std::string_view target) {
   return target == FileSet::kAlphaIndex || target == FileSet::kSchoolIndex ||
          target == FileSet::kErrorLog || target == kSpillName;

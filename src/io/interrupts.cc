@@ -54,6 +54,9 @@ void InstallInterruptHandlers() {
   for (int signal : kInterruptSignals) sigaddset(&action.sa_mask, signal);
   for (int signal : kInterruptSignals) sigaction(signal, &action, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  // A write beyond the file size limit fails with EFBIG and ends the run
+  // as a file fault, instead of killing the process half-way.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void InstallOutOfMemoryEnd() {

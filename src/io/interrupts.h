@@ -33,7 +33,8 @@ class InterruptsDeferred {
 // SetInterruptConsoleText goes to standard output, "Folianto: abgebrochen"
 // to standard error, and the process exits with status 128 + the signal
 // number. SIGPIPE is ignored, so that a console that went away does not
-// stop the run. For the program's own process only: a process that hosts
+// stop the run, and SIGXFSZ, so that a write beyond the file size limit is
+// a file fault. For the program's own process only: a process that hosts
 // runs (a test, a fuzzer) keeps its handlers.
 void InstallInterruptHandlers();
 

@@ -6,24 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "tables/sorted_entry.h"
+
 namespace folianto {
 
 class FileSet;
 struct CaseTable;
-
-// A line of the sorted list split into its parts. The tag is the text
-// before the first blank and the remainder the text behind it; a line
-// without a blank has an empty tag and is all remainder. The name is the
-// remainder up to its first "@" (all of it without one), the reference the
-// text behind that "@".
-struct AlphaEntry {
-  std::string_view tag;
-  std::string_view remainder;
-  std::string_view name;
-  std::string_view reference;
-};
-
-AlphaEntry SplitAlphaEntry(std::string_view tagged_line);
 
 // Forms into `line` (replacing what it held) the index line of one entry,
 // without its line end: name, blank, tag, the dot fill and the LaTeX form of

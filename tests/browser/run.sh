@@ -8,9 +8,14 @@ work=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 command -v node >/dev/null || { echo "node is missing (Debian: nodejs npm)"; exit 1; }
-if [ ! -d "$here/node_modules/playwright-core" ]; then
-  (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+# The browser tests run in parallel and share node_modules: one installs it
+# while the others wait for that lock.
+(
+  flock 9
+  if [ ! -d "$here/node_modules/playwright-core" ]; then
+    (cd "$here" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+) 9>"$here/node_modules.lock"
 rm -rf "$work"
 mkdir -p "$work"
 cp -R "$example" "$work/compendium"
