@@ -15,37 +15,16 @@
 #include <vector>
 
 #include "io/file_fault.h"
+#include "tests/support/folder_lock.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
 namespace {
 
-// A lock of the test's own on `path`, through a descriptor of its own
-// (a lock of another open file, as another process would hold it).
-class OwnLock {
- public:
-  OwnLock(const std::string& path, int operation)
-      : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    EXPECT_GE(fd_, 0) << path;
-    result_ = ::flock(fd_, operation | LOCK_NB) == 0 ? 0 : errno;
-  }
-  ~OwnLock() { Release(); }
-  void Release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  // 0 when the lock was taken, else the errno of the attempt.
-  int result() const { return result_; }
-
- private:
-  int fd_;
-  int result_ = 0;
-};
-
 // What a shared lock of another holder meets on `path`: 0 when it could
 // be taken, else errno (EWOULDBLOCK while a RootLock holds the folder).
 int SharedLockResult(const std::string& path) {
-  return OwnLock(path, LOCK_SH).result();
+  return testing::FolderLock(path, LOCK_SH).result();
 }
 
 TEST(RootLockTest, EveryFolderIsHeldExclusivelyUntilTheEnd) {
@@ -109,9 +88,9 @@ TEST(RootLockTest, WaitsOnceForFoldersThatAnotherHolds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::unique_ptr<OwnLock>> held;
+    std::vector<std::unique_ptr<testing::FolderLock>> held;
     for (size_t index : c.held) {
-      held.push_back(std::make_unique<OwnLock>(paths[index], LOCK_EX));
+      held.push_back(std::make_unique<testing::FolderLock>(paths[index], LOCK_EX));
       ASSERT_EQ(held.back()->result(), 0);
     }
     int waits = 0;
@@ -144,7 +123,7 @@ TEST(RootLockTest, LocksAreTakenInInodeOrder) {
   for (auto it = paths.rbegin(); it != paths.rend(); ++it) folders.push_back({*it, *it});
   for (size_t held = 0; held < paths.size(); ++held) {
     SCOPED_TRACE("held: folder " + std::to_string(held) + " in inode order");
-    OwnLock own(paths[held], LOCK_EX);
+    testing::FolderLock own(paths[held], LOCK_EX);
     ASSERT_EQ(own.result(), 0);
     const RootLock lock(folders, [&] {
       // While it waits for the held folder, it holds exactly those before.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/child_run.h"
+#include "tests/support/folder_lock.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
@@ -25,33 +26,10 @@ namespace fs = std::filesystem;
 using testing::ChildResult;
 using testing::ChildRun;
 using testing::ChildSetup;
+using testing::FolderLock;
 
 constexpr const char* kWaiting =
     "Warte auf einen anderen Lauf in diesem Verzeichnis...\n";
-
-// A lock on the folder `path` through a descriptor of the test's own, as
-// another process would hold it.
-class FolderLock {
- public:
-  FolderLock(const std::string& path, int operation)
-      : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    EXPECT_GE(fd_, 0) << path;
-    result_ = ::flock(fd_, operation | LOCK_NB) == 0 ? 0 : errno;
-  }
-  ~FolderLock() { Release(); }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  void Release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-  // 0 when the lock was taken, else the errno of the attempt.
-  int result() const { return result_; }
-
- private:
-  int fd_;
-  int result_ = 0;
-};
 
 // The device and inode numbers of a folder, the order in which a run
 // takes the locks.

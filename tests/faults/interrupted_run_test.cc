@@ -18,12 +18,15 @@
 
 #include "tests/support/child_run.h"
 #include "tests/support/run_folianto.h"
+#include "tests/support/folder_lock.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadIfThere;
+using testing::RelativeFiles;
 using testing::ChildResult;
 using testing::ChildRun;
 using testing::ChildSetup;
@@ -35,21 +38,6 @@ constexpr const char* kWaiting =
 // `root` + "/" + `name`.
 std::string Below(const std::string& root, const std::string& name) {
   return (fs::path(root) / name).string();
-}
-
-std::optional<std::string> ReadIfThere(const std::string& path) {
-  if (!fs::is_regular_file(path)) return std::nullopt;
-  return testing::ReadFile(path);
-}
-
-std::set<std::string> RelativeFiles(const std::string& root) {
-  std::set<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) {
-      files.insert(fs::relative(entry.path(), root).generic_string());
-    }
-  }
-  return files;
 }
 
 // Whether `folder` holds a temporary file whose name begins with `prefix`.
@@ -255,23 +243,6 @@ TEST_F(LargeRunTest, NextRunRemovesTheTemporaryFilesOfAKilledRun) {
   EXPECT_TRUE(testing::SameTree(FreshRoot(), root));
 }
 
-// Holds the lock that every run takes on its root, as a run does.
-class HeldLock {
- public:
-  explicit HeldLock(const std::string& root)
-      : fd_(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
-  }
-  ~HeldLock() { Release(); }
-  void Release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 TEST_F(LargeRunTest, TwoRunsOnOneRootTakeTurns) {
   const std::string root = OldStateRoot("shared");
   const std::string stale = root + "/temp/.full_m.zvk.1-0.tmp";
@@ -280,7 +251,8 @@ TEST_F(LargeRunTest, TwoRunsOnOneRootTakeTurns) {
 
   // While a run holds the root, the next one waits without reading or
   // writing anything, even the temporary files of earlier runs.
-  HeldLock lock(root);
+  testing::FolderLock lock(root, LOCK_EX);
+  ASSERT_EQ(lock.result(), 0);
   const std::string waiting = std::string("Folianto V3.1\n") + kWaiting;
   ChildRun first(root);
   EXPECT_TRUE(

@@ -29,6 +29,8 @@ namespace folianto {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadIfThere;
+using testing::RelativeFiles;
 using testing::ChildResult;
 using testing::ChildRun;
 using testing::ChildSetup;
@@ -66,21 +68,6 @@ void MakeCompendium(const std::string& root, bool other) {
   }
   testing::WriteFile(source,
                      text + PriestLinesWithPageFaults(other ? 101 : 100));
-}
-
-std::optional<std::string> ReadIfThere(const std::string& path) {
-  if (!fs::is_regular_file(path)) return std::nullopt;
-  return testing::ReadFile(path);
-}
-
-std::set<std::string> RelativeFiles(const std::string& root) {
-  std::set<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (entry.is_regular_file()) {
-      files.insert(fs::relative(entry.path(), root).generic_string());
-    }
-  }
-  return files;
 }
 
 // Whether a shared lock on `folder` can be had at once.

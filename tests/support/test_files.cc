@@ -70,6 +70,21 @@ std::map<std::string, std::string> ReadTree(const std::string& root) {
   return files;
 }
 
+std::set<std::string> RelativeFiles(const std::string& root) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file()) {
+      files.insert(fs::relative(entry.path(), root).generic_string());
+    }
+  }
+  return files;
+}
+
+std::optional<std::string> ReadIfThere(const std::string& path) {
+  if (!fs::is_regular_file(path)) return std::nullopt;
+  return ReadFile(path);
+}
+
 std::string CrLf(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,12 @@ void CopyTree(const std::string& from, const std::string& to);
 // Every regular file below `root`, by its path relative to `root`, with its
 // bytes. Files whose relative path is listed in `skip` are left out.
 std::map<std::string, std::string> ReadTree(const std::string& root);
+
+// The paths of the regular files below `root`, relative to it.
+std::set<std::string> RelativeFiles(const std::string& root);
+
+// The bytes of the regular file at `path`, or nothing when there is none.
+std::optional<std::string> ReadIfThere(const std::string& path);
 
 // Joins lines with CR LF after each: the form of every file the program
 // writes.
