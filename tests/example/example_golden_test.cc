@@ -42,6 +42,22 @@ Tree RunExample(const testing::ScopedTempDir& dir, const std::string& index_sour
   return written;
 }
 
+// Expects `written` to hold exactly the files of `expected`, each with the
+// same bytes.
+void ExpectTree(const Tree& expected, const Tree& written) {
+  for (const auto& [name, bytes] : expected) {
+    auto found = written.find(name);
+    if (found == written.end()) {
+      ADD_FAILURE() << "not written: " << name;
+    } else {
+      EXPECT_TRUE(testing::SameText(name, bytes, found->second));
+    }
+  }
+  for (const auto& [name, bytes] : written) {
+    EXPECT_TRUE(expected.count(name)) << "written but not expected: " << name;
+  }
+}
+
 // Compares with the files under `golden`. Files that `golden` does not hold
 // are expected as in `base`, so that a variant of the clean run keeps only
 // the files in which it differs.
@@ -58,17 +74,7 @@ void CompareWithGolden(const Tree& written, const std::string& golden,
   }
   Tree expected = testing::ReadTree(golden);
   expected.insert(base.begin(), base.end());  // keeps the files of `golden`
-  for (const auto& [name, bytes] : expected) {
-    auto found = written.find(name);
-    if (found == written.end()) {
-      ADD_FAILURE() << "not written: " << name;
-    } else {
-      EXPECT_TRUE(testing::SameText(name, bytes, found->second));
-    }
-  }
-  for (const auto& [name, bytes] : written) {
-    EXPECT_TRUE(expected.count(name)) << "written but not expected: " << name;
-  }
+  ExpectTree(expected, written);
 }
 
 TEST(ExampleGoldenTest, CleanRun) {
@@ -106,17 +112,7 @@ TEST(ExampleGoldenTest, RunWithoutTheAlphabeticalIndexTemplate) {
       "Bilde alphabetischen Index f\xC3\xBCr das Netz (Datei Aindex2.htm).\n";
   ASSERT_NE(console.find(line), std::string::npos);
   console.erase(console.find(line), line.size());
-  for (const auto& [name, bytes] : expected) {
-    auto found = written.find(name);
-    if (found == written.end()) {
-      ADD_FAILURE() << "not written: " << name;
-    } else {
-      EXPECT_TRUE(testing::SameText(name, bytes, found->second));
-    }
-  }
-  for (const auto& [name, bytes] : written) {
-    EXPECT_TRUE(expected.count(name)) << "written but not expected: " << name;
-  }
+  ExpectTree(expected, written);
 }
 
 }  // namespace
