@@ -4,7 +4,6 @@
 // them that must not be reported.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,17 +63,6 @@ size_t Append(const std::string& root, const std::string& name,
   return number;
 }
 
-std::vector<std::string> CharacterSetReports(const std::string& out) {
-  std::vector<std::string> reports;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("?Zeichensatzfehler") != std::string::npos) {
-      reports.push_back(line);
-    }
-  }
-  return reports;
-}
-
 std::string Report(const CheckedFile& file, size_t line_number,
                    const char* reason, const std::string& shown) {
   return std::string("     ?Zeichensatzfehler in ") + file.name + " (Z." +
@@ -102,7 +90,7 @@ TEST(MixedCharacterSetRunTest, EverySpecialCharacterInEveryFile) {
     }
     const testing::RunResult result = testing::RunFolianto(root);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(CharacterSetReports(result.out), expected);
+    EXPECT_EQ(testing::CharacterSetReports(result.out), expected);
     EXPECT_EQ(testing::RunFolianto(root, {"--strict"}).status, 3);
   }
 }
@@ -128,7 +116,7 @@ TEST(MixedCharacterSetRunTest, NearMissesAreNotReported) {
   }
   const testing::RunResult result = testing::RunFolianto(root, {"--strict"});
   EXPECT_EQ(result.status, 0) << result.out;
-  EXPECT_EQ(CharacterSetReports(result.out), std::vector<std::string>{});
+  EXPECT_EQ(testing::CharacterSetReports(result.out), std::vector<std::string>{});
 }
 
 // UTF-8 data: a different invalid sequence in each file is reported at its
@@ -166,7 +154,7 @@ TEST(MixedCharacterSetRunTest, InvalidUtf8InEveryFile) {
   }
   const testing::RunResult result = testing::RunFolianto(root);
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(CharacterSetReports(result.out), expected);
+  EXPECT_EQ(testing::CharacterSetReports(result.out), expected);
   EXPECT_EQ(testing::RunFolianto(root, {"--strict"}).status, 3);
 }
 

@@ -241,18 +241,6 @@ TEST(Utf8CompendiumTest, GeneratedCompendiaWithUmlauts) {
   }
 }
 
-// The report lines of the mixed character sets check in a console text.
-std::vector<std::string> CharacterSetReports(const std::string& out) {
-  std::vector<std::string> reports;
-  std::istringstream lines(out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("?Zeichensatzfehler") != std::string::npos) {
-      reports.push_back(line);
-    }
-  }
-  return reports;
-}
-
 TEST(MixedCharacterSetTest, Utf8IndexSourceWithAn8BitCaseFile) {
   testing::ScopedTempDir dir;
   const std::string root = MakeRoot(dir, "examples/compendium", "");
@@ -267,7 +255,7 @@ TEST(MixedCharacterSetTest, Utf8IndexSourceWithAn8BitCaseFile) {
       "fte des Beispiel-Kompendiums"};
   const testing::RunResult result = testing::RunFolianto(root);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(CharacterSetReports(result.out), expected);
+  EXPECT_EQ(testing::CharacterSetReports(result.out), expected);
   // It stands right after the title, before the first check line.
   EXPECT_EQ(result.out.substr(0, result.out.find('\n', 14) + 1),
             "Folianto V3.1\n" + expected[0] + "\n");
@@ -295,7 +283,7 @@ TEST(MixedCharacterSetTest, Utf8CompendiumWithOneLatin1ByteInTheClassList) {
       "UTF-8: BSW Beschw<F6>rer";
   const testing::RunResult result = testing::RunFolianto(root);
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(CharacterSetReports(result.out), std::vector<std::string>{report});
+  EXPECT_EQ(testing::CharacterSetReports(result.out), std::vector<std::string>{report});
   // Nothing else of the run changes: the console is the clean run's with
   // the report behind the title.
   const size_t title_end = clean.out.find('\n') + 1;

@@ -21,4 +21,15 @@ RunResult RunFolianto(const std::string& root, const std::vector<std::string>& a
   return result;
 }
 
+std::vector<std::string> CharacterSetReports(const std::string& out) {
+  std::vector<std::string> reports;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("?Zeichensatzfehler") != std::string::npos) {
+      reports.push_back(line);
+    }
+  }
+  return reports;
+}
+
 }  // namespace folianto::testing

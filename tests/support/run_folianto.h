@@ -25,6 +25,9 @@ RunResult RunFolianto(const std::string& root,
                       const std::vector<std::string>& args = {},
                       std::optional<ProcessEnvironment> env = std::nullopt);
 
+// The report lines of the mixed character sets check in a console text.
+std::vector<std::string> CharacterSetReports(const std::string& out);
+
 }  // namespace folianto::testing
 
 #endif  // FOLIANTO_TESTS_SUPPORT_RUN_FOLIANTO_H_
