@@ -194,17 +194,6 @@ bool HasLine(const std::string& out, const std::string& wanted) {
   return false;
 }
 
-std::vector<std::string> TemporaryFiles(const std::string& root) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 4 && name.front() == '.' && name.ends_with(".tmp")) {
-      found.push_back(fs::relative(entry.path(), root).generic_string());
-    }
-  }
-  return found;
-}
-
 // Every line of a file the program wrote ends with CR LF, the last one too.
 bool EveryLineComplete(const std::string& bytes) {
   if (bytes.empty()) return true;
@@ -308,7 +297,7 @@ void CheckCompletedRun(const DataCase& c) {
         << result.out;
   }
 
-  EXPECT_EQ(TemporaryFiles(root), std::vector<std::string>{});
+  EXPECT_EQ(testing::TemporaryFilesBelow(root), std::vector<std::string>{});
   const Tree outputs = Outputs(root, c.edits);
   for (const std::string& name : FixedOutputs()) {
     EXPECT_TRUE(outputs.count(name)) << "not written: " << name;
@@ -933,7 +922,7 @@ void CheckFailedRun(const FileFaultCase& c) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, Substitute(c.message, fresh) + "\n");
   EXPECT_TRUE(result.out.ends_with("\n")) << "console line left open";
-  EXPECT_EQ(TemporaryFiles(fresh), std::vector<std::string>{});
+  EXPECT_EQ(testing::TemporaryFilesBelow(fresh), std::vector<std::string>{});
   EXPECT_TRUE(
       SameFiles(BaseOutputsWithout(c.not_written), Outputs(fresh, c.edits)));
 
@@ -944,7 +933,7 @@ void CheckFailedRun(const FileFaultCase& c) {
   Apply(used, c.edits);
   const Tree before = testing::ReadTree(used);
   EXPECT_EQ(testing::RunFolianto(used).status, 1);
-  EXPECT_EQ(TemporaryFiles(used), std::vector<std::string>{});
+  EXPECT_EQ(testing::TemporaryFilesBelow(used), std::vector<std::string>{});
   EXPECT_TRUE(SameFiles(before, testing::ReadTree(used)))
       << "the failed run changed a file";
 

@@ -56,17 +56,6 @@ ChildResult RunWithFileSizeLimit(const std::string& root, rlim_t limit) {
   return result;
 }
 
-std::vector<std::string> TemporaryFiles(const std::string& root) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 4 && name.front() == '.' && name.ends_with(".tmp")) {
-      found.push_back(entry.path().string());
-    }
-  }
-  return found;
-}
-
 // The path that a message "Folianto: Datei <path> kann nicht ..." names.
 std::string FaultPath(const std::string& message) {
   const std::string prefix = "Folianto: Datei ";
@@ -107,7 +96,7 @@ TEST(WriteFailureTest, FileFaultLeavesTheTargetAsItWasAndNoTemporaryFile) {
     ASSERT_TRUE(before.count(relative)) << relative;
     EXPECT_EQ(testing::ReadFile(path), before.at(relative))
         << relative << " changed by the failed run";
-    EXPECT_EQ(TemporaryFiles(root), std::vector<std::string>{});
+    EXPECT_EQ(testing::TemporaryFilesBelow(root), std::vector<std::string>{});
     // Every other file is whole: as it was, or as the run completed it.
     for (const auto& [name, bytes] : testing::ReadTree(root)) {
       EXPECT_TRUE(bytes == before.at(name) || bytes == complete.at(name))
@@ -122,7 +111,7 @@ TEST(WriteFailureTest, FileFaultLeavesTheTargetAsItWasAndNoTemporaryFile) {
   const std::string path = FaultPath(result.err);
   ASSERT_FALSE(path.empty()) << result.err;
   EXPECT_FALSE(testing::FileExists(path)) << path;
-  EXPECT_EQ(TemporaryFiles(fresh), std::vector<std::string>{});
+  EXPECT_EQ(testing::TemporaryFilesBelow(fresh), std::vector<std::string>{});
 
   // Whatever the failed runs completed, a new run gives the same files.
   ASSERT_EQ(testing::RunFolianto(root).status, 0);
@@ -152,7 +141,7 @@ TEST(WriteFailureTest, FailureAtTheFirstDifferingByteLeavesTheFileAsItWas) {
   EXPECT_EQ(result.err, "Folianto: Datei " + root +
                             "/B-60.tex kann nicht geschrieben werden: die Datei ist "
                             "zu gro\xC3\x9F\n");
-  EXPECT_EQ(TemporaryFiles(root), std::vector<std::string>{});
+  EXPECT_EQ(testing::TemporaryFilesBelow(root), std::vector<std::string>{});
   EXPECT_EQ(testing::ReadTree(root), before);
 
   ASSERT_EQ(testing::RunFolianto(root).status, 0);

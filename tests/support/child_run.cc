@@ -261,16 +261,4 @@ bool GenerateCompendium(const std::string& root, int spells, int schools,
   return std::system(command.c_str()) == 0;
 }
 
-std::vector<std::string> TemporaryFilesBelow(const std::string& root) {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = entry.path().filename().string();
-    if (name.size() > 4 && name.front() == '.' && name.ends_with(".tmp")) {
-      found.push_back(fs::relative(entry.path(), root).generic_string());
-    }
-  }
-  std::sort(found.begin(), found.end());
-  return found;
-}
-
 }  // namespace folianto::testing

@@ -120,10 +120,6 @@ bool WaitFor(const ChildRun& child, Reached reached,
   return false;
 }
 
-// The paths below `root` (relative, sorted) of every entry with a
-// temporary file's name.
-std::vector<std::string> TemporaryFilesBelow(const std::string& root);
-
 }  // namespace folianto::testing
 
 #endif  // FOLIANTO_TESTS_SUPPORT_CHILD_RUN_H_

@@ -1,5 +1,6 @@
 #include "tests/support/test_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,6 +79,18 @@ std::set<std::string> RelativeFiles(const std::string& root) {
     }
   }
   return files;
+}
+
+std::vector<std::string> TemporaryFilesBelow(const std::string& root) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 4 && name.front() == '.' && name.ends_with(".tmp")) {
+      found.push_back(fs::relative(entry.path(), root).generic_string());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
 std::optional<std::string> ReadIfThere(const std::string& path) {

@@ -45,6 +45,10 @@ std::map<std::string, std::string> ReadTree(const std::string& root);
 // The paths of the regular files below `root`, relative to it.
 std::set<std::string> RelativeFiles(const std::string& root);
 
+// The paths below `root` (relative, sorted) of every entry with a
+// temporary file's name.
+std::vector<std::string> TemporaryFilesBelow(const std::string& root);
+
 // The bytes of the regular file at `path`, or nothing when there is none.
 std::optional<std::string> ReadIfThere(const std::string& path);
 
