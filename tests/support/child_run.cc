@@ -129,7 +129,6 @@ ChildRun::ChildRun(const std::string& root, const ChildSetup& setup) {
   const rlim_t limit = setup.address_space_limit;
   const rlim_t file_size_limit = setup.file_size_limit;
   const bool without_copy_file_range = setup.without_copy_file_range;
-  start_ = Now();
   pid_ = ::fork();
   if (pid_ == 0) {
     ::dup2(console_fd, STDOUT_FILENO);
@@ -242,7 +241,6 @@ ChildResult ChildRun::Wait(double timeout_seconds) {
     }
   }
   reaped_ = true;
-  result.seconds = Now() - start_;
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
   result.peak_rss_kib = usage.ru_maxrss;

@@ -51,7 +51,6 @@ struct ChildResult {
   std::string out;  // standard output (when captured)
   std::string err;  // standard error
   long peak_rss_kib = 0;
-  double seconds = 0;  // from the start to the end
 };
 
 // The program, started on `root` with "-C root", SOURCE_DATE_EPOCH set
@@ -90,7 +89,6 @@ class ChildRun {
   int pipe_fd_ = -1;  // kHeldPipe: the reading end
   std::string console_read_;
   int err_fd_ = -1;
-  double start_ = 0;
   bool reaped_ = false;
 };
 
