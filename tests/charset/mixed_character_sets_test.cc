@@ -44,9 +44,7 @@ std::string LineNumberField(size_t number) {
 // The example compendium, in UTF-8 when `utf8`.
 std::string MakeRoot(const testing::ScopedTempDir& dir, bool utf8) {
   const std::string root = dir / "compendium";
-  testing::CopyTree(testing::SourceDir() + "/examples/compendium", root);
-  testing::MakeDirs(root + "/temp");
-  testing::MakeDirs(root + "/html");
+  testing::CopyCompendium(testing::SourceDir() + "/examples/compendium", root);
   if (utf8) testing::ConvertTreeToUtf8(root + "/input");
   return root;
 }

@@ -83,10 +83,8 @@ Runs RunBoth(const testing::ScopedTempDir& dir, const std::string& root,
 std::string MakeRoot(const testing::ScopedTempDir& dir, const std::string& from,
                      const std::string& overlay) {
   std::string root = dir / "latin1";
-  testing::CopyTree(Source(from), root);
+  testing::CopyCompendium(Source(from), root);
   if (!overlay.empty()) testing::CopyTree(Source(overlay), root + "/input");
-  testing::MakeDirs(root + "/temp");
-  testing::MakeDirs(root + "/html");
   return root;
 }
 

@@ -41,9 +41,7 @@ std::tuple<dev_t, ino_t> LockOrder(const std::string& path) {
 
 std::string ExampleCopy(const testing::ScopedTempDir& dir, const std::string& name) {
   const std::string root = dir / name;
-  testing::CopyTree(testing::SourceDir() + "/examples/compendium", root);
-  testing::MakeDirs(root + "/temp");
-  testing::MakeDirs(root + "/html");
+  testing::CopyCompendium(testing::SourceDir() + "/examples/compendium", root);
   return root;
 }
 

@@ -89,9 +89,7 @@ void CheckRerun(const Case& c) {
   SCOPED_TRACE(c.name);
   testing::ScopedTempDir dir;
   const std::string root = dir / "root";
-  testing::CopyTree(testing::SourceDir() + "/" + c.compendium, root);
-  testing::MakeDirs(root + "/temp");
-  testing::MakeDirs(root + "/html");
+  testing::CopyCompendium(testing::SourceDir() + "/" + c.compendium, root);
   const Tree inputs = testing::ReadTree(root);
   ASSERT_EQ(testing::RunFolianto(root).status, 0);
   const Tree first = Without(testing::ReadTree(root), inputs);

@@ -56,9 +56,7 @@ std::string PriestLinesWithPageFaults(int page) {
 // wizard page and every added priest page differ, so that the work files
 // of both passes differ from those of the plain state.
 void MakeCompendium(const std::string& root, bool other) {
-  testing::CopyTree(testing::SourceDir() + "/examples/compendium", root);
-  testing::MakeDirs(root + "/temp");
-  testing::MakeDirs(root + "/html");
+  testing::CopyCompendium(testing::SourceDir() + "/examples/compendium", root);
   const std::string source = root + "/input/b-29.zvk";
   std::string text = testing::ReadFile(source);
   if (other) {

@@ -24,9 +24,7 @@ using testing::ChildSetup;
 
 // The example compendium at `root`, with the folders git does not keep.
 void MakeExample(const std::string& root) {
-  testing::CopyTree(testing::SourceDir() + "/examples/compendium", root);
-  testing::MakeDirs(root + "/temp");
-  testing::MakeDirs(root + "/html");
+  testing::CopyCompendium(testing::SourceDir() + "/examples/compendium", root);
 }
 
 // An output that is a FIFO (a named pipe that nobody writes) is not read:

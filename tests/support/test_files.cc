@@ -61,6 +61,12 @@ void CopyTree(const std::string& from, const std::string& to) {
   fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
 }
 
+void CopyCompendium(const std::string& from, const std::string& to) {
+  CopyTree(from, to);
+  MakeDirs(to + "/temp");
+  MakeDirs(to + "/html");
+}
+
 std::map<std::string, std::string> ReadTree(const std::string& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {

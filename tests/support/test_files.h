@@ -38,6 +38,9 @@ bool FileExists(const std::string& path);
 void MakeDirs(const std::string& path);
 // Copies a folder tree.
 void CopyTree(const std::string& from, const std::string& to);
+// Copies the compendium at `from` to `to` and adds the folders that a
+// root needs and git does not keep: temp/ and html/.
+void CopyCompendium(const std::string& from, const std::string& to);
 // Every regular file below `root`, by its path relative to `root`, with its
 // bytes. Files whose relative path is listed in `skip` are left out.
 std::map<std::string, std::string> ReadTree(const std::string& root);

@@ -20,9 +20,7 @@ TEST(SyntheticGoldenTest, WholeRun) {
       testing::SourceDir() + "/tests/fixtures/synthetic";
   testing::ScopedTempDir dir;
   const std::string root = dir / "compendium";
-  testing::CopyTree(fixture + "/root", root);
-  testing::MakeDirs(root + "/temp");
-  testing::MakeDirs(root + "/html");
+  testing::CopyCompendium(fixture + "/root", root);
 
   const testing::RunResult result = testing::RunFolianto(root);
   EXPECT_EQ(result.status, 0);
