@@ -28,8 +28,7 @@ RootLock::RootLock(const std::vector<LockedFolder>& folders,
   std::vector<OpenFolder> open;
   open.reserve(folders.size());
   for (const LockedFolder& folder : folders) {
-    Fd fd = OpenFd(folder.host_path.empty() ? "." : folder.host_path,
-                   O_RDONLY | O_DIRECTORY);
+    Fd fd = OpenFd(folder.host_path, O_RDONLY | O_DIRECTORY);
     const std::optional<struct stat> info =
         fd.valid() ? StatusOfOpen(fd.get()) : std::nullopt;
     if (!info.has_value()) {
