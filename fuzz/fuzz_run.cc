@@ -64,6 +64,25 @@ const std::string& Root() {
   return root.path;
 }
 
+// Whether a report of --check holds an order fault of the index source: a
+// line "PATH:LINE: Fehler: Sortierung: ..." with `source` as "PATH:". The
+// text of a reported line may hold those words too, but never at the start
+// of a report line (its control bytes are shown as hex codes).
+bool ReportsAnOrderFault(const std::string& report, const std::string& source) {
+  std::istringstream lines(report);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with(source)) continue;
+    size_t at = source.size();
+    while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+    if (std::string_view(line).substr(at).starts_with(
+            ": Fehler: Sortierung: ")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   run("--check");
   run("--sort");
-  if (run("--check").find(": Fehler: Sortierung: ") != std::string::npos) {
+  if (ReportsAnOrderFault(run("--check"), root + "/input/b-29.zvk:")) {
     std::fprintf(stderr, "a line out of order after --sort\n");
     std::abort();
   }

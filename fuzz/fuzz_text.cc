@@ -108,7 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (folianto::CutSpellLine(text, cut, table.charset) ==
       folianto::SpellLineShape::kWellFormed) {
     Check(cut.blank >= 3 && cut.blank < cut.at && cut.at < text.size());
-    const std::string keyed = folianto::MakeKeyedLine(text, cut, 'M', table);
+    std::string keyed;
+    std::string key;
+    const char level = text[table.charset.ColumnOffset(text, 2)];
+    folianto::FormKeys(text, cut, 'M', level, folianto::SortKeyMap(table),
+                       keyed, key);
     const std::string tagged = keyed.substr(keyed.find('@') + 1);
     folianto::FormAlphaIndexLine(folianto::SplitAlphaEntry(tagged), line);
     folianto::IsPageFault(std::string_view(text).substr(cut.at + 1));

@@ -170,14 +170,6 @@ std::optional<DataFault> PageFault(std::string_view unescaped_line,
                    std::string(unescaped_line.substr(cut.blank))};
 }
 
-std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
-                          char pass_kind, const CaseTable& cases) {
-  std::string keyed;
-  const size_t level_at = cases.charset.ColumnOffset(line, 2);
-  FormKeyedLine(line, cut, pass_kind, line[level_at], SortKeyMap(cases), keyed);
-  return keyed;
-}
-
 bool IsPageFault(std::string_view reference) {
   if (HasSourceMarker(reference)) return false;
   return ReadNumber(reference) < kLowestPriestPage;

@@ -73,19 +73,16 @@ std::optional<DataFault> PageFault(std::string_view unescaped_line,
                                    int64_t line_number,
                                    const CharacterSet& charset);
 
-// The keyed line of a taken spell line (as MakeKeyedLine) and its order
-// key: the level digit followed by the sort key of the name. Spell lines of
-// a kind are in order when their keys do not fall.
+// The keyed line and the order key of a taken spell line. The keyed line
+// is its work-file line: the sort key of the name, "@", then the tagged line
+// "(" pass kind, `level` (column 2) ")" and the source line from the blank
+// that ends the flag string; a bard line in the wizard pass is tagged "M"
+// like every wizard line. The order key is the level digit followed by the
+// sort key of the name: spell lines of a kind are in order when their keys
+// do not fall.
 void FormKeys(std::string_view line, const SpellLineCut& cut, char pass_kind,
               char level, const SortKeyMap& keys, std::string& keyed,
               std::string& key);
-
-// The work-file line of a well-formed spell line: the sort key of the name,
-// "@", then the tagged line "(" pass kind, level (column 2) ")" and the source
-// line from the blank that ends the flag string. A bard line in the wizard pass
-// is tagged "M" like every wizard line.
-std::string MakeKeyedLine(std::string_view line, const SpellLineCut& cut,
-                          char pass_kind, const CaseTable& cases);
 
 // Whether a priest reference fails the page test: a plain page number
 // (no source marker in front) whose value, read unrounded, is below 212.

@@ -59,7 +59,7 @@ TEST(CutSpellLineTest, FindsTheBlankAndTheFirstAt) {
   }
 }
 
-TEST(MakeKeyedLineTest, SortKeyThenTaggedLine) {
+TEST(FormKeysTest, SortKeyThenTaggedLine) {
   struct Case {
     std::string line;
     char pass_kind;
@@ -78,12 +78,18 @@ TEST(MakeKeyedLineTest, SortKeyThenTaggedLine) {
       {" 1 M.-. @12", 'M', "@(M1) @12"},
       {" 1 M.-. <K>Segen @", 'M', "<K>SEGEN @(M1) <K>Segen @"},
   };
+  const CaseTable latin1 = Latin1Cases();
+  const SortKeyMap sort_keys(latin1);
+  std::string keyed;
+  std::string key;
   for (const Case& c : cases) {
     SpellLineCut cut;
     ASSERT_EQ(CutSpellLine(c.line, cut, CharacterSet{}),
               SpellLineShape::kWellFormed)
         << c.line;
-    EXPECT_EQ(MakeKeyedLine(c.line, cut, c.pass_kind, Latin1Cases()), c.keyed);
+    const char level = c.line[CharacterSet{}.ColumnOffset(c.line, 2)];
+    FormKeys(c.line, cut, c.pass_kind, level, sort_keys, keyed, key);
+    EXPECT_EQ(keyed, c.keyed);
   }
 }
 

@@ -7,15 +7,14 @@ namespace folianto {
 SourceOrder::SourceOrder(const CaseTable& cases)
     : cases_(cases), sort_keys_(cases) {}
 
-SpellLineReading SourceOrder::Take(std::string_view line, int64_t line_number) {
+void SourceOrder::Take(std::string_view line, int64_t line_number) {
   const SpellLineReading reading = ReadSpellLine(line, cases_.charset);
-  if (reading.role != LineRole::kTaken) return reading;
+  if (reading.role != LineRole::kTaken) return;
   FormKeys(line, reading.cut, reading.pass_kind, reading.level, sort_keys_,
            keyed_, key_);
   Sequence& sequence = sequences_[reading.pass_kind == 'P' ? 1 : 0];
   sequence.keys.Append(key_);
   sequence.line_numbers.push_back(line_number);
-  return reading;
 }
 
 std::vector<LineMove> SourceOrder::FindMoves() const {

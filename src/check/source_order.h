@@ -34,9 +34,8 @@ class SourceOrder {
   explicit SourceOrder(const CaseTable& cases);
 
   // Reads line `line_number` of the index source as the checker does and,
-  // when a pass takes it, adds its key to the pass's sequence. Returns the
-  // reading, for callers that check more of the line.
-  SpellLineReading Take(std::string_view line, int64_t line_number);
+  // when a pass takes it, adds its key to the pass's sequence.
+  void Take(std::string_view line, int64_t line_number);
 
   const KeySequence& keys(size_t sequence) const {
     return sequences_[sequence].keys;

@@ -266,7 +266,7 @@ void CheckIndexTemplate(LineReader& reader, std::string_view location,
 
 }  // namespace
 
-bool RunCheck(const FileSet& files, std::ostream& out) {
+bool RunCheck(const FileSet& files, Console& console) {
   // The check before writing: the folders, then every input opened once,
   // in the order of the list, so that of several missing inputs the first
   // is named, then the outputs that are known before a run, none of which
@@ -282,11 +282,9 @@ bool RunCheck(const FileSet& files, std::ostream& out) {
     files.CheckNotALink(output);
   }
 
-  // Plain: a report for files and logs, never an escape sequence. Data is
-  // shown as the case table says once it is read; the case file's own
-  // fault shows none. The case file and the auxiliary file come first in
-  // the list: the tables of the other checks.
-  Console console(out, ConsoleMode::kPlain);
+  // Data is shown as the case table says once it is read; the case file's
+  // own fault shows none. The case file and the auxiliary file come first
+  // in the list: the tables of the other checks.
   CheckReport report(inputs, readers, console);
   const CaseTable cases =
       ReadCaseTable(readers[report.FileOf(FileSet::kCaseFile)], report);
@@ -312,7 +310,6 @@ bool RunCheck(const FileSet& files, std::ostream& out) {
     }
   }
 
-  console.Finish();
   return report.found_fault();
 }
 

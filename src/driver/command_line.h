@@ -1,6 +1,7 @@
 // The command line: folianto [-C DIR] [--check | --sort]
-// [--color=auto|always|never] [--strict] [-h|--help] [--version]. -C and --color also take their value as the next
-// argument, --root and --color also after "=".
+// [--color=auto|always|never] [--strict] [-h|--help] [--version]. -C and
+// --color also take their value as the next argument, --root and --color
+// also after "=".
 #ifndef FOLIANTO_DRIVER_COMMAND_LINE_H_
 #define FOLIANTO_DRIVER_COMMAND_LINE_H_
 

@@ -18,22 +18,23 @@ void ShowTitle(Console& console) {
   console.MoveTo(9, 1);
 }
 
-RootLock LockRoot(const FileSet& files, Console& console) {
+RootLock LockAndSweepRoot(const FileSet& files, Console& console) {
+  files.CheckCompendiumFolders();
   std::vector<LockedFolder> folders = {
       {files.HostFolder(""), files.DisplayPath("")}};
   for (std::string_view folder : FileSet::kFolders) {
     folders.push_back({files.HostFolder(folder), files.DisplayPath(folder)});
   }
-  return RootLock(folders, [&] {
+  RootLock locks(folders, [&] {
     console.PrintLine("Warte auf einen anderen Lauf in diesem Verzeichnis...");
     console.Flush();
   });
+  if (locks.locked()) files.RemoveStaleTemporaries(FileSet::kRunSweep);
+  return locks;
 }
 
 RootLock PrepareRoot(const FileSet& files, Console& console) {
-  files.CheckCompendiumFolders();
-  RootLock locks = LockRoot(files, console);
-  if (locks.locked()) files.RemoveStaleTemporaries(FileSet::kRunSweep);
+  RootLock locks = LockAndSweepRoot(files, console);
   files.CheckBeforeWriting();
   return locks;
 }

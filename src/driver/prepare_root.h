@@ -22,21 +22,21 @@ inline constexpr std::string_view kTitle = "Folianto V3.1";
 // title and its line end).
 void ShowTitle(Console& console);
 
-// Locks the root and its folders input/, temp/ and html/, which must be
-// there (FileSet::CheckCompendiumFolders), each once; when another run
-// holds one of them, the line "Warte auf einen anderen Lauf in diesem
+// The check that the root holds its folders input/, temp/ and html/
+// (FileSet::CheckCompendiumFolders), the locks of the root and those
+// folders, each once, and the sweep of the temporary files that earlier
+// runs left in the root, temp/ and html/ (only when every lock is held:
+// without them another run's temporary files may be in use). When another
+// run holds a lock, the line "Warte auf einen anderen Lauf in diesem
 // Verzeichnis..." goes to `console` once and the run waits. The locks are
-// held while the returned value lives. Throws FileFault when a folder
-// cannot be opened.
-RootLock LockRoot(const FileSet& files, Console& console);
+// held while the returned value lives. Throws FileFault at the first step
+// that fails, with nothing removed before the locks.
+RootLock LockAndSweepRoot(const FileSet& files, Console& console);
 
-// The start of a run behind its title: the check that the root holds its
-// folders, LockRoot, the sweep of the temporary files that earlier runs
-// left in the root, temp/ and html/ (only when every lock is held: without
-// them another run's temporary files may be in use), and the check before
-// writing (FileSet::CheckBeforeWriting). Throws FileFault at the first that
-// fails, with nothing written and, before the locks, nothing removed. The
-// run holds the returned locks to its end.
+// The start of a run behind its title: LockAndSweepRoot, then the check
+// before writing (FileSet::CheckBeforeWriting). Throws FileFault at the
+// first that fails, with nothing written. The run holds the returned locks
+// to its end.
 RootLock PrepareRoot(const FileSet& files, Console& console);
 
 }  // namespace folianto

@@ -111,7 +111,7 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
     const FileSet files(options.root);
     bool found_faults = false;
     const int status = RunPhases(
-        [&] { found_faults = RunCheck(files, out); }, console, err);
+        [&] { found_faults = RunCheck(files, console); }, console, err);
     if (status != kExitDone) return status;
     return found_faults ? kExitStrictDataFault : kExitDone;
   }

@@ -42,10 +42,8 @@ FileFault Refused(const std::string& display_path, std::string_view why) {
 }  // namespace
 
 void RunSort(const FileSet& files, Console& console) {
-  files.CheckCompendiumFolders();
-  // Held to the end; without them another run's temporaries may be in use.
-  const RootLock locks = LockRoot(files, console);
-  if (locks.locked()) files.RemoveStaleTemporaries(FileSet::kRunSweep);
+  // Held to the end.
+  const RootLock locks = LockAndSweepRoot(files, console);
 
   NoReports no_reports;
   const CaseTable cases = LoadCaseTable(files, no_reports);

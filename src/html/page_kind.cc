@@ -16,13 +16,11 @@ PageKind PageKindOf(std::string_view kind) {
         "Priesterkr\x84"
         "fte: ";
     page_kind.class_defs = FileSet::kPriestClassDefs;
-    page_kind.class_defs_name = "bea03.rx";
   } else {
     page_kind.limit = '4';
     page_kind.plain_copy = FileSet::kPlainCopyWizard;
     page_kind.title_prefix = "Magierzauber: ";
     page_kind.class_defs = FileSet::kWizardClassDefs;
-    page_kind.class_defs_name = "bea02.rx";
   }
   return page_kind;
 }

@@ -16,8 +16,7 @@ struct PageKind {
   std::string_view plain_copy;  // the plain copy the pages list from
   // What "&TITLE." begins with, in the program's code page.
   std::string_view title_prefix;
-  std::string_view class_defs;       // the class definition file
-  std::string_view class_defs_name;  // its name in reports
+  std::string_view class_defs;  // the class definition file
 
   // Wizard rows carry a number cell; priest rows do not.
   bool NumberedRows() const { return !priest; }

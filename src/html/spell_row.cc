@@ -13,13 +13,6 @@ constexpr std::string_view kRowEnd = "</TD></TR>\r\n";
 
 }  // namespace
 
-SpellEntry SplitEntryText(std::string_view entry_text) {
-  const size_t at = entry_text.find('@');
-  return SpellEntry{entry_text.substr(0, at), at == std::string_view::npos
-                                                  ? std::string_view()
-                                                  : entry_text.substr(at + 1)};
-}
-
 PlainCopyEntry CutPlainCopyLine(std::string_view line,
                                 const CharacterSet& charset) {
   PlainCopyEntry cut;

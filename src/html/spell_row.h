@@ -11,6 +11,7 @@
 
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"
+#include "tables/sorted_entry.h"
 
 namespace folianto {
 
@@ -22,14 +23,6 @@ namespace folianto {
 //   kQuest                 the priest quest rows: no number cell and no kind
 //                          and level in brackets.
 enum class RowForm { kPlainCell, kBoldCell, kNormal, kQuest };
-
-// The entry text of a spell, split into the name, up to its first "@" (all
-// of it without one), and the reference behind that "@".
-struct SpellEntry {
-  std::string_view name;
-  std::string_view reference;
-};
-SpellEntry SplitEntryText(std::string_view entry_text);
 
 // What a row of a plain copy's line is made from: the byte in column 2 (the
 // level; empty when the line is shorter) and the entry text, the text

@@ -166,7 +166,7 @@ bool IsSymbolicLink(const std::string& path) {
 }
 
 int ReadFolder(const std::string& folder, std::vector<std::string>& names) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return errno;
   while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
   ::closedir(dir);

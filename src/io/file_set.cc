@@ -144,7 +144,7 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
                                    Listing* listing) const {
   // Walk the components; `host` is the host path found so far, `shown` the
   // same path below the root as messages show it.
-  std::string host = root_.empty() ? "." : root_;
+  std::string host = HostFolder({});
   std::string shown;
   std::string_view rest = location;
   const size_t last_slash = location.rfind('/');
@@ -217,7 +217,7 @@ std::vector<std::string> FileSet::WorkFiles() {
 }
 
 std::string FileSet::FindFolder(std::string_view folder) const {
-  const std::string host_root = root_.empty() ? "." : root_;
+  const std::string host_root = HostFolder({});
   const std::vector<std::string> matches =
       MatchingEntries(host_root, DisplayPath(""), folder);
   if (matches.size() > 1) {
@@ -256,7 +256,7 @@ std::string FileSet::HostFolder(std::string_view folder) const {
 
 std::vector<FileSet::Entry> FileSet::EntriesNamed(
     std::string_view location) const {
-  std::string host = root_.empty() ? "." : root_;
+  std::string host = HostFolder({});
   std::string shown;
   std::string_view rest = location;
   for (size_t slash; (slash = rest.find('/')) != std::string_view::npos;) {
@@ -365,12 +365,11 @@ void FileSet::RemoveStaleTemporaries(
     if (written_here == nullptr) continue;
     std::string host;
     try {
-      host = folder.empty() ? (root_.empty() ? "." : root_) : FindFolder(folder);
+      host = HostFolder(folder);
     } catch (const FileFault&) {
-      continue;  // ambiguous: left for the run to report
+      continue;  // missing or ambiguous: left for the run to report
     }
-    // A missing folder is left for the run to report as well.
-    if (!host.empty()) RemoveTemporariesIn(host, written_here);
+    RemoveTemporariesIn(host, written_here);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -27,14 +28,14 @@ RootLock::RootLock(const std::vector<LockedFolder>& folders,
   std::vector<OpenFolder> open;
   open.reserve(folders.size());
   for (const LockedFolder& folder : folders) {
-    Fd fd = OpenFd(folder.host_path.empty() ? "." : folder.host_path,
-                   O_RDONLY | O_DIRECTORY);
-    struct stat info;
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+    Fd fd = OpenFd(folder.host_path, O_RDONLY | O_DIRECTORY);
+    const std::optional<struct stat> info =
+        fd.valid() ? StatusOfOpen(fd.get()) : std::nullopt;
+    if (!info.has_value()) {
       throw MakeFileFaultFromErrno(kFolder, folder.display_path, kCannotOpen,
                                    errno);
     }
-    open.push_back({{info.st_dev, info.st_ino}, std::move(fd)});
+    open.push_back({{info->st_dev, info->st_ino}, std::move(fd)});
   }
   std::sort(open.begin(), open.end(),
             [](const OpenFolder& a, const OpenFolder& b) {

@@ -33,8 +33,7 @@ SpillFile::SpillFile(std::vector<std::string> host_folders,
 void SpillFile::Open() {
   int first_error = ENOENT;  // without any folder
   for (size_t i = 0; i < host_folders_.size(); ++i) {
-    const std::string folder =
-        host_folders_[i].empty() ? "." : host_folders_[i];
+    const std::string& folder = host_folders_[i];
 #ifdef O_TMPFILE
     fd_ = OpenFd(folder, O_TMPFILE | O_RDWR, 0600);
     if (fd_.valid()) return;

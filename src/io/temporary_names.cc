@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "io/descriptor_budget.h"
+#include "text/characters.h"
 
 namespace folianto {
 
@@ -44,9 +45,7 @@ bool Register(const std::string& path) {
 }
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
 }
 
 // Splits `text` at its last `separator` into what stands before it and the

@@ -14,6 +14,7 @@
 #include "io/spill_file.h"
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
+#include "tables/sorted_entry.h"
 #include "text/characters.h"
 #include "text/exchange_sort.h"
 #include "text/numbers.h"
@@ -218,13 +219,8 @@ void FormEntryText(const Section& section, char level_digit,
     text = without_mark;
   }
 
-  std::string_view name = text;
-  std::string reference;
-  const size_t at = text.find('@');
-  if (at != std::string_view::npos) {
-    name = text.substr(0, at);
-    reference = MarkToLatex(text.substr(at + 1));
-  }
+  const SpellEntry entry = SplitEntryText(text);
+  const std::string reference = MarkToLatex(entry.reference);
 
   line.clear();
   if (section.tag != 'P') {
@@ -235,7 +231,7 @@ void FormEntryText(const Section& section, char level_digit,
   // A label reference closes one brace more than it opens: the bold group
   // that begins here.
   if (reference.find("\\pageref") != std::string::npos) line += "{\\bf ";
-  line += name;
+  line += entry.name;
   if (priest_mark) {
     line += " (P";
     line += level_digit;

@@ -1,12 +1,14 @@
-// Single bytes of the data files: level digits and ASCII letter case. Only
-// the ASCII letters change case; every other byte, the special characters
-// of the case table included, stays as it is.
+// Single bytes of the data files: decimal and level digits and ASCII letter
+// case. Only the ASCII letters change case; every other byte, the special
+// characters of the case table included, stays as it is.
 #ifndef FOLIANTO_TEXT_CHARACTERS_H_
 #define FOLIANTO_TEXT_CHARACTERS_H_
 
 #include <string>
 
 namespace folianto {
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // A spell line holds one of these in column 2.
 inline bool IsLevelDigit(char c) { return c >= '1' && c <= '9'; }

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "text/characters.h"
+
 namespace folianto {
 
 namespace {
 
 bool IsSkipped(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The pieces of the longest beginning of a text that forms a decimal
 // number, the skipped characters left out.
