@@ -117,10 +117,11 @@ void MakeTree(const std::string& root, mode_t folders, mode_t files) {
   }
 }
 
-// Runs the program on `root` as a user who may not write there: the test's
-// own user, or "nobody" when the test runs as root (whom no mode stops).
-// Gives the status and standard error.
-std::pair<int, std::string> RunAsReader(const std::string& root) {
+// Runs the program `binary` on `root` as a user who may not write there:
+// the test's own user, or "nobody" when the test runs as root (whom no mode
+// stops). Gives the status and standard error.
+std::pair<int, std::string> RunAsReader(const std::string& binary,
+                                        const std::string& root) {
   int err_pipe[2];
   if (::pipe(err_pipe) != 0) return {-1, "no pipe"};
   const pid_t child = ::fork();
@@ -136,7 +137,6 @@ std::pair<int, std::string> RunAsReader(const std::string& root) {
     ::setenv("SOURCE_DATE_EPOCH", testing::kTestEpoch, 1);
     ::unsetenv("NO_COLOR");
     ::unsetenv("TMPDIR");  // the system's temporary folder, /tmp
-    const std::string binary = testing::ProgramBinary();
     ::execl(binary.c_str(), binary.c_str(), "-C", root.c_str(), nullptr);
     ::_exit(127);
   }
@@ -165,9 +165,14 @@ TEST(OutputsInPlaceTest, UnchangedRerunOnAReadOnlyRoot) {
   ASSERT_EQ(testing::ChildRun(root).Wait().status, 0);
   // The school index holds more per school than it keeps in memory.
   ASSERT_GT(fs::file_size(root + "/B-29.tex"), 2u * 16 * 1024 * 4);
+  // A copy of the program beside the root, since "nobody" may not reach
+  // the build folder (a checkout in a private folder).
+  const std::string binary = dir / "folianto";
+  fs::copy_file(testing::ProgramBinary(), binary);
+  fs::permissions(binary, fs::perms(0755));
   MakeTree(root, 0555, 0444);
   const auto before = Identities(root);
-  const auto [status, err] = RunAsReader(root);
+  const auto [status, err] = RunAsReader(binary, root);
   EXPECT_EQ(status, 0) << err;
   EXPECT_EQ(err, "");
   EXPECT_EQ(Identities(root), before);
