@@ -130,10 +130,12 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
     settings.date = LocalDate();
   }
 
-  // Sorting prints a report, not a run's screen.
-  Console console(out, options.mode == Mode::kSort
-                           ? ConsoleMode::kPlain
-                           : ChooseMode(options.color, env));
+  // Sorting prints a report, not a run's screen; a quiet run shows its
+  // faults alone, whatever the colour choice.
+  ConsoleMode mode = ChooseMode(options.color, env);
+  if (options.mode == Mode::kSort) mode = ConsoleMode::kPlain;
+  if (options.quiet) mode = ConsoleMode::kQuiet;
+  Console console(out, mode);
   // An interrupted run on a terminal resets the attributes and ends the
   // line, so that its message stands on a line of its own, not grey.
   SetInterruptConsoleText(console.mode() == ConsoleMode::kTerminal
