@@ -236,11 +236,21 @@ void FileSet::CheckCompendiumFolders() const {
     // The current folder is named by its full path, which says more than
     // ".".
     const std::string shown = root_.empty() || root_ == "." ? CurrentFolder() : root_;
-    throw MakePathFault({}, shown,
-                        " ist kein Kompendium-Verzeichnis: es fehlt " +
-                            std::string(folder) +
-                            " (ein Kompendium braucht input, temp und "
-                            "html; -C VERZEICHNIS w\x84hlt ein anderes)");
+    std::string message =
+        MakePathFault({}, shown,
+                      " ist kein Kompendium-Verzeichnis: es fehlt " +
+                          std::string(folder) +
+                          " (ein Kompendium braucht input, temp und html; -C "
+                          "VERZEICHNIS w\x84hlt ein anderes)")
+            .what();
+    // The folders that a run writes into are named with the command that
+    // makes them, when nothing else stands under that name; a missing
+    // input/ rather means the wrong folder.
+    if (folder != "input" &&
+        MatchingEntries(HostFolder({}), DisplayPath(""), folder).empty()) {
+      message += " (mkdir " + Join(shown, folder) + " legt ihn an)";
+    }
+    throw FileFault(message);
   }
 }
 

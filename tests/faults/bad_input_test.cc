@@ -1024,11 +1024,18 @@ std::vector<FileFaultCase> FileFaultCases() {
   const std::string what_a_root_needs =
       " (ein Kompendium braucht input, temp und html; -C VERZEICHNIS "
       "w\xC3\xA4hlt ein anderes)";
-  for (const char* folder : {"input", "temp", "html"}) {
+  // A missing temp/ or html/ comes with the command that makes it; a
+  // missing input/ and a file in a folder's place do not.
+  const auto mkdir = [](const std::string& folder) {
+    return " (mkdir {root}/" + folder + " legt ihn an)";
+  };
+  cases.push_back({"missing folder input", {Remove("input")},
+                   not_a_root + "input" + what_a_root_needs, {""}});
+  for (const char* folder : {"temp", "html"}) {
     cases.push_back(
         {std::string("missing folder ") + folder,
          {Remove(folder)},
-         std::string(not_a_root).append(folder).append(what_a_root_needs),
+         not_a_root + folder + what_a_root_needs + mkdir(folder),
          {""}});
   }
   cases.push_back({"temp that is a file",
@@ -1037,7 +1044,7 @@ std::vector<FileFaultCase> FileFaultCases() {
                    {""}});
   cases.push_back({"html and temp missing",
                    {Remove("html"), Remove("temp")},
-                   not_a_root + "temp" + what_a_root_needs,
+                   not_a_root + "temp" + what_a_root_needs + mkdir("temp"),
                    {""}});
   cases.push_back({"input under two spellings",
                    {Folder("Input")},
@@ -1171,10 +1178,12 @@ TEST(BadInputTest, RunInAFolderThatIsNoCompendiumRemovesNothing) {
     const Tree before = testing::ReadTree(dir.path());
     const testing::RunResult result = testing::RunFolianto(dir.path());
     EXPECT_EQ(result.status, 1);
+    const std::string mkdir =
+        c.missing == "input" ? "" : " (mkdir " + dir.path() + "/" + c.missing + " legt ihn an)";
     EXPECT_EQ(result.err, "Folianto: " + dir.path() +
                               " ist kein Kompendium-Verzeichnis: es fehlt " + c.missing +
                               " (ein Kompendium braucht input, temp und html; -C "
-                              "VERZEICHNIS w\xC3\xA4hlt ein anderes)\n");
+                              "VERZEICHNIS w\xC3\xA4hlt ein anderes)" + mkdir + "\n");
     EXPECT_EQ(testing::ReadTree(dir.path()), before);
   }
 }
