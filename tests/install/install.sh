@@ -38,4 +38,22 @@ fi
 for output in B-60.tex B-29.tex html/Mindex2.htm; do
   [ -s "$work/compendium/$output" ] || { echo "no $output"; exit 1; }
 done
-echo "man page renders without warning; installed program ran the example"
+
+# The page's examples of --check and --sort, run as it shows them on a copy
+# with the spell it adds: every line of their output as the page has it.
+example=$work/sort-example
+cp -R "$source_dir/examples/compendium" "$example"
+sed -i '227a\ 2 M......-.. Nebelschleier@41\r' "$example/input/b-29.zvk"
+page_lines=$(groff -man -Tutf8 -P-c -P-b -P-u "$source_dir/doc/folianto.1" 2>/dev/null |
+  sed -n 's/^ *//; /Nebelschleier\|Zeile verschoben/p')
+status=0
+"$work/prefix/bin/folianto" --check -C "$example" >"$work/sort-example.txt" 2>&1 || status=$?
+"$work/prefix/bin/folianto" --sort -C "$example" >>"$work/sort-example.txt" 2>&1 || true
+run_lines=$(sed "s|^$example/|/tmp/compendium/|" "$work/sort-example.txt")
+if [ "$page_lines" != "$run_lines" ] || [ $status != 3 ]; then
+  echo "the page's --check and --sort example is not what the program prints (--check status $status):"
+  diff <(echo "$page_lines") <(echo "$run_lines")
+  exit 1
+fi
+"$work/prefix/bin/folianto" --check -C "$example" || { echo "the sorted example does not check clean"; exit 1; }
+echo "man page renders without warning; installed program ran the example and the page's sort example"
