@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The pre-commit hook (tools/pre-commit) in a real git repository that holds
-# a copy of the example compendium below Buch/, with a-00.aux ignored by git
+# a copy of the example compendium below "Mein Buch/", with a-00.aux ignored by git
 # as LaTeX's files usually are: it checks what is staged, not the working
 # tree, both ways; its report names the files as the repository has them;
 # it names folianto --sort for order faults only; and the entry of
@@ -61,10 +61,10 @@ cmp -s "$page_faults" "$clean" &&
   fail "the page fault fixture changed nothing"
 
 repo=$work/repo
-new_repo "$repo" Buch
+new_repo "$repo" "Mein Buch"
 cd "$repo"
-[ -z "$(git ls-files Buch/input/a-00.aux)" ] || fail "a-00.aux should be untracked"
-[ -f Buch/input/a-00.aux ] || fail "a-00.aux should be in the working tree"
+[ -z "$(git ls-files "Mein Buch/input/a-00.aux")" ] || fail "a-00.aux should be untracked"
+[ -f "Mein Buch/input/a-00.aux" ] || fail "a-00.aux should be in the working tree"
 
 # A clean compendium commits (a-00.aux comes from the working tree).
 if ! out=$(git commit -q -m "Kompendium" 2>&1); then
@@ -74,64 +74,71 @@ head=$(git rev-parse HEAD)
 
 # Staged faulty, working file clean: refused, with the paths of the
 # repository and the hint to sort.
-cp "$order_faults" Buch/input/b-29.zvk
-git add Buch/input/b-29.zvk
-cp "$clean" Buch/input/b-29.zvk
-[ "$(git diff --name-only)" = Buch/input/b-29.zvk ] || fail "the working file should differ from the staged one"
-(cd Buch && "$FOLIANTO" --check >/dev/null) || fail "the working file should check clean"
+cp "$order_faults" "Mein Buch/input/b-29.zvk"
+git add "Mein Buch/input/b-29.zvk"
+cp "$clean" "Mein Buch/input/b-29.zvk"
+[ "$(git diff --name-only)" = "Mein Buch/input/b-29.zvk" ] || fail "the working file should differ from the staged one"
+(cd "Mein Buch" && "$FOLIANTO" --check >/dev/null) || fail "the working file should check clean"
 if out=$(git commit -q -m "falsch sortiert" 2>&1); then
   fail "a staged order fault was committed"
 fi
 [ "$(git rev-parse HEAD)" = "$head" ] || fail "HEAD moved"
-expect_line "$out" "Buch/input/b-29.zvk:124: Fehler: Sortierung: " "order fault"
-expect_line "$out" "Buch/input/b-29.zvk:270: Fehler: Seitenzahlfehler: " "page fault"
-expect_in "$out" "\"folianto --sort -C Buch\"" "sort hint"
-expect_in "$out" "\"git add Buch/input/b-29.zvk\"" "sort hint"
+expect_line "$out" "Mein Buch/input/b-29.zvk:124: Fehler: Sortierung: " "order fault"
+expect_line "$out" "Mein Buch/input/b-29.zvk:270: Fehler: Seitenzahlfehler: " "page fault"
+expect_in "$out" "\"folianto --sort -C 'Mein Buch'\"" "sort hint"
+expect_in "$out" "\"git add 'Mein Buch/input/b-29.zvk'\"" "sort hint"
 expect_not_in "$out" "$work" "the temporary folder"
 
 # The entry of .pre-commit-hooks.yaml, run as the framework runs it: from
 # the repository's top, with the folder as its argument.
 entry=$(sed -n 's/^ *entry: *//p' "$source_dir/.pre-commit-hooks.yaml")
 git config --unset folianto.compendium
-if out=$("$source_dir/$entry" Buch 2>&1); then
+if out=$("$source_dir/$entry" "Mein Buch" 2>&1); then
   fail "the framework's entry let a staged order fault pass"
 fi
-expect_line "$out" "Buch/input/b-29.zvk:124: Fehler: Sortierung: " "framework entry"
-git config folianto.compendium Buch
+expect_line "$out" "Mein Buch/input/b-29.zvk:124: Fehler: Sortierung: " "framework entry"
+git config folianto.compendium "Mein Buch"
 
 # Page faults alone: refused, without the hint to sort.
-cp "$page_faults" Buch/input/b-29.zvk
-git add Buch/input/b-29.zvk
+cp "$page_faults" "Mein Buch/input/b-29.zvk"
+git add "Mein Buch/input/b-29.zvk"
 if out=$(git commit -q -m "Seiten" 2>&1); then
   fail "staged page faults were committed"
 fi
-expect_line "$out" "Buch/input/b-29.zvk:270: Fehler: Seitenzahlfehler: " "page faults"
+expect_line "$out" "Mein Buch/input/b-29.zvk:270: Fehler: Seitenzahlfehler: " "page faults"
 expect_not_in "$out" "folianto --sort" "page faults"
 
 # Staged clean (with a new comment line), working file faulty: committed,
 # the clean bytes in the commit, the working file as it was.
 cp "$clean" "$work/commented.zvk"
 printf '; neu\r\n' >>"$work/commented.zvk"
-cp "$work/commented.zvk" Buch/input/b-29.zvk
-git add Buch/input/b-29.zvk
-cp "$order_faults" Buch/input/b-29.zvk
+cp "$work/commented.zvk" "Mein Buch/input/b-29.zvk"
+git add "Mein Buch/input/b-29.zvk"
+cp "$order_faults" "Mein Buch/input/b-29.zvk"
 if ! out=$(git commit -q -m "Kommentar" 2>&1); then
   fail "a clean staged file was refused for a fault of the working file: $out"
 fi
 [ "$(git rev-parse HEAD)" != "$head" ] || fail "nothing was committed"
-git show HEAD:Buch/input/b-29.zvk | cmp -s - "$work/commented.zvk" || fail "the commit does not hold the staged file"
-cmp -s Buch/input/b-29.zvk "$order_faults" || fail "the working file changed"
+git show "HEAD:Mein Buch/input/b-29.zvk" | cmp -s - "$work/commented.zvk" || fail "the commit does not hold the staged file"
+cmp -s "Mein Buch/input/b-29.zvk" "$order_faults" || fail "the working file changed"
+
+# git commit -a commits the working file: its fault is refused.
+if out=$(git commit -q -a -m "alles" 2>&1); then
+  fail "commit -a let the working file's order fault pass"
+fi
+expect_line "$out" "Mein Buch/input/b-29.zvk:124: Fehler: Sortierung: " "commit -a"
+git checkout -q -- "Mein Buch/input/b-29.zvk"
 
 # A missing input that is not staged (nor in the working tree) refuses the
 # commit: the check of the staged state cannot run.
-git rm -q --cached Buch/input/bea03.rx
-mv Buch/input/bea03.rx "$work/bea03.rx"
+git rm -q --cached "Mein Buch/input/bea03.rx"
+mv "Mein Buch/input/bea03.rx" "$work/bea03.rx"
 if out=$(git commit -q -m "ohne bea03.rx" 2>&1); then
   fail "a commit without bea03.rx passed"
 fi
-expect_in "$out" "Buch/input/bea03.rx" "missing input"
+expect_in "$out" "Mein Buch/input/bea03.rx" "missing input"
 git reset -q
-mv "$work/bea03.rx" Buch/input/bea03.rx
+mv "$work/bea03.rx" "Mein Buch/input/bea03.rx"
 
 # A compendium at the repository's top: the paths without a folder.
 top=$work/top
