@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The pre-commit hook (tools/pre-commit) in a real git repository that holds
-# a copy of the example compendium below "Mein Buch/", with a-00.aux ignored by git
-# as LaTeX's files usually are: it checks what is staged, not the working
-# tree, both ways; its report names the files as the repository has them;
-# it names folianto --sort for order faults only; and the entry of
-# .pre-commit-hooks.yaml runs it as the pre-commit framework does. Last a
-# compendium at the repository's top.
+# a copy of the example compendium below "Mein Buch/", with a-00.aux ignored
+# by git as LaTeX's files usually are: it checks what is staged, not the
+# working tree, both ways (and the working file under git commit -a); its
+# report names the files as the repository has them; it names folianto
+# --sort for order faults only; and the entry of .pre-commit-hooks.yaml runs
+# it as the pre-commit framework does. Last a compendium at the
+# repository's top.
 #   pre_commit.sh SOURCE_DIR FOLIANTO
 # Exit status 77 (a skipped test) when git is missing.
 set -euo pipefail
