@@ -39,6 +39,14 @@ FileFault ChangedDuringRunFault(std::string_view path) {
   return MakePathFault(kFile, path, " wurde w\x84hrend des Laufs ge\x84ndert");
 }
 
+FileFault TemporaryFault(std::string_view folder, int error_number) {
+  if (error_number == ENOMEM) return FileFault(kOutOfMemoryMessage);
+  std::string message = MakePathFault("im Ordner", folder, " ").what();
+  message += Cp437ToUtf8("kann keine tempor\x84re Datei angelegt werden: ");
+  message += Cp437ToUtf8(ErrnoReason(error_number));
+  return FileFault(message);
+}
+
 std::string ErrnoReason(int error_number) {
   // The system errors that a user of the program meets, in the program's
   // own words; any other keeps the C library's text. The program never sets
@@ -58,7 +66,7 @@ std::string ErrnoReason(int error_number) {
     case EDQUOT:
       return "das Speicherkontingent ist ersch\x94pft";
     case EROFS:
-      return "das Dateisystem ist nur lesbar";
+      return "der Ordner liegt auf einem schreibgesch\x81tzten Datentr\x84ger";
     case EMFILE:
       return "zu viele offene Dateien";
     case ENFILE:

@@ -66,6 +66,12 @@ FileFault SymbolicLinkFault(std::string_view path);
 // while the run compared with it.
 FileFault ChangedDuringRunFault(std::string_view path);
 
+// The fault of a temporary file that cannot be created in the folder at
+// `folder` (as messages show it), for `error_number` as errno gives it: it
+// names the folder, since the file it would become does not matter to the
+// reason.
+FileFault TemporaryFault(std::string_view folder, int error_number);
+
 // Why a system call failed, for `error_number` as errno gives it: a German
 // text (code page 437) for the errors a user meets (a missing file, no
 // permission, a full disk, ...), the C library's own text for any other.
