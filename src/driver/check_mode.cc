@@ -82,7 +82,7 @@ class CheckReport : public DataFaultSink {
   // fault of the whole file (line 0).
   void Print(size_t file, int64_t line, bool warning,
              std::initializer_list<Piece> pieces) {
-    out_.PrintVerbatim(readers_[file].display_path());
+    out_.PrintPath(readers_[file].display_path());
     if (line > 0) {
       out_.Print(":");
       out_.Print(std::to_string(line));

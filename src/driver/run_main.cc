@@ -126,12 +126,12 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
       case EpochDate::Fault::kNotANumber:
         err << Cp437ToUtf8("Folianto: SOURCE_DATE_EPOCH muss eine nicht "
                            "negative ganze Zahl von Sekunden sein: \"")
-            << *env.source_date_epoch << "\"\n";
+            << ShownPath(*env.source_date_epoch) << "\"\n";
         return kExitUsage;
       case EpochDate::Fault::kPastYear9999:
         err << "Folianto: SOURCE_DATE_EPOCH muss ein Zeitpunkt bis zum Jahr "
                "9999 sein: \""
-            << *env.source_date_epoch << "\"\n";
+            << ShownPath(*env.source_date_epoch) << "\"\n";
         return kExitUsage;
     }
     settings.date = epoch.date;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io/console.h"
 #include "text/code_page.h"
 
 namespace folianto {
@@ -14,7 +15,7 @@ FileFault MakePathFault(std::string_view what, std::string_view path,
     message += Cp437ToUtf8(what);
     message += ' ';
   }
-  message += path;
+  message += ShownPath(path);
   message += Cp437ToUtf8(text);
   return FileFault(message);
 }

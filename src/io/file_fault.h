@@ -47,8 +47,9 @@ inline constexpr std::string_view kCannotReplace = "kann nicht ersetzt werden";
 inline constexpr std::string_view kAmbiguous = "ist mehrdeutig";
 
 // "Folianto: " + what + " " + path + text, with `what` and `text` given as
-// the program's code page 437 texts and `path` as the host has it; an
-// empty `what` leaves out its blank as well ("Folianto: " + path + text).
+// the program's code page 437 texts and `path` as the host has it, shown
+// as the console shows paths (ShownPath); an empty `what` leaves out its
+// blank as well ("Folianto: " + path + text).
 FileFault MakePathFault(std::string_view what, std::string_view path,
                         std::string_view text);
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "io/console.h"
 #include "io/fd.h"
 #include "io/file_fault.h"
 #include "io/temporary_names.h"
@@ -69,7 +70,7 @@ FileFault Ambiguous(std::string_view what, const std::string& display,
   std::string list;
   for (const std::string& match : matches) {
     if (!list.empty()) list += ", ";
-    list += Join(display_folder, match);
+    list += ShownPath(Join(display_folder, match));
   }
   return MakeFileFault(what, display, kAmbiguous, list);
 }
