@@ -36,6 +36,10 @@ FileFault SymbolicLinkFault(std::string_view path) {
                        "diese Datei verweisen)");
 }
 
+FileFault NotARegularFileFault(std::string_view path) {
+  return MakePathFault(kFile, path, " ist keine gew\x94hnliche Datei");
+}
+
 FileFault ChangedDuringRunFault(std::string_view path) {
   return MakePathFault(kFile, path, " wurde w\x84hrend des Laufs ge\x84ndert");
 }

@@ -63,6 +63,10 @@ FileFault MakeFileFault(std::string_view what, std::string_view path,
 // writes through no link and never replaces one.
 FileFault SymbolicLinkFault(std::string_view path);
 
+// The fault of a file at `path` that is a folder, a FIFO, a device or any
+// other entry that is not a regular file.
+FileFault NotARegularFileFault(std::string_view path);
+
 // The fault of a file in place at `path` that another program changed
 // while the run compared with it.
 FileFault ChangedDuringRunFault(std::string_view path);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "io/console.h"
@@ -303,18 +304,64 @@ std::vector<std::string> FileSet::KnownOutputs() const {
 
 void FileSet::CheckBeforeWriting() const {
   for (const std::string& input : Inputs()) CheckReadable(input);
-  for (const std::string& output : KnownOutputs()) CheckNotALink(output);
+  CheckOutputs(KnownOutputs());
 }
 
 void FileSet::CheckReadable(std::string_view location) const {
   const LineReader reader = OpenForReading(location);
 }
 
-void FileSet::CheckNotALink(std::string_view location) const {
-  for (const Entry& entry : EntriesNamed(location)) {
-    if (IsSymbolicLink(entry.host_path)) {
-      throw SymbolicLinkFault(entry.display_path);
+void FileSet::CheckOutputs(std::span<const std::string> locations) const {
+  // The entries of each folder met so far, by their names with ASCII
+  // letters folded.
+  struct Folder {
+    std::string host;
+    std::string shown;
+    std::unordered_map<std::string, std::vector<std::string>> by_folded_name;
+  };
+  std::unordered_map<std::string, Folder> folders;
+  for (const std::string& location : locations) {
+    const size_t slash = location.rfind('/');
+    const std::string folder_location =
+        slash == std::string::npos ? std::string() : location.substr(0, slash);
+    const std::string name =
+        slash == std::string::npos ? location : location.substr(slash + 1);
+    auto [found, is_new] = folders.try_emplace(folder_location);
+    Folder& folder = found->second;
+    if (is_new) {
+      folder.host = HostFolder({});
+      std::string_view rest = folder_location;
+      while (!rest.empty()) {
+        const size_t end = rest.find('/');
+        const std::string_view part = rest.substr(0, end);
+        EnterFolder(MatchingEntries(folder.host, DisplayPath(folder.shown), part),
+                    DisplayPath(Join(folder.shown, part)), folder.host,
+                    folder.shown);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+      }
+      for (std::string& entry : MatchingEntries(folder.host,
+                                                DisplayPath(folder.shown), {},
+                                                /*all=*/true)) {
+        std::string folded = entry;
+        AsciiUpperCase(folded);
+        folder.by_folded_name[folded].push_back(std::move(entry));
+      }
     }
+    std::string folded = name;
+    AsciiUpperCase(folded);
+    const auto matches = folder.by_folded_name.find(folded);
+    if (matches == folder.by_folded_name.end()) continue;
+    const std::vector<std::string>& entries = matches->second;  // sorted
+    if (entries.size() > 1) {
+      throw Ambiguous(kFile, DisplayPath(Join(folder.shown, name)),
+                      DisplayPath(folder.shown), entries);
+    }
+    const std::optional<struct stat> status =
+        StatusOf(Join(folder.host, entries[0]), /*follow_links=*/false);
+    if (!status.has_value()) continue;  // gone meanwhile
+    const std::string shown = DisplayPath(Join(folder.shown, entries[0]));
+    if (S_ISLNK(status->st_mode)) throw SymbolicLinkFault(shown);
+    if (!S_ISREG(status->st_mode)) throw NotARegularFileFault(shown);
   }
 }
 

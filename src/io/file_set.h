@@ -147,9 +147,8 @@ class FileSet {
 
   // The check before writing, for a root that holds its folders: throws
   // FileFault unless every one of Inputs() is a regular file (a symbolic
-  // link to one counts) that can be opened for reading, and no entry that
-  // one of KnownOutputs() names, in any letter case, is a symbolic link
-  // (the program replaces no link). The first that fails is named.
+  // link to one counts) that can be opened for reading, then checks
+  // KnownOutputs() as CheckOutputs does. The first that fails is named.
   void CheckBeforeWriting() const;
 
   // Throws FileFault, as OpenForReading would, unless `location` is an
@@ -157,9 +156,14 @@ class FileSet {
   // opened for reading.
   void CheckReadable(std::string_view location) const;
 
-  // Throws FileFault when an entry that `location` names in any letter case
-  // is a symbolic link.
-  void CheckNotALink(std::string_view location) const;
+  // Throws FileFault, for the first of `locations` (outputs) that a run
+  // could not replace: two or more entries of its name that differ only in
+  // ASCII letter case (ambiguous; a single entry in another spelling is
+  // fine, the run replaces it), an entry that is a symbolic link (the
+  // program replaces no link), or one that is a folder or any other entry
+  // that is not a regular file. Each folder is listed once, however many
+  // of `locations` lie in it.
+  void CheckOutputs(std::span<const std::string> locations) const;
 
   // The folders whose temporaries the start of a run (and of --sort)
   // sweeps: the root (""), temp/, html/ and input/.
