@@ -368,29 +368,47 @@ void FileSet::CheckOutputs(std::span<const std::string> locations) const {
 namespace {
 
 // The names of the files that the program writes in each folder, as their
-// temporary names carry them, and the name of its spill files.
-bool WrittenInRoot(std::string_view target) {
-  return target == FileSet::kAlphaIndex || target == FileSet::kSchoolIndex ||
-         target == FileSet::kErrorLog || target == kSpillName;
+// temporary names carry them: the program's own spellings.
+std::string_view NameOf(std::string_view location) {
+  return location.substr(location.rfind('/') + 1);
 }
 
+bool WrittenInRoot(std::string_view target) {
+  return target == FileSet::kAlphaIndex || target == FileSet::kSchoolIndex ||
+         target == FileSet::kErrorLog;
+}
+
+// The work files, and the spill files, which lie in temp/ when they can.
 bool WrittenInTemp(std::string_view target) {
   for (const std::string& work_file : FileSet::WorkFiles()) {
-    if (std::string_view(work_file).substr(work_file.find('/') + 1) == target) {
-      return true;
-    }
+    if (NameOf(work_file) == target) return true;
   }
   return target == kSpillName;
 }
 
+// The pages: the index pages, the alphabetical index page, and the class,
+// school and sphere pages of either kind, "MCLS" or "PCLS", a code (never
+// empty) and ".htm".
 bool WrittenInHtml(std::string_view target) {
-  return target.ends_with(".htm") || target == kSpillName;
+  for (std::string_view kind : {"M", "P"}) {
+    if (target == NameOf(FileSet::ClassIndexPage(kind)) ||
+        target == NameOf(FileSet::SchoolIndexPage(kind))) {
+      return true;
+    }
+    const std::string page_prefix = std::string(kind) + "CLS";
+    constexpr std::string_view kPageSuffix = ".htm";
+    if (target.size() > page_prefix.size() + kPageSuffix.size() &&
+        target.starts_with(page_prefix) && target.ends_with(kPageSuffix)) {
+      return true;
+    }
+  }
+  return target == NameOf(FileSet::kAlphaIndexPage);
 }
 
-// In input/ only the index source is ever written, by --sort.
+// In input/ only the index source is ever written, by --sort, under the
+// name it has there.
 bool WrittenInInput(std::string_view target) {
-  return EqualFolded(target, FileSet::kIndexSource.substr(
-                                 FileSet::kIndexSource.find('/') + 1));
+  return EqualFolded(target, NameOf(FileSet::kIndexSource));
 }
 
 // Those of `folder`, the root as "" or one of FileSet::kFolders; none for

@@ -173,12 +173,15 @@ class FileSet {
   // Removes the temporary files that earlier runs left in `folders` (the
   // root as "", or folders of kFolders) when they were killed outright or
   // lost power: only entries with the program's temporary names for the
-  // files it writes there (in the root the LaTeX files and the error log,
-  // in temp/ the work files, in html/ the pages, anywhere but in input/ a
-  // spill file, in input/ the index source in any letter case, which
-  // --sort writes). The caller holds the locks of those folders, so no
-  // other run's files are among them. Never fails: what cannot be removed
-  // stays, and a missing or ambiguous folder is passed over.
+  // files it writes there, under the names it gives them (in the root the
+  // LaTeX files and the error log; in temp/ the work files and the spill
+  // files; in html/ the index pages, Aindex2.htm and the class, school and
+  // sphere pages, MCLS*.htm and PCLS*.htm; in input/ the index source in
+  // any letter case, which --sort writes under the name it has there). A
+  // temporary of any other name stays. The caller holds the locks of those
+  // folders, so no other run's files are among them. Never fails: what
+  // cannot be removed stays, and a missing or ambiguous folder is passed
+  // over.
   void RemoveStaleTemporaries(
       std::span<const std::string_view> folders = kRunSweep) const;
 

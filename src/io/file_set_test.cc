@@ -173,23 +173,40 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
                        needs);
 }
 
+// The sweep removes the temporaries of the program's own output names in
+// the folder where it writes them, and nothing else.
 TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {
   testing::ScopedTempDir dir;
   const std::vector<std::string> removed = {
-      ".B-60.tex.12-0.tmp",   ".errorlog.zvk.12-1.tmp",
-      ".spill.12-2.tmp",      "Temp/.mage1.zvk.12-3.tmp",
+      ".B-60.tex.12-0.tmp", ".B-29.tex.12-1.tmp", ".errorlog.zvk.12-1.tmp",
+      "Temp/.mage1.zvk.12-3.tmp", "Temp/.clerc8.zvk.12-3.tmp",
       "Temp/.merge18.zvk.12-7.tmp", "Temp/.sorted.zvk.12-8.tmp",
-      "Temp/.full_c.zvk.12-9.tmp",
-      "Temp/.spill.12-4.tmp", "html/.MCLSAB.htm.12-5.tmp",
-      "html/.spill.12-6.tmp", "input/.b-29.zvk.12-4.tmp",
-      "input/.B-29.ZVK.12-7.tmp"};
+      "Temp/.full_c.zvk.12-9.tmp", "Temp/.mage_u.zvk.12-9.tmp",
+      "Temp/.spill.12-4.tmp",
+      "html/.MCLSAB.htm.12-5.tmp", "html/.MCLS-001.htm.12-5.tmp",
+      "html/.PCLSPR.htm.12-5.tmp", "html/.PCLS-016.htm.12-5.tmp",
+      "html/.MCLS\xC4X.htm.12-5.tmp",  // a code of any byte
+      "html/.Mindex2.htm.12-6.tmp", "html/.Mindex3.htm.12-6.tmp",
+      "html/.Pindex2.htm.12-6.tmp", "html/.Pindex3.htm.12-6.tmp",
+      "html/.Aindex2.htm.12-6.tmp",
+      "input/.b-29.zvk.12-4.tmp", "input/.B-29.ZVK.12-7.tmp"};
   const std::vector<std::string> kept = {
       ".B-61.tex.12-0.tmp",   // no file of the root
       ".mage1.zvk.12-1.tmp",  // a work file, but not in temp/
+      ".spill.12-2.tmp",      // spill files lie in temp/ only
+      ".b-60.tex.12-0.tmp",   // not the program's spelling
       "Temp/.MCLSAB.htm.12-2.tmp", "html/.mage1.zvk.12-3.tmp",
+      "html/.spill.12-6.tmp",
+      // Pages of other names in html/: the user's own.
+      "html/.index.htm.12-5.tmp", "html/.x.htm.12-5.tmp",
+      "html/.MCLS.htm.12-5.tmp", "html/.mclsab.htm.12-5.tmp",
+      "html/.MCLSAB.html.12-5.tmp", "html/.Mindex4.htm.12-5.tmp",
+      "html/.XCLSAB.htm.12-5.tmp", "html/.B-60.tex.12-5.tmp",
+      // Not the temporary names the program forms.
+      "html/B-60.tex.12-5.tmp", "html/.MCLSAB.htm.12-5.tmp.old",
+      "html/.MCLSAB.htm.012-5.tmp", "html/.MCLSAB.htm.12-5.TMP",
       // In input/ only the index source is ever written.
       "input/.bea02.rx.12-4.tmp", "input/.spill.12-8.tmp",
-      "html/B-60.tex.12-5.tmp",    "html/.x.htm.12-5.tmp.old",
       // temp/ holds only work files and spill files of the program's own.
       "Temp/.notes.zvk.12-6.tmp", "Temp/.merge19.zvk.12-7.tmp",
       "Temp/.Mage1.zvk.12-8.tmp"};

@@ -1238,5 +1238,31 @@ TEST(BadInputTest, RunInAFolderThatIsNoCompendiumRemovesNothing) {
   }
 }
 
+// A root with its folders but without its inputs: the run fails on the
+// first missing input, and the temporaries of names that are not the
+// program's own outputs (a web page of the user's, a spill name where no
+// spill goes, another tool's file) stay, whatever the run does with its
+// own.
+TEST(BadInputTest, SweepInARootWithoutInputsKeepsForeignTemporaries) {
+  const std::vector<std::string> foreign = {
+      ".notes.txt.99-1.tmp",        ".spill.99-2.tmp",
+      "temp/.notes.zvk.99-3.tmp",   "html/.index.htm.99-4.tmp",
+      "html/.galerie.htm.99-5.tmp", "html/.spill.99-6.tmp",
+      "input/.bea02.rx.99-7.tmp"};
+  testing::ScopedTempDir dir;
+  for (const char* folder : {"input", "temp", "html"}) {
+    testing::MakeDirs(dir / folder);
+  }
+  for (const std::string& name : foreign) testing::WriteFile(dir / name, "x");
+  const Tree before = testing::ReadTree(dir.path());
+  const testing::RunResult result = testing::RunFolianto(dir.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Folianto: Datei " + dir.path() +
+                            "/input/germcase.zvk kann nicht ge\xC3\xB6"
+                            "ffnet werden: Datei oder Verzeichnis nicht "
+                            "vorhanden\n");
+  EXPECT_EQ(testing::ReadTree(dir.path()), before);
+}
+
 }  // namespace
 }  // namespace folianto
