@@ -276,7 +276,8 @@ class DiscardedFaults : public DataFaultSink {
 // class codes, the definition lines count the school and sphere pages.
 // The faults of these files are reported later, in their place; every
 // reader used is rewound.
-void CheckTablePages(const FileSet& files, const std::vector<std::string>& inputs,
+void CheckTablePages(const FileSet& files,
+                     const std::vector<std::string>& inputs,
                      std::vector<LineReader>& readers) {
   const auto reader_of = [&](std::string_view location) -> LineReader& {
     return readers[static_cast<size_t>(

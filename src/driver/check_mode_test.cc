@@ -269,18 +269,23 @@ TEST(CheckModeTest, ControlsInPathsAndDataShowAsHexCodes) {
   testing::MakeDirs(root + "/temp");
   testing::MakeDirs(root + "/html");
   testing::WriteFile(root + "/input/b-29.zvk",
-                     WithDefinitions({" 1 M.-. Beta@1", " 1 M.-. Al\x9B" "2Jpha@2"}));
+                     WithDefinitions({" 1 M.-. Beta@1",
+                                      " 1 M.-. Al\x9B"
+                                      "2Jpha@2"}));
   const testing::RunResult result = testing::RunFolianto(root, {"--check"});
   EXPECT_EQ(result.out, parent / shown +
-                            "/input/b-29.zvk:8: Fehler: Sortierung: \xC2\xBB" "Al<9B>2Jpha\xC2\xAB "
-                            "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n");
+                            "/input/b-29.zvk:8: Fehler: Sortierung: \xC2\xBB"
+                            "Al<9B>2Jpha\xC2\xAB "
+                            "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB"
+                            "Beta\xC2\xAB)\n");
   EXPECT_EQ(result.status, 3);
 
   ::remove((root + "/input/bea03.rx").c_str());
   const testing::RunResult missing = testing::RunFolianto(root, {"--check"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "Folianto: Datei " + (parent / shown) +
-                             "/input/bea03.rx kann nicht ge\xC3\xB6" "ffnet werden: "
+                             "/input/bea03.rx kann nicht ge\xC3\xB6"
+                             "ffnet werden: "
                              "Datei oder Verzeichnis nicht vorhanden\n");
 }
 

@@ -15,8 +15,8 @@ std::string DateText(int day, int month, int year);
 struct EpochDate {
   enum class Fault {
     kNone,
-    kNotANumber,     // empty, or not digits only
-    kPastYear9999,   // digits, but a time after the last second of 9999
+    kNotANumber,    // empty, or not digits only
+    kPastYear9999,  // digits, but a time after the last second of 9999
   };
   Fault fault = Fault::kNone;
   std::string date;  // "DD.MM.YYYY" when fault is kNone

@@ -124,8 +124,9 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
       case EpochDate::Fault::kNone:
         break;
       case EpochDate::Fault::kNotANumber:
-        err << Cp437ToUtf8("Folianto: SOURCE_DATE_EPOCH muss eine nicht "
-                           "negative ganze Zahl von Sekunden sein: \"")
+        err << Cp437ToUtf8(
+                   "Folianto: SOURCE_DATE_EPOCH muss eine nicht "
+                   "negative ganze Zahl von Sekunden sein: \"")
             << ShownPath(*env.source_date_epoch) << "\"\n";
         return kExitUsage;
       case EpochDate::Fault::kPastYear9999:

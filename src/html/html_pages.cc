@@ -1,13 +1,13 @@
 #include "html/html_pages.h"
 
-#include "io/console.h"
-#include "io/file_set.h"
-#include "io/atomic_file.h"
 #include "html/class_index.h"
 #include "html/class_page.h"
 #include "html/page_context.h"
 #include "html/page_kind.h"
 #include "html/school_index_page.h"
+#include "io/atomic_file.h"
+#include "io/console.h"
+#include "io/file_set.h"
 #include "io/line_reader.h"
 
 namespace folianto {

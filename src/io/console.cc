@@ -46,9 +46,9 @@ bool ShowsAsHex(std::string_view character) {
   if (character.size() == 2) return byte(0) == 0xC2 && byte(1) <= 0x9F;
   if (character.size() != 3 || byte(0) != 0xE2) return false;
   const unsigned code = (unsigned{byte(1)} << 8) | byte(2);
-  return code == 0x808E || code == 0x808F ||      // U+200E, U+200F
-         (code >= 0x80AA && code <= 0x80AE) ||   // U+202A to U+202E
-         (code >= 0x81A6 && code <= 0x81A9);     // U+2066 to U+2069
+  return code == 0x808E || code == 0x808F ||    // U+200E, U+200F
+         (code >= 0x80AA && code <= 0x80AE) ||  // U+202A to U+202E
+         (code >= 0x81A6 && code <= 0x81A9);    // U+2066 to U+2069
 }
 
 std::string ShownPath(std::string_view path) {
@@ -79,7 +79,8 @@ void Console::SetDataCharacters(const DataCharacters& characters) {
   for (int byte = 0; byte < 256; ++byte) {
     std::string& form = data_forms_[byte];
     form.clear();
-    if (byte < 0x20 || byte == 0x7F || (latin1 && byte <= 0x9F && byte >= 0x80)) {
+    if (byte < 0x20 || byte == 0x7F ||
+        (latin1 && byte <= 0x9F && byte >= 0x80)) {
       AppendHex(form, static_cast<unsigned char>(byte));
     } else if (byte < 0x80) {
       form = static_cast<char>(byte);

@@ -334,14 +334,15 @@ void FileSet::CheckOutputs(std::span<const std::string> locations) const {
       while (!rest.empty()) {
         const size_t end = rest.find('/');
         const std::string_view part = rest.substr(0, end);
-        EnterFolder(MatchingEntries(folder.host, DisplayPath(folder.shown), part),
-                    DisplayPath(Join(folder.shown, part)), folder.host,
-                    folder.shown);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        EnterFolder(
+            MatchingEntries(folder.host, DisplayPath(folder.shown), part),
+            DisplayPath(Join(folder.shown, part)), folder.host, folder.shown);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size()
+                                                         : end + 1);
       }
-      for (std::string& entry : MatchingEntries(folder.host,
-                                                DisplayPath(folder.shown), {},
-                                                /*all=*/true)) {
+      for (std::string& entry :
+           MatchingEntries(folder.host, DisplayPath(folder.shown), {},
+                           /*all=*/true)) {
         std::string folded = entry;
         AsciiUpperCase(folded);
         folder.by_folded_name[folded].push_back(std::move(entry));

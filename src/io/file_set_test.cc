@@ -178,18 +178,18 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
 TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {
   testing::ScopedTempDir dir;
   const std::vector<std::string> removed = {
-      ".B-60.tex.12-0.tmp", ".B-29.tex.12-1.tmp", ".errorlog.zvk.12-1.tmp",
-      "Temp/.mage1.zvk.12-3.tmp", "Temp/.clerc8.zvk.12-3.tmp",
-      "Temp/.merge18.zvk.12-7.tmp", "Temp/.sorted.zvk.12-8.tmp",
-      "Temp/.full_c.zvk.12-9.tmp", "Temp/.mage_u.zvk.12-9.tmp",
-      "Temp/.spill.12-4.tmp",
-      "html/.MCLSAB.htm.12-5.tmp", "html/.MCLS-001.htm.12-5.tmp",
-      "html/.PCLSPR.htm.12-5.tmp", "html/.PCLS-016.htm.12-5.tmp",
+      ".B-60.tex.12-0.tmp",           ".B-29.tex.12-1.tmp",
+      ".errorlog.zvk.12-1.tmp",       "Temp/.mage1.zvk.12-3.tmp",
+      "Temp/.clerc8.zvk.12-3.tmp",    "Temp/.merge18.zvk.12-7.tmp",
+      "Temp/.sorted.zvk.12-8.tmp",    "Temp/.full_c.zvk.12-9.tmp",
+      "Temp/.mage_u.zvk.12-9.tmp",    "Temp/.spill.12-4.tmp",
+      "html/.MCLSAB.htm.12-5.tmp",    "html/.MCLS-001.htm.12-5.tmp",
+      "html/.PCLSPR.htm.12-5.tmp",    "html/.PCLS-016.htm.12-5.tmp",
       "html/.MCLS\xC4X.htm.12-5.tmp",  // a code of any byte
-      "html/.Mindex2.htm.12-6.tmp", "html/.Mindex3.htm.12-6.tmp",
-      "html/.Pindex2.htm.12-6.tmp", "html/.Pindex3.htm.12-6.tmp",
-      "html/.Aindex2.htm.12-6.tmp",
-      "input/.b-29.zvk.12-4.tmp", "input/.B-29.ZVK.12-7.tmp"};
+      "html/.Mindex2.htm.12-6.tmp",   "html/.Mindex3.htm.12-6.tmp",
+      "html/.Pindex2.htm.12-6.tmp",   "html/.Pindex3.htm.12-6.tmp",
+      "html/.Aindex2.htm.12-6.tmp",   "input/.b-29.zvk.12-4.tmp",
+      "input/.B-29.ZVK.12-7.tmp"};
   const std::vector<std::string> kept = {
       ".B-61.tex.12-0.tmp",   // no file of the root
       ".mage1.zvk.12-1.tmp",  // a work file, but not in temp/
@@ -326,8 +326,9 @@ TEST(FileSetTest, CheckOutputsFindsWhatCannotBeReplaced) {
        "B-29.tex" + not_regular},
   };
   const std::vector<std::string> outputs = {
-      "B-60.tex", "B-29.tex", "temp/sorted.zvk", "html/Mindex2.htm",
-      "html/Aindex2.htm", "html/MCLS-001.htm", "html/MCLSAB.htm"};
+      "B-60.tex",         "B-29.tex",         "temp/sorted.zvk",
+      "html/Mindex2.htm", "html/Aindex2.htm", "html/MCLS-001.htm",
+      "html/MCLSAB.htm"};
   for (const Case& c : cases) {
     testing::ScopedTempDir dir;
     testing::MakeDirs(dir / "html");

@@ -50,8 +50,9 @@ void SpillFile::Open() {
     }
     if (i == 0) first_error = created.error;
   }
-  throw TemporaryFault(host_folders_.empty() ? std::string_view(".")
-                                            : std::string_view(host_folders_[0]),
+  throw TemporaryFault(host_folders_.empty()
+                           ? std::string_view(".")
+                           : std::string_view(host_folders_[0]),
                        first_error);
 }
 

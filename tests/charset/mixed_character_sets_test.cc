@@ -87,8 +87,8 @@ std::string Report(const CheckedFile& file, size_t line_number,
 // 8-bit data: each of the seven characters, in every file, is reported at
 // its first line (the second line that holds it is not); the run completes
 // as without them and counts one fault per file for --strict. The report
-// shows the line's bytes as ISO-8859-1, so the second byte of a UTF-8 "\xC3\x84"
-// (0x84, a C1 control there) as its hex code: "\xC3\x83<84>".
+// shows the line's bytes as ISO-8859-1, so the second byte of a UTF-8
+// "\xC3\x84" (0x84, a C1 control there) as its hex code: "\xC3\x83<84>".
 TEST(MixedCharacterSetRunTest, EverySpecialCharacterInEveryFile) {
   const char* const kSecondBytes[] = {"\xA4", "\xB6", "\xBC", "\x9F",
                                       "\x84", "\x96", "\x9C"};
@@ -120,12 +120,12 @@ TEST(MixedCharacterSetRunTest, Utf8LetterInIso88591ShowsItsControlByteAsHex) {
   const size_t number = Append(root, "b-29.zvk", {"; \xC3\x84hren"});
   const testing::RunResult result = testing::RunFolianto(root);
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(testing::CharacterSetReports(result.out),
-            std::vector<std::string>{
-                "     ?Zeichensatzfehler in b-29.zvk (Z." +
-                LineNumberField(number) +
-                "): UTF-8-Zeichen, aber germcase.zvk ist nicht in UTF-8: ; "
-                "\xC3\x83<84>hren"});
+  EXPECT_EQ(
+      testing::CharacterSetReports(result.out),
+      std::vector<std::string>{
+          "     ?Zeichensatzfehler in b-29.zvk (Z." + LineNumberField(number) +
+          "): UTF-8-Zeichen, aber germcase.zvk ist nicht in UTF-8: ; "
+          "\xC3\x83<84>hren"});
 }
 
 // Lines that come close but hold none of the seven: other letters behind

@@ -1139,8 +1139,8 @@ std::vector<FileFaultCase> FileFaultCases() {
        {""}},
       // A page that a definition line adds is checked as well.
       {"folder at the page of a school that a definition line adds",
-       {Write("input/b-29.zvk", " : Ill Illusion ***\r\n" +
-                                    BaseFile("input/b-29.zvk")),
+       {Write("input/b-29.zvk",
+              " : Ill Illusion ***\r\n" + BaseFile("input/b-29.zvk")),
         Folder("html/MCLS-004.htm")},
        "Folianto: Datei {root}/html/MCLS-004.htm" + not_regular,
        {""}},

@@ -1,8 +1,8 @@
 // A write that fails part-way through a run: the run ends with a file fault,
 // the file it was writing is left as it was, and no temporary file remains.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -67,9 +67,8 @@ ChildResult RunAsUser(const std::string& root, std::vector<std::string> args) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe_fds[0]);
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
-         ::setuid(65534) != 0)) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 ||
+                             ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
       ::_exit(126);
     }
     ProcessEnvironment env;
@@ -208,9 +207,8 @@ TEST(WriteFailureTest, WriteProtectedFolderIsNamedForItsTemporary) {
     // Every folder and file may be written by anyone, save the one folder.
     ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      ASSERT_EQ(::chmod(entry.path().c_str(),
-                        entry.is_directory() ? 0777 : 0666),
-                0);
+      ASSERT_EQ(
+          ::chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666), 0);
     }
     if (std::string(c.folder) == "html") {
       ASSERT_EQ(testing::RunFolianto(root).status, 0);
@@ -219,12 +217,11 @@ TEST(WriteFailureTest, WriteProtectedFolderIsNamedForItsTemporary) {
       }
     }
     const std::string source = testing::ReadFile(root + "/input/b-29.zvk");
-    const std::string last_line = source.substr(
-        source.rfind('\n', source.size() - 2) + 1);
+    const std::string last_line =
+        source.substr(source.rfind('\n', source.size() - 2) + 1);
     // The last spell line again in front of the first one: out of order.
     testing::WriteFile(root + "/input/b-29.zvk", last_line + source);
-    const std::string folder =
-        *c.folder == '\0' ? root : root + "/" + c.folder;
+    const std::string folder = *c.folder == '\0' ? root : root + "/" + c.folder;
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     const ChildResult result = RunAsUser(root, c.args);
     ::chmod(folder.c_str(), 0777);
