@@ -39,21 +39,31 @@ for output in B-60.tex B-29.tex html/Mindex2.htm; do
   [ -s "$work/compendium/$output" ] || { echo "no $output"; exit 1; }
 done
 
-# The page's examples of --check and --sort, run as it shows them on a copy
-# with the spell it adds: every line of their output as the page has it.
+# The page's example of --sort, run as it shows it on a copy with the spell
+# it adds: that line is out of place for --check, and the sort prints every
+# line as the page has it and leaves the index source in order.
 example=$work/sort-example
 cp -R "$source_dir/examples/compendium" "$example"
 sed -i '227a\ 2 M......-.. Nebelschleier@41\r' "$example/input/b-29.zvk"
-page_lines=$(groff -man -Tutf8 -P-c -P-b -P-u "$source_dir/doc/folianto.1" 2>/dev/null |
-  sed -n 's/^ *//; /Nebelschleier\|Zeile verschoben/p')
 status=0
 "$work/prefix/bin/folianto" --check -C "$example" >"$work/sort-example.txt" 2>&1 || status=$?
-"$work/prefix/bin/folianto" --sort -C "$example" >>"$work/sort-example.txt" 2>&1 || true
-run_lines=$(sed "s|^$example/|/tmp/compendium/|" "$work/sort-example.txt")
-if [ "$page_lines" != "$run_lines" ] || [ $status != 3 ]; then
-  echo "the page's --check and --sort example is not what the program prints (--check status $status):"
+if [ $status != 3 ] || ! grep -q "^$example/input/b-29.zvk:228: Fehler: Sortierung: .Nebelschleier" "$work/sort-example.txt"; then
+  echo "the page's new spell is not out of place (--check status $status):"
+  cat "$work/sort-example.txt"
+  exit 1
+fi
+page_lines=$(groff -man -Tutf8 -P-c -P-b -P-u "$source_dir/doc/folianto.1" 2>/dev/null |
+  sed -n 's/^ *//; /Nebelschleier\|Zeile verschoben/p')
+run_lines=$("$work/prefix/bin/folianto" --sort -C "$example" 2>&1 | sed "s|^$example/|/tmp/compendium/|")
+if [ "$page_lines" != "$run_lines" ]; then
+  echo "the page's --sort example is not what the program prints:"
   diff <(echo "$page_lines") <(echo "$run_lines")
   exit 1
 fi
-"$work/prefix/bin/folianto" --check -C "$example" || { echo "the sorted example does not check clean"; exit 1; }
+if ! "$work/prefix/bin/folianto" --check -C "$example" >"$work/sort-example.txt" 2>&1 ||
+    grep -q 'Sortierung' "$work/sort-example.txt"; then
+  echo "the sorted example is not in order:"
+  cat "$work/sort-example.txt"
+  exit 1
+fi
 echo "man page renders without warning; installed program ran the example and the page's sort example"
