@@ -14,6 +14,7 @@
 #include "html/class_index.h"
 #include "io/console.h"
 #include "io/data_fault.h"
+#include "io/file_fault.h"
 #include "io/file_set.h"
 #include "io/line_reader.h"
 #include "latex/school_index.h"
@@ -266,13 +267,14 @@ void CheckIndexTemplate(LineReader& reader, std::string_view location,
 
 }  // namespace
 
-bool RunCheck(const FileSet& files, Console& console) {
+CheckOutcome RunCheck(const FileSet& files, Console& console) {
   // The check before writing: the folders, then every input opened once,
   // in the order of the list, so that of several missing inputs the first
   // is named, then the outputs that are known before a run, none of which
-  // may be a link. Each input is read through this descriptor alone.
+  // may be a link. Each input is read through that descriptor alone.
   files.CheckCompendiumFolders();
   const std::vector<std::string> inputs = files.Inputs();
+  for (const std::string& location : inputs) files.OpenInput(location);
   std::vector<LineReader> readers;
   readers.reserve(inputs.size());
   for (const std::string& location : inputs) {
@@ -310,7 +312,13 @@ bool RunCheck(const FileSet& files, Console& console) {
     }
   }
 
-  return report.found_fault();
+  // A report of two versions of an input is no report of either.
+  if (const std::optional<std::string> changed = files.ChangedInput()) {
+    report.Print(report.FileOf(*changed), 1, false,
+                 {Piece{false, kChangedDuringRun}});
+    return CheckOutcome::kInputChanged;
+  }
+  return report.found_fault() ? CheckOutcome::kFaults : CheckOutcome::kClean;
 }
 
 }  // namespace folianto

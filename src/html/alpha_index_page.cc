@@ -118,7 +118,7 @@ void MakeAlphaIndexPage(const FileSet& files, Console& console,
                         std::string_view sorted_list, const CaseTable& cases,
                         const LabelPages& labels,
                         std::string_view doc_version) {
-  if (!files.HasEntry(FileSet::kAlphaIndexTemplate)) return;
+  if (!files.HasInput(FileSet::kAlphaIndexTemplate)) return;
   console.PrintLine(
       "Bilde alphabetischen Index f\x81r das Netz (Datei Aindex2.htm).");
   LineReader index_template =

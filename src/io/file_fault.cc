@@ -36,7 +36,7 @@ FileFault SymbolicLinkFault(std::string_view path) {
 }
 
 FileFault ChangedDuringRunFault(std::string_view path) {
-  return MakePathFault(kFile, path, " wurde w\x84hrend des Laufs ge\x84ndert");
+  return MakePathFault(kFile, path, " " + std::string(kChangedDuringRun));
 }
 
 std::string ErrnoReason(int error_number) {

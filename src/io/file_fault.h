@@ -62,8 +62,11 @@ FileFault MakeFileFault(std::string_view what, std::string_view path,
 // writes through no link and never replaces one.
 FileFault SymbolicLinkFault(std::string_view path);
 
-// The fault of a file in place at `path` that another program changed
-// while the run compared with it.
+// The fault of a file at `path` that another program changed during the
+// run: an input read in two versions, or a file in place that the run
+// compared with. kChangedDuringRun is its text behind the path.
+inline constexpr std::string_view kChangedDuringRun =
+    "wurde w\x84hrend des Laufs ge\x84ndert";
 FileFault ChangedDuringRunFault(std::string_view path);
 
 // Why a system call failed, for `error_number` as errno gives it: a German

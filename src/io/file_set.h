@@ -13,12 +13,14 @@
 #ifndef FOLIANTO_IO_FILE_SET_H_
 #define FOLIANTO_IO_FILE_SET_H_
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io/atomic_file.h"
+#include "io/input_files.h"
 #include "io/line_reader.h"
 #include "io/spill_file.h"
 
@@ -75,14 +77,38 @@ class FileSet {
   static constexpr std::string_view kFolders[] = {"input", "temp", "html"};
 
   // Files that Create() replaces are closed for the last time by `closer`
-  // when one is given; it must outlive every file created.
-  explicit FileSet(std::string root, ReplacedFileCloser* closer = nullptr);
+  // when one is given; it must outlive every file created. With `inputs`,
+  // the inputs that the check before writing (or OpenInput) opens are held
+  // there, every later read of one goes through its descriptor, and no
+  // file created replaces its target once one of them has changed; it must
+  // outlive the FileSet and every file created.
+  explicit FileSet(std::string root, ReplacedFileCloser* closer = nullptr,
+                   InputFiles* inputs = nullptr);
 
   // Opens an existing file: an input, or a work file when it lies in
-  // temp/ (io/line_reader.h tells the difference). Throws FileFault when a
-  // folder or the file is missing or ambiguous, or the file cannot be
-  // opened.
+  // temp/ (io/line_reader.h tells the difference). An input held open is
+  // read through a new descriptor of that open file, from its start, and
+  // is not looked up by name again. Throws FileFault when a folder or the
+  // file is missing or ambiguous, or the file cannot be opened.
   LineReader OpenForReading(std::string_view location) const;
+
+  // Opens the input at `location` once and holds it (without held inputs:
+  // checks that it could be opened). Throws FileFault, as OpenForReading
+  // would, unless it is a regular file (a symbolic link to one counts)
+  // that can be opened for reading.
+  void OpenInput(std::string_view location) const;
+
+  // Whether the run reads `location`: with held inputs, whether it is
+  // among them; without, whether its folder has an entry of its name.
+  bool HasInput(std::string_view location) const;
+
+  // Throws FileFault ("... wurde w\x84hrend des Laufs ge\x84ndert") when a
+  // held input changed in place since it was opened.
+  void CheckInputsUnchanged() const;
+
+  // The location of the first held input that changed in place since it
+  // was opened; nothing when none did (or no inputs are held).
+  std::optional<std::string> ChangedInput() const;
 
   // Starts a new file at `location`, which is created with the spelling
   // given; an existing entry of another letter case is replaced by it.
@@ -145,17 +171,12 @@ class FileSet {
   // Aindex2.htm when its template is an input.
   std::vector<std::string> KnownOutputs() const;
 
-  // The check before writing, for a root that holds its folders: throws
-  // FileFault unless every one of Inputs() is a regular file (a symbolic
-  // link to one counts) that can be opened for reading, and no entry that
-  // one of KnownOutputs() names, in any letter case, is a symbolic link
-  // (the program replaces no link). The first that fails is named.
+  // The check before writing, for a root that holds its folders: opens
+  // every one of Inputs() (OpenInput), in their order, and throws
+  // FileFault when an entry that one of KnownOutputs() names, in any
+  // letter case, is a symbolic link (the program replaces no link). The
+  // first that fails is named.
   void CheckBeforeWriting() const;
-
-  // Throws FileFault, as OpenForReading would, unless `location` is an
-  // existing regular file (a symbolic link to one counts) that can be
-  // opened for reading.
-  void CheckReadable(std::string_view location) const;
 
   // Throws FileFault when an entry that `location` names in any letter case
   // is a symbolic link.
@@ -201,6 +222,7 @@ class FileSet {
 
   std::string root_;
   ReplacedFileCloser* closer_;
+  InputFiles* inputs_;
 };
 
 }  // namespace folianto
