@@ -128,7 +128,7 @@ class ChangedInputTest : public ::testing::Test {
 
   // A root of version 1 without outputs.
   static std::string FreshRoot(const std::string& name) {
-    const std::string root = *dir_ / name;
+    std::string root = *dir_ / name;
     testing::CopyTree(*dir_ / "generated", root);
     testing::WriteFile(root + "/input/b-29.zvk", source_[1]);
     return root;
@@ -254,7 +254,7 @@ std::string ReversedSource(int count) {
 
 std::string SortRoot(const testing::ScopedTempDir& dir,
                      const std::string& source) {
-  const std::string root = dir / "root";
+  std::string root = dir / "root";
   testing::CopyCompendium(testing::SourceDir() + "/tests/fixtures/check/root",
                           root);
   testing::WriteFile(root + "/input/b-29.zvk", source);
