@@ -199,6 +199,37 @@ TEST_F(ChangedInputTest, RunReadsOneVersionOfTheIndexSource) {
   }
 }
 
+// A rerun whose outputs are all in place replaces none of them, so only
+// the look at the end of the run finds an input changed in place: a note
+// appended to the index source reaches no output, and still the run ends
+// with the file fault, its outputs as they were. Saved by rename instead,
+// the note is not seen at all.
+TEST_F(ChangedInputTest, ChangeThatReachesNoOutputIsFoundAtTheEnd) {
+  for (Save save : {Save::kByRename, Save::kInPlace}) {
+    const bool in_place = save == Save::kInPlace;
+    SCOPED_TRACE(in_place ? "in place" : "by rename");
+    const std::string root = *dir_ / (in_place ? "rerun-p" : "rerun-r");
+    testing::CopyTree(*dir_ / "reference1", root);
+    ChildSetup held;
+    held.console = ChildSetup::Console::kHeldPipe;
+    ChildRun child(root, held);
+    ASSERT_TRUE(HoldAt(child, "?Zeilenfehler")) << child.ReadConsole();
+    SaveIndexSource(root, source_[1] + "% Notiz\r\n", save);
+    const ChildResult result = child.Wait();
+    if (in_place) {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, "Folianto: Datei " + root +
+                                "/input/b-29.zvk wurde w\xC3\xA4hrend des "
+                                "Laufs ge\xC3\xA4ndert\n");
+    } else {
+      EXPECT_EQ(result.status, 0) << result.err;
+    }
+    EXPECT_TRUE(Outputs(root) == outputs_[1]);
+    EXPECT_EQ(testing::TemporaryFilesBelow(root), std::vector<std::string>{});
+    fs::remove_all(root);
+  }
+}
+
 // --check held in its report: a save by rename leaves the report of the
 // file it opened, whole; a change in place ends the report with the file
 // fault as a line of that file, status 1.
