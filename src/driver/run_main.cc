@@ -112,8 +112,8 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
     InputFiles inputs;
     const FileSet files(options.root, nullptr, &inputs);
     CheckOutcome outcome = CheckOutcome::kClean;
-    const int status = RunPhases(
-        [&] { outcome = RunCheck(files, console); }, console, err);
+    const int status =
+        RunPhases([&] { outcome = RunCheck(files, console); }, console, err);
     if (status != kExitDone) return status;
     switch (outcome) {
       case CheckOutcome::kClean:

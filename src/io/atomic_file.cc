@@ -25,8 +25,7 @@ constexpr size_t kComparePiece = 1 << 16;
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
                        std::vector<std::string> stale_paths, size_t buffer_size,
-                       ReplacedFileCloser* closer,
-                       const InputFiles* inputs)
+                       ReplacedFileCloser* closer, const InputFiles* inputs)
     : BufferedWriter(buffer_size),
       target_path_(std::move(target_host_path)),
       display_path_(std::move(display_path)),

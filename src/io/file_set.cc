@@ -313,8 +313,7 @@ void FileSet::OpenInput(std::string_view location) const {
   }
   if (inputs_->Holds(location)) return;
   Resolved resolved = Resolve(location, /*must_exist=*/true);
-  inputs_->Open(location, resolved.host_path,
-                std::move(resolved.display_path));
+  inputs_->Open(location, resolved.host_path, std::move(resolved.display_path));
 }
 
 bool FileSet::HasInput(std::string_view location) const {
