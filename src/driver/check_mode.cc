@@ -265,29 +265,13 @@ void CheckIndexTemplate(LineReader& reader, std::string_view location,
   if (!placeholder) report.Report(MissingPlaceholderFault(location));
 }
 
-}  // namespace
-
-CheckOutcome RunCheck(const FileSet& files, Console& console) {
-  // The check before writing: the folders, then every input opened once,
-  // in the order of the list, so that of several missing inputs the first
-  // is named, then the outputs that are known before a run, none of which
-  // may be a link. Each input is read through that descriptor alone.
-  files.CheckCompendiumFolders();
-  const std::vector<std::string> inputs = files.Inputs();
-  for (const std::string& location : inputs) files.OpenInput(location);
-  std::vector<LineReader> readers;
-  readers.reserve(inputs.size());
-  for (const std::string& location : inputs) {
-    readers.push_back(files.OpenForReading(location));
-  }
-  for (const std::string& output : files.KnownOutputs()) {
-    files.CheckNotALink(output);
-  }
-
-  // Data is shown as the case table says once it is read; the case file's
-  // own fault shows none. The case file and the auxiliary file come first
-  // in the list: the tables of the other checks.
-  CheckReport report(inputs, readers, console);
+// Every check of every input, in the order of the list. Data is shown as
+// the case table says once it is read; the case file's own fault shows
+// none. The case file and the auxiliary file come first in the list: the
+// tables of the other checks.
+void CheckInputs(const std::vector<std::string>& inputs,
+                 std::vector<LineReader>& readers, CheckReport& report,
+                 Console& console) {
   const CaseTable cases =
       ReadCaseTable(readers[report.FileOf(FileSet::kCaseFile)], report);
   console.SetDataCharacters(ConsoleCharacters(cases));
@@ -310,6 +294,35 @@ CheckOutcome RunCheck(const FileSet& files, Console& console) {
     } else {
       CheckCharactersOnly(reader, location, utf8, report);
     }
+  }
+}
+
+}  // namespace
+
+CheckOutcome RunCheck(const FileSet& files, Console& console) {
+  // The check before writing: the folders, then every input opened once,
+  // in the order of the list, so that of several missing inputs the first
+  // is named, then the outputs that are known before a run, none of which
+  // may be a link. Each input is read through that descriptor alone.
+  files.CheckCompendiumFolders();
+  const std::vector<std::string> inputs = files.Inputs();
+  for (const std::string& location : inputs) files.OpenInput(location);
+  std::vector<LineReader> readers;
+  readers.reserve(inputs.size());
+  for (const std::string& location : inputs) {
+    readers.push_back(files.OpenForReading(location));
+  }
+  for (const std::string& output : files.KnownOutputs()) {
+    files.CheckNotALink(output);
+  }
+
+  CheckReport report(inputs, readers, console);
+  try {
+    CheckInputs(inputs, readers, report, console);
+  } catch (const FileFault&) {
+    // A read that failed because an input was cut short in place is named
+    // for its cause.
+    if (!files.ChangedInput().has_value()) throw;
   }
 
   // A report of two versions of an input is no report of either.

@@ -156,10 +156,17 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   const FileSet files(options.root, &closer, &inputs);
   const int status = RunPhases(
       [&] {
-        if (options.mode == Mode::kSort) {
-          RunSort(files, console);
-        } else {
-          RunDriver(files, console, settings);
+        try {
+          if (options.mode == Mode::kSort) {
+            RunSort(files, console);
+          } else {
+            RunDriver(files, console, settings);
+          }
+        } catch (const FileFault&) {
+          // A read that failed because an input was cut short in place is
+          // named for its cause.
+          files.CheckInputsUnchanged();
+          throw;
         }
       },
       console, err);

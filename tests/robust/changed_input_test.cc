@@ -304,11 +304,14 @@ TEST(ChangedSortTest, SortHeldInItsReportReplacesNothingItDidNotRead) {
     const char* what;
     int signal;  // or 0
     std::optional<Save> save;
+    std::string saved;
   } cases[] = {
-      {"SIGTERM", SIGTERM, std::nullopt},
-      {"SIGINT", SIGINT, std::nullopt},
-      {"changed in place", 0, Save::kInPlace},
-      {"saved by rename", 0, Save::kByRename},
+      {"SIGTERM", SIGTERM, std::nullopt, ""},
+      {"SIGINT", SIGINT, std::nullopt, ""},
+      {"changed in place", 0, Save::kInPlace, saved},
+      // The names it still prints are read where they stood.
+      {"emptied in place", 0, Save::kInPlace, ""},
+      {"saved by rename", 0, Save::kByRename, saved},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,7 +325,7 @@ TEST(ChangedSortTest, SortHeldInItsReportReplacesNothingItDidNotRead) {
     ChildRun child(root, held);
     ASSERT_TRUE(HoldAt(child, "-> vor Zeile")) << child.ReadConsole();
     if (c.signal != 0) child.Signal(c.signal);
-    if (c.save.has_value()) SaveIndexSource(root, saved, *c.save);
+    if (c.save.has_value()) SaveIndexSource(root, c.saved, *c.save);
     const ChildResult result = child.Wait();
     ASSERT_FALSE(result.timed_out);
     EXPECT_EQ(testing::TemporaryFilesBelow(root), std::vector<std::string>{});
@@ -337,7 +340,7 @@ TEST(ChangedSortTest, SortHeldInItsReportReplacesNothingItDidNotRead) {
       EXPECT_EQ(result.err,
                 "Folianto: Datei " + path +
                     " wurde w\xC3\xA4hrend des Laufs ge\xC3\xA4ndert\n");
-      EXPECT_EQ(testing::ReadFile(path), saved);
+      EXPECT_EQ(testing::ReadFile(path), c.saved);
     }
   }
 }
