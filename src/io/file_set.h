@@ -1,8 +1,9 @@
 // Every file location of the program, and their mapping onto the host:
-// FileSet opens inputs and work files and starts outputs and spill files;
-// it holds the list of a run's inputs and of the outputs whose names are
-// known before it, the check before writing, and the sweep of the
-// temporary files that earlier runs left.
+// FileSet opens inputs (each once, when a run holds them:
+// io/input_files.h) and work files and starts outputs and spill files; it
+// holds the list of a run's inputs and of the outputs whose names are known
+// before it, the check before writing, and the sweep of the temporary
+// files that earlier runs left.
 //
 // All locations lie below the compendium root (the current folder or the
 // folder of -C). Each location is written as the program creates it, with

@@ -52,12 +52,8 @@ std::optional<std::string> InputFiles::FirstChanged() const {
 
 void InputFiles::CheckUnchanged() const {
   if (const std::optional<std::string> changed = FirstChanged()) {
-    throw ChangedDuringRunFault(DisplayPath(*changed));
+    throw ChangedDuringRunFault(Find(*changed)->display_path);
   }
-}
-
-const std::string& InputFiles::DisplayPath(std::string_view location) const {
-  return Find(location)->display_path;
 }
 
 }  // namespace folianto

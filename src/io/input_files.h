@@ -54,9 +54,6 @@ class InputFiles {
   // is one.
   void CheckUnchanged() const;
 
-  // How the input at `location`, which must be open, is named in messages.
-  const std::string& DisplayPath(std::string_view location) const;
-
  private:
   struct Input {
     std::string location;
