@@ -12,6 +12,7 @@
 #include "check/check_and_split.h"
 #include "check/source_order.h"
 #include "html/class_index.h"
+#include "html/html_pages.h"
 #include "io/console.h"
 #include "io/data_fault.h"
 #include "io/file_fault.h"
@@ -83,7 +84,7 @@ class CheckReport : public DataFaultSink {
   // fault of the whole file (line 0).
   void Print(size_t file, int64_t line, bool warning,
              std::initializer_list<Piece> pieces) {
-    out_.PrintVerbatim(readers_[file].display_path());
+    out_.PrintPath(readers_[file].display_path());
     if (line > 0) {
       out_.Print(":");
       out_.Print(std::to_string(line));
@@ -265,6 +266,40 @@ void CheckIndexTemplate(LineReader& reader, std::string_view location,
   if (!placeholder) report.Report(MissingPlaceholderFault(location));
 }
 
+// Takes no report: the faults of a read that only looks ahead.
+class DiscardedFaults : public DataFaultSink {
+ public:
+  void Report(const DataFault& /*fault*/) override {}
+};
+
+// The pages whose names the tables give are outputs as well, checked as
+// the others before the report: the case table's character set cuts their
+// class codes, the definition lines count the school and sphere pages.
+// The faults of these files are reported later, in their place; every
+// reader used is rewound.
+void CheckTablePages(const FileSet& files,
+                     const std::vector<std::string>& inputs,
+                     std::vector<LineReader>& readers) {
+  const auto reader_of = [&](std::string_view location) -> LineReader& {
+    return readers[static_cast<size_t>(
+        std::find(inputs.begin(), inputs.end(), location) - inputs.begin())];
+  };
+  DiscardedFaults discarded;
+  LineReader& case_file = reader_of(FileSet::kCaseFile);
+  const CaseTable cases = ReadCaseTable(case_file, discarded);
+  case_file.Rewind();
+  LineReader& source = reader_of(FileSet::kIndexSource);
+  const Definitions definitions = ReadDefinitions(source, cases.charset);
+  source.Rewind();
+  LineReader& wizard_class_defs = reader_of(FileSet::kWizardClassDefs);
+  LineReader& priest_class_defs = reader_of(FileSet::kPriestClassDefs);
+  const std::vector<std::string> pages = TablePageLocations(
+      wizard_class_defs, priest_class_defs, definitions, cases.charset);
+  wizard_class_defs.Rewind();
+  priest_class_defs.Rewind();
+  files.CheckOutputs(pages);
+}
+
 // Every check of every input, in the order of the list. Data is shown as
 // the case table says once it is read; the case file's own fault shows
 // none. The case file and the auxiliary file come first in the list: the
@@ -302,8 +337,9 @@ void CheckInputs(const std::vector<std::string>& inputs,
 CheckOutcome RunCheck(const FileSet& files, Console& console) {
   // The check before writing: the folders, then every input opened once,
   // in the order of the list, so that of several missing inputs the first
-  // is named, then the outputs that are known before a run, none of which
-  // may be a link. Each input is read through that descriptor alone.
+  // is named, then the outputs, those known before a run and the pages
+  // that the tables name, none of which may be present twice, a link or no
+  // regular file. Each input is read through that descriptor alone.
   files.CheckCompendiumFolders();
   const std::vector<std::string> inputs = files.Inputs();
   for (const std::string& location : inputs) files.OpenInput(location);
@@ -312,9 +348,8 @@ CheckOutcome RunCheck(const FileSet& files, Console& console) {
   for (const std::string& location : inputs) {
     readers.push_back(files.OpenForReading(location));
   }
-  for (const std::string& output : files.KnownOutputs()) {
-    files.CheckNotALink(output);
-  }
+  files.CheckOutputs(files.KnownOutputs());
+  CheckTablePages(files, inputs, readers);
 
   CheckReport report(inputs, readers, console);
   try {
