@@ -94,9 +94,10 @@ TEST(HostileNamesTest, NoNameBreaksAPage) {
   // No element or attribute from the data, and no "<" or bare "&" in the
   // text of any page.
   const std::set<std::string> allowed = AllowedTags(root, pages);
+  const std::string html = root + "/html/";
   std::map<std::string, std::string> bytes;
   for (const std::string& page : pages) {
-    bytes[page] = testing::ReadFile(root + "/html/" + page);
+    bytes[page] = testing::ReadFile(html + page);
     const testing::HtmlScan scan = testing::ScanHtml(bytes[page]);
     EXPECT_EQ(scan.faults, std::vector<std::string>()) << page;
     for (const std::string& tag : scan.tags) {
