@@ -43,23 +43,23 @@ size_t CharacterReferenceLength(std::string_view text) {
 }
 
 void AppendHtmlText(std::string_view text, std::string& out) {
-  constexpr std::string_view kSpecial = "<>&";
-  size_t done = 0;
-  for (size_t at = text.find_first_of(kSpecial); at != std::string_view::npos;
-       at = text.find_first_of(kSpecial, done)) {
-    out.append(text, done, at - done);
-    done = at + 1;
-    if (text[at] == '<') {
-      out.append("&lt;");
-    } else if (text[at] == '>') {
-      out.append("&gt;");
-    } else if (const size_t reference =
-                   CharacterReferenceLength(text.substr(at))) {
-      out.append(text, at, reference);
-      done = at + reference;
+  size_t done = 0;  // the text before it is in `out`
+  for (size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c != '<' && c != '>' && c != '&') continue;
+    std::string_view written;
+    if (c == '<') {
+      written = "&lt;";
+    } else if (c == '>') {
+      written = "&gt;";
+    } else if (const size_t kept = CharacterReferenceLength(text.substr(at))) {
+      at += kept - 1;  // a reference of the text stays as it is
+      continue;
     } else {
-      out.append("&amp;");
+      written = "&amp;";
     }
+    out.append(text, done, at - done).append(written);
+    done = at + 1;
   }
   out.append(text, done);
 }
