@@ -5,8 +5,8 @@
 # working tree, both ways (and the working file under git commit -a); its
 # report names the files as the repository has them; it names folianto
 # --sort for order faults only; and the entry of .pre-commit-hooks.yaml runs
-# it as the pre-commit framework does. Last a compendium at the
-# repository's top.
+# it as the pre-commit framework does. Then a linked worktree, last a
+# compendium at the repository's top.
 #   pre_commit.sh SOURCE_DIR FOLIANTO
 # Exit status 77 (a skipped test) when git is missing.
 set -euo pipefail
@@ -140,6 +140,22 @@ fi
 expect_in "$out" "Mein Buch/input/bea03.rx" "missing input"
 git reset -q
 mv "$work/bea03.rx" "Mein Buch/input/bea03.rx"
+
+# A linked worktree (where git gives the hook GIT_DIR): its own staged file
+# is checked, with the paths of the repository, while the main worktree's
+# index is clean.
+git worktree add -q "$work/linked"
+cd "$work/linked"
+cp "$repo/Mein Buch/input/a-00.aux" "Mein Buch/input/a-00.aux"
+cp "$order_faults" "Mein Buch/input/b-29.zvk"
+git add "Mein Buch/input/b-29.zvk"
+git show "HEAD:Mein Buch/input/b-29.zvk" >"Mein Buch/input/b-29.zvk"
+if out=$(git commit -q -m "falsch sortiert" 2>&1); then
+  fail "a staged order fault in a linked worktree was committed"
+fi
+expect_line "$out" "Mein Buch/input/b-29.zvk:124: Fehler: Sortierung: " "linked worktree"
+expect_in "$out" "\"folianto --sort -C 'Mein Buch'\"" "sort hint in a linked worktree"
+cd "$repo"
 
 # A compendium at the repository's top: the paths without a folder.
 top=$work/top
