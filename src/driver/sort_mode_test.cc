@@ -216,19 +216,42 @@ TEST(SortModeTest, RefusesALinkAndAWriteProtectedFile) {
   }
 }
 
+// The sweep follows the opening of the inputs: without an index source
+// the sorting ends with the file fault and removes nothing; with one it
+// removes the index source's own temporaries and keeps the others.
 TEST(SortModeTest, SweepsStaleTemporariesOfTheIndexSourceOnly) {
-  testing::ScopedTempDir root;
-  MakeRoot(root, " 1 M.-. Alpha@1\r\n");
-  testing::WriteFile(root / "input/.B-29.ZVK.4711-3.tmp", "halb");
-  testing::WriteFile(root / "input/.b-29.zvk.4711-4.tmp", "halb");
-  testing::WriteFile(root / "input/.bea02.rx.4711-5.tmp", "fremd");
-  testing::WriteFile(root / "input/.b-29.zvk.tmp", "fremd");
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_FALSE(testing::FileExists(root / "input/.B-29.ZVK.4711-3.tmp"));
-  EXPECT_FALSE(testing::FileExists(root / "input/.b-29.zvk.4711-4.tmp"));
-  EXPECT_TRUE(testing::FileExists(root / "input/.bea02.rx.4711-5.tmp"));
-  EXPECT_TRUE(testing::FileExists(root / "input/.b-29.zvk.tmp"));
+  for (const bool source_there : {true, false}) {
+    SCOPED_TRACE(source_there ? "with an index source" : "without one");
+    testing::ScopedTempDir root;
+    MakeRoot(root, " 1 M.-. Alpha@1\r\n",
+             source_there ? "b-29.zvk" : "b-29.alt");
+    const std::vector<std::string> own = {"input/.B-29.ZVK.4711-3.tmp",
+                                          "input/.b-29.zvk.4711-4.tmp"};
+    const std::vector<std::string> foreign = {"input/.bea02.rx.4711-5.tmp",
+                                              "input/.b-29.zvk.tmp"};
+    for (const auto& names : {own, foreign}) {
+      for (const std::string& name : names) {
+        testing::WriteFile(root / name, "halb");
+      }
+    }
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--sort"});
+    if (source_there) {
+      EXPECT_EQ(result.status, 0);
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
+                                "/input/b-29.zvk kann nicht ge\xC3\xB6"
+                                "ffnet werden: Datei oder Verzeichnis nicht "
+                                "vorhanden\n");
+    }
+    for (const std::string& name : own) {
+      EXPECT_EQ(testing::FileExists(root / name), !source_there) << name;
+    }
+    for (const std::string& name : foreign) {
+      EXPECT_TRUE(testing::FileExists(root / name)) << name;
+    }
+  }
 }
 
 }  // namespace
