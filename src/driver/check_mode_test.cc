@@ -102,7 +102,7 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
   const std::string source = root.path() + "/input/b-29.zvk:";
   const std::string expected =
       root.path() +
-      "/input/germcase.zvk: Fehler: 3 Zeilen, erwartet ist eine gerade Zahl "
+      "/input/germcase.zvk:1: Fehler: 3 Zeilen, erwartet ist eine gerade Zahl "
       "von mindestens zwei Zeilen\n" +
       source + "8: Fehler: Sortierung: \xC2\xBB" "Aaa\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Blitz\xC2\xAB)\n" +
       source + "9: Fehler: Zeilenfehler: kein Leerzeichen ab Spalte 4:  1 M.-.Kaputt@5\n" +
@@ -122,12 +122,15 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
       root.path() + "/input/bea02.rx:2: Fehler: weniger als sechs Kommas: <td>t!!\"*XY ,1,2(X)</td>\n" +
       root.path() + "/input/bea02.rx:3: Fehler: Klassencode ma benennt dieselbe Seite wie MA: "
                     "<td>t!!\"*ma ,1,2,3,4,5,---(Magier)</td>\n" +
+      // The class list names MA, not ma: the page of ma shows "---".
+      root.path() + "/input/bea02.rx:3: Warnung: Klassencode ma fehlt in classnam.zvk "
+                    "(die Seiten zeigen ---)\n" +
       root.path() + "/input/bea03.rx:1: Fehler: kein [ nach dem sechsten Komma: "
                     "<td>t!!\"*PR ,1,2,3,4,5,--(Priester)</td>\n" +
-      root.path() + "/input/Mindex2.zvk: Fehler: keine Zeile mit &DSNAME.\n" +
+      root.path() + "/input/Mindex2.zvk:1: Fehler: keine Zeile mit &DSNAME.\n" +
       root.path() + "/input/Aindex2.zvk:2: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber "
                     "germcase.zvk ist nicht in UTF-8: \xC3\x83\xC2\xA4\n" +
-      root.path() + "/input/Aindex2.zvk: Fehler: keine Zeile mit &DSNAME.\n";
+      root.path() + "/input/Aindex2.zvk:1: Fehler: keine Zeile mit &DSNAME.\n";
   EXPECT_TRUE(testing::SameText("check", expected, result.out));
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.err, "");

@@ -9,8 +9,8 @@
 
 #include "driver/check_mode.h"
 #include "driver/command_line.h"
-#include "driver/run_date.h"
 #include "driver/prepare_root.h"
+#include "driver/run_date.h"
 #include "driver/run_driver.h"
 #include "driver/sort_mode.h"
 #include "io/console.h"
@@ -120,8 +120,9 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   if (env.source_date_epoch.has_value()) {
     std::optional<std::string> date = DateFromEpoch(*env.source_date_epoch);
     if (!date.has_value()) {
-      err << Cp437ToUtf8("Folianto: SOURCE_DATE_EPOCH muss eine nicht "
-                         "negative ganze Zahl von Sekunden sein: \"")
+      err << Cp437ToUtf8(
+                 "Folianto: SOURCE_DATE_EPOCH muss eine nicht "
+                 "negative ganze Zahl von Sekunden sein: \"")
           << *env.source_date_epoch << "\"\n";
       return kExitUsage;
     }
@@ -142,17 +143,22 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   // Declared first, so that it closes the replaced files after the run.
   ReplacedFileCloser closer;
   const FileSet files(options.root, &closer);
+  SortOutcome sorted = SortOutcome::kDone;
   const int status = RunPhases(
       [&] {
         if (options.mode == Mode::kSort) {
-          RunSort(files, console);
+          sorted = RunSort(files, console);
         } else {
           RunDriver(files, console, settings);
         }
       },
       console, err);
   if (status != kExitDone) return status;
-  if (options.mode == Mode::kSort) return kExitDone;
+  if (options.mode == Mode::kSort) {
+    if (sorted == SortOutcome::kDone) return kExitDone;
+    err << Cp437ToUtf8(kCharacterFaultsRefusal) << '\n';
+    return kExitStrictDataFault;
+  }
   if (options.strict && console.fault_count() > 0) return kExitStrictDataFault;
   return kExitDone;
 }
