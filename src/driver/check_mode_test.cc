@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "io/line_reader.h"
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"
 
@@ -73,19 +75,20 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
                      CrLf({"\xE4\xF6\xFC\xDF\xC4\xD6\xDC", "aousAOU", "x"}));
   testing::WriteFile(root / "input/b-29.zvk",
                      WithDefinitions({
-                         " 1 M.-. Blitz@12",                // 7
-                         " 1 M.-. Aaa@13",                  // 8: order
-                         " 1 M.-.Kaputt@5",                 // 9: cut, flags
-                         " 1 m.-. Klein@5",                 // 10: kind
-                         " 2 P-. Segen@150",                // 11: page
-                         " 2 P-. Heil@t099",                // 12: order, label
-                         " 3 M.-.. Lang@20",                // 13: flags
-                         " 2 P-. Zorn@300",                 // 14
-                         " 3 M.-. Fl\xC3\xA4" "che@30",     // 15: set, order
-                         " 4 N.-. Ohne At",                 // 16: no @
-                         " 4 M@-. Vorn@3",                  // 17: @ first
-                         " 5 M.-. Marke@t012",              // 18
-                         " 5 N..- Zauberlied@t13",          // 19: label
+                         " 1 M.-. Blitz@12",  // 7
+                         " 1 M.-. Aaa@13",    // 8: order
+                         " 1 M.-.Kaputt@5",   // 9: cut, flags
+                         " 1 m.-. Klein@5",   // 10: kind
+                         " 2 P-. Segen@150",  // 11: page
+                         " 2 P-. Heil@t099",  // 12: order, label
+                         " 3 M.-.. Lang@20",  // 13: flags
+                         " 2 P-. Zorn@300",   // 14
+                         " 3 M.-. Fl\xC3\xA4"
+                         "che@30",                  // 15: set, order
+                         " 4 N.-. Ohne At",         // 16: no @
+                         " 4 M@-. Vorn@3",          // 17: @ first
+                         " 5 M.-. Marke@t012",      // 18
+                         " 5 N..- Zauberlied@t13",  // 19: label
                      }));
   testing::WriteFile(root / "input/bea02.rx",
                      CrLf({"<td>t!!\"*MA ,1,2,3,4,5,---(Magier)</td>",
@@ -96,40 +99,69 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
   testing::WriteFile(root / "input/Mindex2.zvk", CrLf({"<html>", "</html>"}));
   // The template of the alphabetical index page, when there is one, is
   // checked as the others, last of the list.
-  testing::WriteFile(root / "input/Aindex2.zvk", CrLf({"<html>", "\xC3\xA4", "</html>"}));
+  testing::WriteFile(root / "input/Aindex2.zvk",
+                     CrLf({"<html>", "\xC3\xA4", "</html>"}));
 
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--check"});
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--check"});
   const std::string source = root.path() + "/input/b-29.zvk:";
   const std::string expected =
       root.path() +
       "/input/germcase.zvk:1: Fehler: 3 Zeilen, erwartet ist eine gerade Zahl "
       "von mindestens zwei Zeilen\n" +
-      source + "8: Fehler: Sortierung: \xC2\xBB" "Aaa\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Blitz\xC2\xAB)\n" +
-      source + "9: Fehler: Zeilenfehler: kein Leerzeichen ab Spalte 4:  1 M.-.Kaputt@5\n" +
-      source + "9: Fehler: Flagfehler: Flagfeld hat nicht 3 Zeichen:  1 M.-.Kaputt@5\n" +
+      source +
+      "8: Fehler: Sortierung: \xC2\xBB"
+      "Aaa\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB"
+      "Blitz\xC2\xAB)\n" +
+      source +
+      "9: Fehler: Zeilenfehler: kein Leerzeichen ab Spalte 4:  1 "
+      "M.-.Kaputt@5\n" +
+      source +
+      "9: Fehler: Flagfehler: Flagfeld hat nicht 3 Zeichen:  1 M.-.Kaputt@5\n" +
       source + "10: Fehler: Zeilenfehler: unbekannte Art m:  1 m.-. Klein@5\n" +
-      source + "11: Fehler: Seitenzahlfehler: Segen@150\n" +
-      source + "12: Fehler: Sortierung: \xC2\xBBHeil\xC2\xAB geh\xC3\xB6rt vor Zeile 11 (\xC2\xBBSegen\xC2\xAB)\n" +
-      source + "12: Warnung: Marke t099 fehlt in a-00.aux (die HTML-Seiten zeigen Seite 0)\n" +
-      source + "13: Fehler: Flagfehler: Flagfeld hat nicht 3 Zeichen:  3 M.-.. Lang@20\n" +
-      source + "15: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber germcase.zvk ist nicht in "
-               "UTF-8:  3 M.-. Fl\xC3\x83\xC2\xA4" "che@30\n" +
+      source + "11: Fehler: Seitenzahlfehler: Segen@150\n" + source +
+      "12: Fehler: Sortierung: \xC2\xBBHeil\xC2\xAB geh\xC3\xB6rt vor Zeile 11 "
+      "(\xC2\xBBSegen\xC2\xAB)\n" +
+      source +
+      "12: Warnung: Marke t099 fehlt in a-00.aux (die HTML-Seiten zeigen Seite "
+      "0)\n" +
+      source +
+      "13: Fehler: Flagfehler: Flagfeld hat nicht 3 Zeichen:  3 M.-.. "
+      "Lang@20\n" +
+      source +
+      "15: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber germcase.zvk ist "
+      "nicht in "
+      "UTF-8:  3 M.-. Fl\xC3\x83\xC2\xA4"
+      "che@30\n" +
       // Behind the last line of level 1 it would stand under level 3's head.
-      source + "15: Fehler: Sortierung: \xC2\xBB" "Fl\xC3\x83\xC2\xA4" "che\xC2\xAB geh\xC3\xB6rt vor Zeile 13 (\xC2\xBBLang\xC2\xAB)\n" +
-      source + "16: Fehler: Zeilenfehler: kein @:  4 N.-. Ohne At\n" +
-      source + "17: Fehler: Zeilenfehler: das erste @ steht vor dem Leerzeichen:  4 M@-. Vorn@3\n" +
-      source + "19: Warnung: Marke t13 fehlt in a-00.aux (die HTML-Seiten zeigen Seite 0)\n" +
-      root.path() + "/input/bea02.rx:2: Fehler: weniger als sechs Kommas: <td>t!!\"*XY ,1,2(X)</td>\n" +
-      root.path() + "/input/bea02.rx:3: Fehler: Klassencode ma benennt dieselbe Seite wie MA: "
-                    "<td>t!!\"*ma ,1,2,3,4,5,---(Magier)</td>\n" +
+      source +
+      "15: Fehler: Sortierung: \xC2\xBB"
+      "Fl\xC3\x83\xC2\xA4"
+      "che\xC2\xAB geh\xC3\xB6rt vor Zeile 13 (\xC2\xBBLang\xC2\xAB)\n" +
+      source + "16: Fehler: Zeilenfehler: kein @:  4 N.-. Ohne At\n" + source +
+      "17: Fehler: Zeilenfehler: das erste @ steht vor dem Leerzeichen:  4 "
+      "M@-. Vorn@3\n" +
+      source +
+      "19: Warnung: Marke t13 fehlt in a-00.aux (die HTML-Seiten zeigen Seite "
+      "0)\n" +
+      root.path() +
+      "/input/bea02.rx:2: Fehler: weniger als sechs Kommas: <td>t!!\"*XY "
+      ",1,2(X)</td>\n" +
+      root.path() +
+      "/input/bea02.rx:3: Fehler: Klassencode ma benennt dieselbe Seite wie "
+      "MA: "
+      "<td>t!!\"*ma ,1,2,3,4,5,---(Magier)</td>\n" +
       // The class list names MA, not ma: the page of ma shows "---".
-      root.path() + "/input/bea02.rx:3: Warnung: Klassencode ma fehlt in classnam.zvk "
-                    "(die Seiten zeigen ---)\n" +
-      root.path() + "/input/bea03.rx:1: Fehler: kein [ nach dem sechsten Komma: "
-                    "<td>t!!\"*PR ,1,2,3,4,5,--(Priester)</td>\n" +
+      root.path() +
+      "/input/bea02.rx:3: Warnung: Klassencode ma fehlt in classnam.zvk "
+      "(die Seiten zeigen ---)\n" +
+      root.path() +
+      "/input/bea03.rx:1: Fehler: kein [ nach dem sechsten Komma: "
+      "<td>t!!\"*PR ,1,2,3,4,5,--(Priester)</td>\n" +
       root.path() + "/input/Mindex2.zvk:1: Fehler: keine Zeile mit &DSNAME.\n" +
-      root.path() + "/input/Aindex2.zvk:2: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber "
-                    "germcase.zvk ist nicht in UTF-8: \xC3\x83\xC2\xA4\n" +
+      root.path() +
+      "/input/Aindex2.zvk:2: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber "
+      "germcase.zvk ist nicht in UTF-8: \xC3\x83\xC2\xA4\n" +
       root.path() + "/input/Aindex2.zvk:1: Fehler: keine Zeile mit &DSNAME.\n";
   EXPECT_TRUE(testing::SameText("check", expected, result.out));
   EXPECT_EQ(result.status, 3);
@@ -139,10 +171,14 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
   // at their first order fault (lines 8 and 12), the other phases do not.
   const testing::RunResult run = testing::RunFolianto(root.path());
   for (const std::string text :
-       {"?Fehler in germcase.zvk: 3 Zeilen", "?Flagfehler in B-29.zvk (Z.    9)",
-        "?Flagfehler in B-29.zvk (Z.   13)", "?Seitenzahlfehler (Z.   11):  Segen@150",
-        "?Zeichensatzfehler in b-29.zvk (Z.   15)", "?Fehler in bea02.rx (Z.    2)",
-        "?Fehler in bea02.rx (Z.    3): Klassencode ma", "?Fehler in bea03.rx (Z.    1)",
+       {"?Fehler in germcase.zvk: 3 Zeilen",
+        "?Flagfehler in B-29.zvk (Z.    9)",
+        "?Flagfehler in B-29.zvk (Z.   13)",
+        "?Seitenzahlfehler (Z.   11):  Segen@150",
+        "?Zeichensatzfehler in b-29.zvk (Z.   15)",
+        "?Fehler in bea02.rx (Z.    2)",
+        "?Fehler in bea02.rx (Z.    3): Klassencode ma",
+        "?Fehler in bea03.rx (Z.    1)",
         "?Fehler in Mindex2.zvk: keine Zeile"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
@@ -153,17 +189,20 @@ TEST(CheckModeTest, CleanCompendiumPrintsNothingAndWarningsKeepStatusZero) {
   MakeRoot(root);
   testing::WriteFile(root / "input/b-29.zvk",
                      WithDefinitions({" 1 M.-. Blitz@t7", " 1 P-. Segen@t12"}));
-  const testing::RunResult clean = testing::RunFolianto(root.path(), {"--check"});
+  const testing::RunResult clean =
+      testing::RunFolianto(root.path(), {"--check"});
   EXPECT_EQ(clean.out, "");
   EXPECT_EQ(clean.status, 0);
 
-  testing::WriteFile(root / "input/b-29.zvk",
-                     WithDefinitions({" 1 M.-. Blitz@t400", " 1 P-. Segen@t12"}));
-  const testing::RunResult warned =
-      testing::RunFolianto(root.path(), {"--check", "--strict", "--color=always"});
-  EXPECT_EQ(warned.out, root.path() +
-                            "/input/b-29.zvk:7: Warnung: Marke t400 fehlt in a-00.aux "
-                            "(die HTML-Seiten zeigen Seite 0)\n");
+  testing::WriteFile(
+      root / "input/b-29.zvk",
+      WithDefinitions({" 1 M.-. Blitz@t400", " 1 P-. Segen@t12"}));
+  const testing::RunResult warned = testing::RunFolianto(
+      root.path(), {"--check", "--strict", "--color=always"});
+  EXPECT_EQ(warned.out,
+            root.path() +
+                "/input/b-29.zvk:7: Warnung: Marke t400 fehlt in a-00.aux "
+                "(die HTML-Seiten zeigen Seite 0)\n");
   EXPECT_EQ(warned.status, 0);
 }
 
@@ -185,14 +224,24 @@ TEST(CheckModeTest, GoesOnBehindOrderFaultsOfBothKinds) {
                          " 2 M.-. Omega@6",   // 15
                          " 2 M.-. Lambda@7",  // 16: behind line 13
                      }));
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--check"});
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--check"});
   const std::string source = root.path() + "/input/b-29.zvk:";
-  EXPECT_EQ(result.out,
-            source + "9: Fehler: Sortierung: \xC2\xBB" "Alpha\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n" +
-                source + "12: Fehler: Sortierung: \xC2\xBB" "Eta\xC2\xAB geh\xC3\xB6rt vor Zeile 8 (\xC2\xBBZeta\xC2\xAB)\n" +
-                source + "12: Fehler: Seitenzahlfehler: Eta@200\n" +
-                source + "14: Fehler: Sortierung: \xC2\xBB" "Chi\xC2\xAB geh\xC3\xB6rt vor Zeile 11 (\xC2\xBBGamma\xC2\xAB)\n" +
-                source + "16: Fehler: Sortierung: \xC2\xBBLambda\xC2\xAB geh\xC3\xB6rt hinter Zeile 13 (\xC2\xBBKappa\xC2\xAB)\n");
+  EXPECT_EQ(
+      result.out,
+      source +
+          "9: Fehler: Sortierung: \xC2\xBB"
+          "Alpha\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB"
+          "Beta\xC2\xAB)\n" +
+          source +
+          "12: Fehler: Sortierung: \xC2\xBB"
+          "Eta\xC2\xAB geh\xC3\xB6rt vor Zeile 8 (\xC2\xBBZeta\xC2\xAB)\n" +
+          source + "12: Fehler: Seitenzahlfehler: Eta@200\n" + source +
+          "14: Fehler: Sortierung: \xC2\xBB"
+          "Chi\xC2\xAB geh\xC3\xB6rt vor Zeile 11 (\xC2\xBBGamma\xC2\xAB)\n" +
+          source +
+          "16: Fehler: Sortierung: \xC2\xBBLambda\xC2\xAB geh\xC3\xB6rt hinter "
+          "Zeile 13 (\xC2\xBBKappa\xC2\xAB)\n");
   EXPECT_EQ(result.status, 3);
 }
 
@@ -207,12 +256,17 @@ TEST(CheckModeTest, Utf8CompendiumReportsTheSameWay) {
   std::string source = testing::ReadFile(root / "input/b-29.zvk");
   source += " 2 M.-. Kaputt\xFF@5\r\n";
   testing::WriteFile(root / "input/b-29.zvk", source);
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--check"});
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--check"});
   const std::string path = root.path() + "/input/b-29.zvk:";
   // "Äther" folds to ATHER, which "Ahorn" (AHORN) comes before.
-  EXPECT_EQ(result.out,
-            path + "10: Fehler: Sortierung: \xC2\xBB" "Ahorn\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB\xC3\x84ther\xC2\xAB)\n" +
-                path + "11: Fehler: Zeichensatzfehler: kein g\xC3\xBCltiges UTF-8:  2 M.-. Kaputt<FF>@5\n");
+  EXPECT_EQ(result.out, path +
+                            "10: Fehler: Sortierung: \xC2\xBB"
+                            "Ahorn\xC2\xAB geh\xC3\xB6rt vor Zeile 7 "
+                            "(\xC2\xBB\xC3\x84ther\xC2\xAB)\n" +
+                            path +
+                            "11: Fehler: Zeichensatzfehler: kein "
+                            "g\xC3\xBCltiges UTF-8:  2 M.-. Kaputt<FF>@5\n");
   EXPECT_EQ(result.status, 3);
 }
 
@@ -228,7 +282,8 @@ TEST(CheckModeTest, WritesNothingEvenInReadOnlyFolders) {
     ::chmod((root.path() + folder).c_str(), 0555);
   }
   const std::map<std::string, Seen> before = Snapshot(root.path());
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--check"});
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--check"});
   EXPECT_EQ(result.status, 3);
   EXPECT_NE(result.out.find("Sortierung"), std::string::npos) << result.out;
   ExpectSame(before, Snapshot(root.path()));
@@ -253,41 +308,156 @@ TEST(CheckModeTest, PathsAsTheyStandOnDisk) {
   char cwd[4096];
   ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(::chdir(parent.path().c_str()), 0);
-  const testing::RunResult result = testing::RunFolianto("Mein Kompendium", {"--check"});
+  const testing::RunResult result =
+      testing::RunFolianto("Mein Kompendium", {"--check"});
   ASSERT_EQ(::chdir(cwd), 0);
   EXPECT_EQ(result.out,
-            "Mein Kompendium/Input/B-29.ZVK:8: Fehler: Sortierung: \xC2\xBB" "Alpha\xC2\xAB "
-            "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n");
+            "Mein Kompendium/Input/B-29.ZVK:8: Fehler: Sortierung: \xC2\xBB"
+            "Alpha\xC2\xAB "
+            "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB"
+            "Beta\xC2\xAB)\n");
+}
+
+// A file fault of an input is a report line as well, at line 1 or at the
+// line it concerns, behind the reports of the inputs before it; the
+// status is that of a file fault.
+TEST(CheckModeTest, FileFaultsOfInputsAreReportLines) {
+  struct Case {
+    const char* what;
+    std::function<void(const testing::ScopedTempDir&)> spoil;
+    std::string report;  // behind the root
+  };
+  const std::string long_line(LineReader::kMaxLineLength + 1, 'x');
+  const Case cases[] = {
+      // Of several missing inputs the first of the list is named.
+      {"missing inputs",
+       [](const testing::ScopedTempDir& root) {
+         ::remove((root / "input/bea03.rx").c_str());
+         ::remove((root / "input/a-00.aux").c_str());
+       },
+       "/input/a-00.aux:1: Fehler: kann nicht ge\xC3\xB6"
+       "ffnet werden: Datei oder "
+       "Verzeichnis nicht vorhanden\n"},
+      {"a missing template",
+       [](const testing::ScopedTempDir& root) {
+         ::remove((root / "input/Mindex2.zvk").c_str());
+       },
+       "/input/Mindex2.zvk:1: Fehler: kann nicht ge\xC3\xB6"
+       "ffnet werden: Datei oder "
+       "Verzeichnis nicht vorhanden\n"},
+      {"a folder",
+       [](const testing::ScopedTempDir& root) {
+         ::remove((root / "input/header.zvk").c_str());
+         testing::MakeDirs(root / "input/header.zvk");
+       },
+       "/input/header.zvk:1: Fehler: ist keine gew\xC3\xB6hnliche Datei\n"},
+      {"an over-long line, behind the faults before it",
+       [&long_line](const testing::ScopedTempDir& root) {
+         testing::WriteFile(
+             root / "input/b-29.zvk",
+             WithDefinitions({" 1 M.-. Beta@1", " 1 M.-. Alpha@2"}));
+         testing::WriteFile(root / "input/footer.zvk",
+                            "<p>\r\n" + long_line + "\r\n");
+       },
+       "/input/b-29.zvk:8: Fehler: Sortierung: \xC2\xBB"
+       "Alpha\xC2\xAB geh\xC3\xB6rt vor "
+       "Zeile 7 (\xC2\xBB"
+       "Beta\xC2\xAB)\n" +
+           std::string("$ROOT/input/footer.zvk:2: Fehler: Zeile 2 ist "
+                       "l\xC3\xA4nger als 16 MiB\n")},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedTempDir root;
+    MakeRoot(root);
+    c.spoil(root);
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--check"});
+    std::string report = root.path() + c.report;
+    for (size_t at = report.find("$ROOT"); at != std::string::npos;
+         at = report.find("$ROOT")) {
+      report.replace(at, 5, root.path());
+    }
+    EXPECT_EQ(result.out, report) << c.what;
+    EXPECT_EQ(result.err, "") << c.what;
+    EXPECT_EQ(result.status, 1) << c.what;
+  }
+}
+
+// A file without LF is one single line: its warning comes first, and no
+// other warning of an editor's slips follows for it; its faults stay.
+TEST(CheckModeTest, FileWithCrLineEndsIsOneLine) {
+  struct Case {
+    const char* file;  // below input/
+    std::string bytes;
+    std::string report;  // behind the path of the file
+    int status;
+  };
+  const std::string warning =
+      ":1: Warnung: Zeilenenden nur CR; die Datei gilt als eine einzige "
+      "Zeile\n";
+  const Case cases[] = {
+      // Blanks behind the flag string and a tab pass without a word; the
+      // name that pdflatex cannot set does not.
+      {"b-29.zvk", " 1 M.-.  Feuer & Eis@1\r 1 M.-. Zweiter\t@2\r",
+       warning + ":1: Fehler: LaTeX: \xC2\xBB Feuer & Eis\xC2\xAB: \"&\" ohne "
+                 "\"\\\"\n",
+       3},
+      {"Pindex2.zvk", "<html>\r</html>\r",
+       warning + ":1: Fehler: keine Zeile mit &DSNAME.\n", 3},
+      // A class line whose code the class list lacks.
+      {"bea02.rx",
+       "<td>t!!\"*XZ ,1,2,3,4,5,---(X)</td>\r<td>t!!\"*MA "
+       ",1,2,3,4,5,---(Magier)</td>\r",
+       warning, 0},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedTempDir root;
+    MakeRoot(root);
+    testing::WriteFile(root / "input/b-29.zvk",
+                       WithDefinitions({" 1 M.-. Blitz@t7"}));
+    const std::string path = root / (std::string("input/") + c.file);
+    testing::WriteFile(path, c.bytes);
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--check"});
+    std::string report;
+    for (size_t start = 0; start < c.report.size();) {
+      const size_t end = c.report.find('\n', start) + 1;
+      report += path + c.report.substr(start, end - start);
+      start = end;
+    }
+    EXPECT_EQ(result.out, report) << c.file;
+    EXPECT_EQ(result.status, c.status) << c.file;
+  }
 }
 
 TEST(CheckModeTest, FileFaultsAndUsage) {
   testing::ScopedTempDir root;
   MakeRoot(root);
-  ::remove((root / "input/bea03.rx").c_str());
-  ::remove((root / "input/a-00.aux").c_str());
-  const testing::RunResult missing = testing::RunFolianto(root.path(), {"--check"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, "");
-  // Of several missing inputs the first of the list is named.
-  EXPECT_NE(missing.err.find("a-00.aux"), std::string::npos) << missing.err;
 
   testing::ScopedTempDir empty;
-  const testing::RunResult no_root = testing::RunFolianto(empty.path(), {"--check"});
+  const testing::RunResult no_root =
+      testing::RunFolianto(empty.path(), {"--check"});
   EXPECT_EQ(no_root.status, 1);
-  EXPECT_NE(no_root.err.find("ist kein Kompendium-Verzeichnis"), std::string::npos);
+  EXPECT_NE(no_root.err.find("ist kein Kompendium-Verzeichnis"),
+            std::string::npos);
 
   // An output that is a link fails the check before writing, as in a run.
   testing::ScopedTempDir linked;
   MakeRoot(linked);
   ASSERT_EQ(::symlink("elsewhere.tex", (linked / "B-60.tex").c_str()), 0);
-  const testing::RunResult link = testing::RunFolianto(linked.path(), {"--check"});
+  const testing::RunResult link =
+      testing::RunFolianto(linked.path(), {"--check"});
   EXPECT_EQ(link.status, 1);
-  EXPECT_NE(link.err.find("ist ein symbolischer Verweis"), std::string::npos) << link.err;
+  EXPECT_NE(link.err.find("ist ein symbolischer Verweis"), std::string::npos)
+      << link.err;
   EXPECT_EQ(link.out, "");
 
-  const testing::RunResult both = testing::RunFolianto(root.path(), {"--check", "--sort"});
+  const testing::RunResult both =
+      testing::RunFolianto(root.path(), {"--check", "--sort"});
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.err, "Folianto: --check und --sort schlie\xC3\x9F" "en einander aus\n");
+  EXPECT_EQ(both.err,
+            "Folianto: --check und --sort schlie\xC3\x9F"
+            "en einander aus\n");
 }
 
 }  // namespace
