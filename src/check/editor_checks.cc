@@ -1,5 +1,7 @@
 #include "check/editor_checks.h"
 
+#include <cstdint>
+
 #include "io/line_reader.h"
 #include "text/character_set.h"
 #include "text/characters.h"
@@ -109,15 +111,41 @@ std::optional<size_t> FirstTabColumn(std::string_view line,
   return charset.Count(line.substr(0, tab)) + 1;
 }
 
-std::optional<int64_t> DuplicateSpells::Take(char kind_letter,
-                                             std::string_view key,
-                                             int64_t line_number) {
-  scratch_.assign(1, kind_letter);
-  scratch_ += key;
-  const auto [found, inserted] =
-      first_lines_.try_emplace(scratch_, line_number);
-  if (inserted) return std::nullopt;
-  return found->second;
+void DuplicateSpells::Take(char kind_letter, std::string_view key,
+                           size_t sequence, size_t entry, int64_t line_number) {
+  spells_.push_back(Spell{std::hash<std::string_view>()(key), line_number,
+                          static_cast<uint32_t>(entry),
+                          static_cast<uint8_t>(sequence), kind_letter});
+}
+
+std::vector<Duplicate> DuplicateSpells::Find(
+    const std::function<std::string_view(size_t, size_t)>& key_of) const {
+  // An open hash table of the first spell of every kind letter and key,
+  // filled in file order, so that each repeat meets its first and the
+  // repeats come by line.
+  constexpr uint32_t kFree = UINT32_MAX;
+  size_t size = 1;
+  while (size < 2 * spells_.size()) size <<= 1;
+  std::vector<uint32_t> firsts(size, kFree);
+  std::vector<Duplicate> duplicates;
+  for (size_t i = 0; i < spells_.size(); ++i) {
+    const Spell& spell = spells_[i];
+    for (size_t slot = spell.hash & (size - 1);;
+         slot = (slot + 1) & (size - 1)) {
+      if (firsts[slot] == kFree) {
+        firsts[slot] = static_cast<uint32_t>(i);
+        break;
+      }
+      const Spell& first = spells_[firsts[slot]];
+      if (first.hash == spell.hash && first.kind_letter == spell.kind_letter &&
+          key_of(first.sequence, first.entry) ==
+              key_of(spell.sequence, spell.entry)) {
+        duplicates.push_back(Duplicate{spell.line, first.line});
+        break;
+      }
+    }
+  }
+  return duplicates;
 }
 
 bool HasOnlyCrLineEnds(LineReader& reader) {

@@ -6,10 +6,11 @@
 #define FOLIANTO_CHECK_EDITOR_CHECKS_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace folianto {
 
@@ -41,20 +42,38 @@ bool LooksLikeSpellLine(std::string_view line);
 std::optional<size_t> FirstTabColumn(std::string_view line,
                                      const CharacterSet& charset);
 
-// Spell lines of the same kind letter, level and folded name, the lines of
-// a sequence with equal order keys. Holds one key and a line number per
-// distinct spell.
+// A spell line that repeats an earlier one: the line and the line of the
+// first with its kind letter and key.
+struct Duplicate {
+  int64_t line;
+  int64_t first_line;
+};
+
+// Spell lines of the same kind letter (column 4), level and folded name,
+// the lines of a sequence with equal order keys. Holds a hash of the key,
+// the kind letter, the line number and where the key lies per spell line;
+// the keys themselves stay where the sequences of the order hold them.
 class DuplicateSpells {
  public:
-  // Takes the spell line `line_number` of kind letter `kind_letter` (column
-  // 4) and order key `key`; returns the line of the first spell line taken
-  // with the same kind letter and key, when there was one.
-  std::optional<int64_t> Take(char kind_letter, std::string_view key,
-                              int64_t line_number);
+  // Takes spell line `line_number` of kind letter `kind_letter` whose
+  // order key `key` is entry `entry` of sequence `sequence`.
+  void Take(char kind_letter, std::string_view key, size_t sequence,
+            size_t entry, int64_t line_number);
+
+  // Every spell line taken that repeats an earlier one, in the order they
+  // were taken (by line); `key_of(sequence, entry)` gives a key back.
+  std::vector<Duplicate> Find(
+      const std::function<std::string_view(size_t, size_t)>& key_of) const;
 
  private:
-  std::unordered_map<std::string, int64_t> first_lines_;
-  std::string scratch_;
+  struct Spell {
+    uint64_t hash;
+    int64_t line;
+    uint32_t entry;
+    uint8_t sequence;
+    char kind_letter;
+  };
+  std::vector<Spell> spells_;
 };
 
 // Whether the file open in `reader`, which must stand at its start, has

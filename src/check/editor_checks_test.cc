@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "io/line_reader.h"
 #include "tests/support/test_files.h"
@@ -120,14 +122,35 @@ TEST(FirstTabColumnTest, ColumnInCharacters) {
 }
 
 TEST(DuplicateSpellsTest, SameKindLetterAndKeyNamesTheFirstLine) {
+  // The keys of two sequences, as the order holds them, and the lines that
+  // take them: kind letter, key, sequence and line.
+  const std::vector<std::string> keys[2] = {
+      {"1SPRUNG", "1SPRUNG", "2SPRUNG", "1SPRUNGE", "1SPRUNG", "1SPRUNG",
+       "1SPRUNG"},
+      {"1SPRUNG", "1SPRUNG"}};
+  struct Line {
+    char kind_letter;
+    size_t sequence;
+    size_t entry;
+    int64_t line;
+  };
+  const Line lines[] = {
+      {'M', 0, 0, 10}, {'N', 0, 1, 11}, {'M', 0, 2, 12},
+      {'M', 0, 3, 13}, {'P', 1, 0, 14}, {'M', 0, 4, 15},
+      {'M', 0, 5, 16}, {'N', 0, 6, 17}, {'P', 1, 1, 18},
+  };
   DuplicateSpells spells;
-  EXPECT_EQ(spells.Take('M', "1SPRUNG", 10), std::nullopt);
-  EXPECT_EQ(spells.Take('N', "1SPRUNG", 11), std::nullopt);
-  EXPECT_EQ(spells.Take('M', "2SPRUNG", 12), std::nullopt);
-  EXPECT_EQ(spells.Take('M', "1SPRUNGE", 13), std::nullopt);
-  EXPECT_EQ(spells.Take('M', "1SPRUNG", 14), 10);
-  EXPECT_EQ(spells.Take('M', "1SPRUNG", 15), 10);
-  EXPECT_EQ(spells.Take('N', "1SPRUNG", 16), 11);
+  for (const Line& l : lines) {
+    spells.Take(l.kind_letter, keys[l.sequence][l.entry], l.sequence, l.entry,
+                l.line);
+  }
+  const std::vector<Duplicate> found = spells.Find(
+      [&keys](size_t s, size_t e) -> std::string_view { return keys[s][e]; });
+  const std::vector<std::pair<int64_t, int64_t>> expected = {
+      {15, 10}, {16, 10}, {17, 11}, {18, 14}};
+  std::vector<std::pair<int64_t, int64_t>> actual;
+  for (const Duplicate& d : found) actual.emplace_back(d.line, d.first_line);
+  EXPECT_EQ(actual, expected);
 }
 
 TEST(HasOnlyCrLineEndsTest, NoLfAndACrBeforeTheLastByte) {

@@ -212,13 +212,6 @@ void CheckOtherLine(size_t file, int64_t line_number, std::string_view line,
   }
 }
 
-// A spell line that repeats an earlier one (kind letter, level and folded
-// name): the line and the line of the first.
-struct Duplicate {
-  int64_t line;
-  int64_t first_line;
-};
-
 // The index source: the character set of every line, every line fault,
 // the order of both sequences, page and flag faults, the labels that
 // a-00.aux does not define, and the slips of an editor (`warnings` false
@@ -248,14 +241,17 @@ void CheckIndexSource(LineReader& source, const CaseTable& cases,
     while (source.ReadLine(line)) {
       const std::string_view key = order.Take(line, ++line_number);
       if (key.empty()) continue;
-      // A line that a pass takes has its kind letter in column 4.
+      // A line that a pass takes has its kind letter in column 4, and
+      // its key is the last of the sequence of its pass.
       const char kind_letter = line[charset.ColumnOffset(line, 4)];
-      if (std::optional<int64_t> first =
-              spells.Take(kind_letter, key, line_number)) {
-        duplicates.push_back(Duplicate{line_number, *first});
-      }
+      const size_t sequence = kind_letter == 'P' ? 1 : 0;
+      spells.Take(kind_letter, key, sequence, order.keys(sequence).size() - 1,
+                  line_number);
     }
     moves = order.FindMoves();
+    duplicates = spells.Find([&order](size_t sequence, size_t entry) {
+      return order.keys(sequence)[entry];
+    });
   }
   MoveLines move_lines(moves);
   if (!moves.empty()) {

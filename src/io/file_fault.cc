@@ -39,12 +39,15 @@ FileFault MakePathFault(std::string_view what, std::string_view path,
 
 FileFault MakeLineFault(std::string_view path, int64_t line,
                         std::string_view text) {
-  return PathFault(kFile, path, ": " + Cp437ToUtf8(text), line);
+  std::string rest = ": ";
+  rest += Cp437ToUtf8(text);
+  return PathFault(kFile, path, rest, line);
 }
 
 FileFault MakeFileFault(std::string_view what, std::string_view path,
                         std::string_view failure, std::string_view reason) {
-  std::string rest = " " + Cp437ToUtf8(failure);
+  std::string rest(1, ' ');
+  rest += Cp437ToUtf8(failure);
   rest += ": ";
   rest += reason;
   return PathFault(what, path, rest, 1);
