@@ -149,6 +149,7 @@ TEST(DuplicateSpellsTest, SameKindLetterAndKeyNamesTheFirstLine) {
   const std::vector<std::pair<int64_t, int64_t>> expected = {
       {15, 10}, {16, 10}, {17, 11}, {18, 14}};
   std::vector<std::pair<int64_t, int64_t>> actual;
+  actual.reserve(found.size());
   for (const Duplicate& d : found) actual.emplace_back(d.line, d.first_line);
   EXPECT_EQ(actual, expected);
 }

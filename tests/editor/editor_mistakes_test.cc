@@ -163,7 +163,9 @@ TEST(EditorMistakesTest, RunWritesWhatItWroteBefore) {
   if (testing::UpdateGolden()) {
     std::filesystem::remove_all(expected_dir);
     for (const auto& [name, bytes] : written) {
-      testing::WriteFile(expected_dir + "/" + name, bytes);
+      std::string path = expected_dir;
+      path.append("/").append(name);
+      testing::WriteFile(path, bytes);
     }
   }
   const Tree expected = testing::ReadTree(expected_dir);
