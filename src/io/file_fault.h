@@ -22,7 +22,8 @@ namespace folianto {
 // A fault of one file (not of a folder) also names that file apart: its
 // path as the message shows it, the rest of the message behind that path,
 // and the line of the file that it concerns (1 for the file as a whole),
-// so that a report can show it as PATH:LINE: TEXT.
+// so that a report can show it as PATH:LINE: TEXT (--check does so for its
+// inputs, on standard output).
 class FileFault : public std::runtime_error {
  public:
   explicit FileFault(const std::string& message)
