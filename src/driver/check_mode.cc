@@ -14,6 +14,7 @@
 #include "check/editor_checks.h"
 #include "check/source_order.h"
 #include "html/class_index.h"
+#include "html/html_pages.h"
 #include "io/console.h"
 #include "io/data_fault.h"
 #include "io/file_fault.h"
@@ -86,7 +87,7 @@ class CheckReport : public DataFaultSink {
   // of an editor's list of errors.
   void Print(size_t file, int64_t line, bool warning,
              std::initializer_list<Piece> pieces) {
-    out_.PrintVerbatim(readers_[file].display_path());
+    out_.PrintPath(readers_[file].display_path());
     out_.Print(":");
     out_.Print(std::to_string(line > 0 ? line : 1));
     out_.Print(warning ? ": Warnung: " : ": Fehler: ");
@@ -107,13 +108,15 @@ class CheckReport : public DataFaultSink {
   }
 
   // A file fault of an input, in the same form: its path, its line (1 for
-  // the whole file) and the message behind the path.
+  // the whole file) and the message behind the path. Both are UTF-8 and
+  // shown as paths are: that changes nothing of a shown path or of the
+  // program's texts, and no control byte of a reason reaches the report.
   void PrintFileFault(const FileFault& fault) {
-    out_.PrintVerbatim(fault.file());
+    out_.PrintPath(fault.file());
     out_.Print(":");
     out_.Print(std::to_string(fault.line()));
     out_.Print(": Fehler: ");
-    out_.PrintVerbatim(fault.detail());
+    out_.PrintPath(fault.detail());
     out_.EndLine();
     found_fault_ = true;
   }
@@ -417,6 +420,39 @@ void CheckIndexTemplate(LineReader& reader, std::string_view location,
   if (!placeholder) report.Report(MissingPlaceholderFault(location));
 }
 
+// Takes no report: the faults of a read that only looks ahead.
+class DiscardedFaults : public DataFaultSink {
+ public:
+  void Report(const DataFault& /*fault*/) override {}
+};
+
+// The pages whose names the tables give are outputs as well, checked as
+// the others before the report: the case table's character set cuts their
+// class codes, the definition lines count the school and sphere pages.
+// The faults of these files are reported later, in their place; every
+// reader used is rewound.
+std::vector<std::string> TablePages(const std::vector<std::string>& inputs,
+                                    std::vector<LineReader>& readers) {
+  const auto reader_of = [&](std::string_view location) -> LineReader& {
+    return readers[static_cast<size_t>(
+        std::find(inputs.begin(), inputs.end(), location) - inputs.begin())];
+  };
+  DiscardedFaults discarded;
+  LineReader& case_file = reader_of(FileSet::kCaseFile);
+  const CaseTable cases = ReadCaseTable(case_file, discarded);
+  case_file.Rewind();
+  LineReader& source = reader_of(FileSet::kIndexSource);
+  const Definitions definitions = ReadDefinitions(source, cases.charset);
+  source.Rewind();
+  LineReader& wizard_class_defs = reader_of(FileSet::kWizardClassDefs);
+  LineReader& priest_class_defs = reader_of(FileSet::kPriestClassDefs);
+  std::vector<std::string> pages = TablePageLocations(
+      wizard_class_defs, priest_class_defs, definitions, cases.charset);
+  wizard_class_defs.Rewind();
+  priest_class_defs.Rewind();
+  return pages;
+}
+
 // Whether the editor's warnings apply to the input `file`: not to one whose
 // lines end in CR alone, which is one single line; its warning says so,
 // first of all its reports.
@@ -458,9 +494,10 @@ bool RunCheck(const FileSet& files, Console& console) {
       readers.push_back(files.OpenForReading(location));
     }
   });
-  for (const std::string& output : files.KnownOutputs()) {
-    files.CheckNotALink(output);
-  }
+  files.CheckOutputs(files.KnownOutputs());
+  std::vector<std::string> pages;
+  ReportingInputFaults(report, [&] { pages = TablePages(inputs, readers); });
+  files.CheckOutputs(pages);
 
   ReportingInputFaults(report, [&] {
     // Data is shown as the case table says once it is read; the case

@@ -3,14 +3,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io/console.h"
 #include "text/code_page.h"
 
 namespace folianto {
 
 namespace {
 
-// "Folianto: " + what + " " + path + rest, `rest` in UTF-8; a fault of a
-// file names it apart.
+// "Folianto: " + what + " " + path + rest, the path shown as the console
+// shows paths and `rest` in UTF-8; a fault of a file names it apart.
 FileFault PathFault(std::string_view what, std::string_view path,
                     const std::string& rest, int64_t line) {
   std::string message = "Folianto: ";
@@ -18,7 +19,8 @@ FileFault PathFault(std::string_view what, std::string_view path,
     message += Cp437ToUtf8(what);
     message += ' ';
   }
-  message += path;
+  const std::string shown = ShownPath(path);
+  message += shown;
   message += rest;
   if (what != kFile) return FileFault(message);
   std::string_view detail = rest;
@@ -27,7 +29,7 @@ FileFault PathFault(std::string_view what, std::string_view path,
   } else if (detail.starts_with(" ")) {
     detail.remove_prefix(1);
   }
-  return FileFault(message, std::string(path), std::string(detail), line);
+  return FileFault(message, shown, std::string(detail), line);
 }
 
 }  // namespace
@@ -60,8 +62,20 @@ FileFault SymbolicLinkFault(std::string_view path) {
                        "diese Datei verweisen)");
 }
 
+FileFault NotARegularFileFault(std::string_view path) {
+  return MakePathFault(kFile, path, " ist keine gew\x94hnliche Datei");
+}
+
 FileFault ChangedDuringRunFault(std::string_view path) {
   return MakePathFault(kFile, path, " wurde w\x84hrend des Laufs ge\x84ndert");
+}
+
+FileFault TemporaryFault(std::string_view folder, int error_number) {
+  if (error_number == ENOMEM) return FileFault(kOutOfMemoryMessage);
+  std::string message = MakePathFault("im Ordner", folder, " ").what();
+  message += Cp437ToUtf8("kann keine tempor\x84re Datei angelegt werden: ");
+  message += Cp437ToUtf8(ErrnoReason(error_number));
+  return FileFault(message);
 }
 
 std::string ErrnoReason(int error_number) {
@@ -83,7 +97,7 @@ std::string ErrnoReason(int error_number) {
     case EDQUOT:
       return "das Speicherkontingent ist ersch\x94pft";
     case EROFS:
-      return "das Dateisystem ist nur lesbar";
+      return "der Ordner liegt auf einem schreibgesch\x81tzten Datentr\x84ger";
     case EMFILE:
       return "zu viele offene Dateien";
     case ENFILE:
