@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mode_status =
         folianto::RunMain({"-C", root, option}, env, mode_out, mode_err);
     if (mode_status != 0 && mode_status != 3) {
-      std::fprintf(stderr, "%s ended with status %d: %s\n", option,
-                   mode_status, mode_err.str().c_str());
+      std::fprintf(stderr, "%s ended with status %d: %s\n", option, mode_status,
+                   mode_err.str().c_str());
       std::abort();
     }
     return mode_out.str();

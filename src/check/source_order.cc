@@ -7,7 +7,8 @@ namespace folianto {
 SourceOrder::SourceOrder(const CaseTable& cases)
     : cases_(cases), sort_keys_(cases) {}
 
-std::string_view SourceOrder::Take(std::string_view line, int64_t line_number) {
+std::string_view SourceOrder::Take(std::string_view line,
+                                   int64_t line_number) {
   const SpellLineReading reading = ReadSpellLine(line, cases_.charset);
   if (reading.role != LineRole::kTaken) return {};
   FormKeys(line, reading.cut, reading.pass_kind, reading.level, sort_keys_,
@@ -28,9 +29,8 @@ std::vector<LineMove> SourceOrder::FindMoves() const {
                                m.index});
     }
   }
-  std::sort(
-      moves.begin(), moves.end(),
-      [](const LineMove& a, const LineMove& b) { return a.line < b.line; });
+  std::sort(moves.begin(), moves.end(),
+            [](const LineMove& a, const LineMove& b) { return a.line < b.line; });
   return moves;
 }
 
@@ -45,16 +45,13 @@ MoveLines::MoveLines(const std::vector<LineMove>& moves) {
 }
 
 void MoveLines::Offer(int64_t line_number, const LineReader& source) {
-  const auto found =
-      std::lower_bound(lines_.begin(), lines_.end(), line_number);
+  const auto found = std::lower_bound(lines_.begin(), lines_.end(), line_number);
   if (found == lines_.end() || *found != line_number) return;
-  extents_[found - lines_.begin()] =
-      Extent{source.line_begin(), source.line_end()};
+  extents_[found - lines_.begin()] = Extent{source.line_begin(), source.line_end()};
 }
 
 MoveLines::Extent MoveLines::ExtentOf(int64_t line_number) const {
-  const auto found =
-      std::lower_bound(lines_.begin(), lines_.end(), line_number);
+  const auto found = std::lower_bound(lines_.begin(), lines_.end(), line_number);
   if (found == lines_.end() || *found != line_number) return Extent{};
   return extents_[found - lines_.begin()];
 }
