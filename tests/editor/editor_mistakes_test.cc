@@ -218,6 +218,13 @@ TEST(EditorMistakesTest, NoFalseAlarms) {
         testing::SameText(c.root, Report(root.path(), c.report), result.out));
     EXPECT_EQ(result.status, c.status) << c.root;
     EXPECT_EQ(result.err, "") << c.root;
+    // The same in UTF-8.
+    testing::ConvertTreeToUtf8(root / "input");
+    const testing::RunResult utf8 =
+        testing::RunFolianto(root.path(), {"--check"});
+    EXPECT_TRUE(testing::SameText(std::string(c.root) + " in UTF-8",
+                                  Report(root.path(), c.report), utf8.out));
+    EXPECT_EQ(utf8.status, c.status) << c.root;
   }
 }
 
