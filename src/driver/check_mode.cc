@@ -462,79 +462,111 @@ bool WarningsApply(size_t file, LineReader& reader, CheckReport& report) {
   return false;
 }
 
-// Runs `check`, which opens or reads inputs. A file fault of an input is a
-// line of the report, and it ends the check with the status of a file
-// fault; any other fault (of a folder, of memory) goes on.
+// Every check of every input, in the order of the list. Data is shown as
+// the case table says once it is read; the case file's own fault shows
+// none. The case file and the auxiliary file come first in the list: the
+// tables of the other checks.
+void CheckInputs(const std::vector<std::string>& inputs,
+                 std::vector<LineReader>& readers, CheckReport& report,
+                 Console& console) {
+  const size_t case_file = report.FileOf(FileSet::kCaseFile);
+  WarningsApply(case_file, readers[case_file], report);
+  const CaseTable cases = ReadCaseTable(readers[case_file], report);
+  console.SetDataCharacters(ConsoleCharacters(cases));
+  const CharacterSet& charset = cases.charset;
+  const size_t aux_file = report.FileOf(FileSet::kAuxFile);
+  WarningsApply(aux_file, readers[aux_file], report);
+  const LabelPages labels = ReadLabelPages(readers[aux_file], charset);
+  ClassTable class_names;
+  for (size_t file = 0; file < inputs.size(); ++file) {
+    const std::string& location = inputs[file];
+    LineReader& reader = readers[file];
+    if (file == case_file || file == aux_file) continue;
+    const bool warnings = WarningsApply(file, reader, report);
+    if (location == FileSet::kIndexSource) {
+      CheckIndexSource(reader, cases, labels, warnings, report);
+    } else if (location == FileSet::kClassNames) {
+      class_names = CheckClassNames(reader, location, charset, report);
+    } else if (location == FileSet::kWizardClassDefs) {
+      CheckClassDefinitions(reader, location, '(', charset, class_names,
+                            warnings, report);
+    } else if (location == FileSet::kPriestClassDefs) {
+      CheckClassDefinitions(reader, location, '[', charset, class_names,
+                            warnings, report);
+    } else if (IsIndexTemplate(location)) {
+      CheckIndexTemplate(reader, location, charset.utf8, report);
+    } else {
+      CheckCharactersOnly(reader, location, charset.utf8, report);
+    }
+  }
+}
+
+// Whether an input changed in place since it was opened; the report then
+// names it, at line 1, as a fault of that file.
+bool ReportChangedInput(const FileSet& files, CheckReport& report) {
+  const std::optional<std::string> changed = files.ChangedInput();
+  if (!changed.has_value()) return false;
+  report.Print(report.FileOf(*changed), 1, false,
+               {Piece{false, kChangedDuringRun}});
+  return true;
+}
+
+// Runs `check`, which opens or reads inputs, and returns whether it came
+// to its end. A file fault of an input ends it as the last line of the
+// report: an input changed in place (a read cut short by the change) is
+// named for that change, any other input for its fault. Any other file
+// fault (of a folder) goes on.
 template <typename Check>
-void ReportingInputFaults(CheckReport& report, Check check) {
+bool ReportingInputFaults(const FileSet& files, CheckReport& report,
+                          Check check) {
   try {
     check();
+    return true;
   } catch (const FileFault& fault) {
+    if (ReportChangedInput(files, report)) return false;
     if (fault.file().empty()) throw;
     report.PrintFileFault(fault);
-    throw RunAbort(fault.what());
+    return false;
   }
 }
 
 }  // namespace
 
-bool RunCheck(const FileSet& files, Console& console) {
+CheckOutcome RunCheck(const FileSet& files, Console& console) {
   // The check before writing: the folders, then every input opened once,
   // in the order of the list, so that of several missing inputs the first
-  // is named, then the outputs that are known before a run, none of which
-  // may be a link. Each input is read through this descriptor alone.
+  // is named, then the outputs, those known before a run and the pages
+  // that the tables name, none of which may be present twice, a link or no
+  // regular file. Each input is read through that descriptor alone.
   files.CheckCompendiumFolders();
   const std::vector<std::string> inputs = files.Inputs();
   std::vector<LineReader> readers;
   readers.reserve(inputs.size());
   CheckReport report(inputs, readers, console);
-  ReportingInputFaults(report, [&] {
-    for (const std::string& location : inputs) {
-      readers.push_back(files.OpenForReading(location));
-    }
-  });
+  if (!ReportingInputFaults(files, report, [&] {
+        for (const std::string& location : inputs) files.OpenInput(location);
+        for (const std::string& location : inputs) {
+          readers.push_back(files.OpenForReading(location));
+        }
+      })) {
+    return CheckOutcome::kInputFault;
+  }
   files.CheckOutputs(files.KnownOutputs());
   std::vector<std::string> pages;
-  ReportingInputFaults(report, [&] { pages = TablePages(inputs, readers); });
+  if (!ReportingInputFaults(files, report,
+                            [&] { pages = TablePages(inputs, readers); })) {
+    return CheckOutcome::kInputFault;
+  }
   files.CheckOutputs(pages);
 
-  ReportingInputFaults(report, [&] {
-    // Data is shown as the case table says once it is read; the case
-    // file's own fault shows none. The case file and the auxiliary file
-    // come first in the list: the tables of the other checks.
-    const size_t case_file = report.FileOf(FileSet::kCaseFile);
-    WarningsApply(case_file, readers[case_file], report);
-    const CaseTable cases = ReadCaseTable(readers[case_file], report);
-    console.SetDataCharacters(ConsoleCharacters(cases));
-    const CharacterSet& charset = cases.charset;
-    const size_t aux_file = report.FileOf(FileSet::kAuxFile);
-    WarningsApply(aux_file, readers[aux_file], report);
-    const LabelPages labels = ReadLabelPages(readers[aux_file], charset);
-    ClassTable class_names;
-    for (size_t file = 0; file < inputs.size(); ++file) {
-      const std::string& location = inputs[file];
-      LineReader& reader = readers[file];
-      if (file == case_file || file == aux_file) continue;
-      const bool warnings = WarningsApply(file, reader, report);
-      if (location == FileSet::kIndexSource) {
-        CheckIndexSource(reader, cases, labels, warnings, report);
-      } else if (location == FileSet::kClassNames) {
-        class_names = CheckClassNames(reader, location, charset, report);
-      } else if (location == FileSet::kWizardClassDefs) {
-        CheckClassDefinitions(reader, location, '(', charset, class_names,
-                              warnings, report);
-      } else if (location == FileSet::kPriestClassDefs) {
-        CheckClassDefinitions(reader, location, '[', charset, class_names,
-                              warnings, report);
-      } else if (IsIndexTemplate(location)) {
-        CheckIndexTemplate(reader, location, charset.utf8, report);
-      } else {
-        CheckCharactersOnly(reader, location, charset.utf8, report);
-      }
-    }
-  });
-
-  return report.found_fault();
+  if (!ReportingInputFaults(files, report, [&] {
+        CheckInputs(inputs, readers, report, console);
+      })) {
+    return CheckOutcome::kInputFault;
+  }
+  // A report of two versions of an input is no report of either.
+  if (ReportChangedInput(files, report)) return CheckOutcome::kInputFault;
+  return report.found_fault() ? CheckOutcome::kFaults : CheckOutcome::kClean;
 }
 
 }  // namespace folianto

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "io/file_fault.h"
+#include "io/input_files.h"
 #include "io/interrupts.h"
 #include "io/replaced_file_closer.h"
 #include "io/temporary_names.h"
@@ -31,12 +32,13 @@ constexpr size_t kComparePiece = 1 << 16;
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
                        std::vector<std::string> stale_paths, size_t buffer_size,
-                       ReplacedFileCloser* closer)
+                       ReplacedFileCloser* closer, const InputFiles* inputs)
     : BufferedWriter(buffer_size),
       target_path_(std::move(target_host_path)),
       display_path_(std::move(display_path)),
       stale_paths_(std::move(stale_paths)),
-      closer_(closer) {
+      closer_(closer),
+      inputs_(inputs) {
   // Only a regular file under the target's own spelling is compared.
   if (stale_paths_.empty()) {
     RegularFile in_place = OpenRegularFile(target_path_, /*follow_links=*/false);
@@ -81,6 +83,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       display_path_(std::move(other.display_path_)),
       stale_paths_(std::move(other.stale_paths_)),
       closer_(other.closer_),
+      inputs_(other.inputs_),
       in_place_(other.in_place_) {
   other.state_ = State::kDone;  // the moved-from object holds nothing
 }
@@ -230,6 +233,7 @@ void AtomicFile::Commit() {
   }
   CloseTemporary();
   RefuseUnreplaceableEntries();
+  RefuseAfterChangedInputs();
   Fd replaced = HoldReplacedFile();
   RenameOverTarget();
   if (replaced.valid()) closer_->Close(std::move(replaced));
@@ -272,6 +276,16 @@ void AtomicFile::RefuseUnreplaceableEntries() {
       throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace,
                                    EISDIR);
     }
+  }
+}
+
+void AtomicFile::RefuseAfterChangedInputs() {
+  if (inputs_ == nullptr) return;
+  try {
+    inputs_->CheckUnchanged();
+  } catch (const FileFault&) {
+    Discard();
+    throw;
   }
 }
 
