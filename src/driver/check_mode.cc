@@ -513,17 +513,19 @@ bool ReportChangedInput(const FileSet& files, CheckReport& report) {
 
 // Runs `check`, which opens or reads inputs, and returns whether it came
 // to its end. A file fault of an input ends it as the last line of the
-// report: an input changed in place (a read cut short by the change) is
-// named for that change, any other input for its fault. Any other file
-// fault (of a folder) goes on.
+// report: the fault itself, or, with `changes` given (once every input
+// has its reader), the change of an input changed in place, which cuts a
+// read short. Any other file fault (of a folder) goes on.
 template <typename Check>
-bool ReportingInputFaults(const FileSet& files, CheckReport& report,
+bool ReportingInputFaults(const FileSet* changes, CheckReport& report,
                           Check check) {
   try {
     check();
     return true;
   } catch (const FileFault& fault) {
-    if (ReportChangedInput(files, report)) return false;
+    if (changes != nullptr && ReportChangedInput(*changes, report)) {
+      return false;
+    }
     if (fault.file().empty()) throw;
     report.PrintFileFault(fault);
     return false;
@@ -543,7 +545,9 @@ CheckOutcome RunCheck(const FileSet& files, Console& console) {
   std::vector<LineReader> readers;
   readers.reserve(inputs.size());
   CheckReport report(inputs, readers, console);
-  if (!ReportingInputFaults(files, report, [&] {
+  // Each reader takes a new descriptor of an input opened once: a fault
+  // here is no change in place.
+  if (!ReportingInputFaults(nullptr, report, [&] {
         for (const std::string& location : inputs) files.OpenInput(location);
         for (const std::string& location : inputs) {
           readers.push_back(files.OpenForReading(location));
@@ -553,13 +557,13 @@ CheckOutcome RunCheck(const FileSet& files, Console& console) {
   }
   files.CheckOutputs(files.KnownOutputs());
   std::vector<std::string> pages;
-  if (!ReportingInputFaults(files, report,
+  if (!ReportingInputFaults(&files, report,
                             [&] { pages = TablePages(inputs, readers); })) {
     return CheckOutcome::kInputFault;
   }
   files.CheckOutputs(pages);
 
-  if (!ReportingInputFaults(files, report, [&] {
+  if (!ReportingInputFaults(&files, report, [&] {
         CheckInputs(inputs, readers, report, console);
       })) {
     return CheckOutcome::kInputFault;

@@ -262,9 +262,6 @@ TEST(CheckModeTest, PathsAsTheyStandOnDisk) {
             "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n");
 }
 
-// A newline or a direction override in a folder name and a C1 control in
-// ISO-8859-1 data would move or hide what the report shows: they stand as
-// hex codes, in the report's lines and in a file fault's message.
 // A file fault of an input is a report line as well, at line 1 or at the
 // line it concerns, behind the reports of the inputs before it; the
 // status is that of a file fault.
@@ -327,6 +324,101 @@ TEST(CheckModeTest, FileFaultsOfInputsAreReportLines) {
     EXPECT_EQ(result.out, report) << c.what;
     EXPECT_EQ(result.err, "") << c.what;
     EXPECT_EQ(result.status, 1) << c.what;
+  }
+}
+
+// Each slip of an editor alone in a clean compendium: its one report line,
+// at its line, and the status it gives (3 for a fault, 0 for a warning).
+TEST(CheckModeTest, EachSlipAloneWithItsLineTextAndStatus) {
+  struct Case {
+    const char* file;  // below input/
+    std::string bytes;
+    std::string report;  // behind the path of the file
+    int status;
+  };
+  // The definition lines with one of them replaced, and a spell line.
+  const auto defining = [](size_t index, const std::string& line,
+                           const std::string& spell) {
+    std::vector<std::string> lines = {
+        "Zauberverzeichnis",       " : Ban Bannballaden ***",
+        " : Her Hervorrufung ***", " : Ver Verwandlung ***",
+        " % Hei Heilung ***",      " % Ele Elementar ***",
+    };
+    lines[index] = line;
+    lines.push_back(spell);
+    return CrLf(lines);
+  };
+  const std::string latex = ": Fehler: LaTeX: \xC2\xBB";
+  const Case cases[] = {
+      // What pdflatex cannot set: in a spell's name, in its reference, in
+      // a school's and a sphere's name.
+      {"b-29.zvk", WithDefinitions({" 1 M.-. Feuer & Eis@1"}),
+       "7" + latex + "Feuer & Eis\xC2\xAB: \"&\" ohne \"\\\"", 3},
+      {"b-29.zvk", WithDefinitions({" 1 M.-. Blitz@(PHB)#12"}),
+       "7" + latex + "(PHB)#12\xC2\xAB: \"#\" ohne \"\\\"", 3},
+      {"b-29.zvk", WithDefinitions({" 1 M.-. {\\em Nebel}@1"}),
+       "7" + latex +
+           "{\\em Nebel}\xC2\xAB: beginnt mit \"\\\", \"{\" oder \"$\" "
+           "(\xC3\x9C"
+           "berschrift \\subsection{...})",
+       3},
+      {"b-29.zvk",
+       defining(2, " : Her Hervorrufung_Feuer ***", " 1 M.-. Blitz@1"),
+       "3" + latex + "Hervorrufung_Feuer\xC2\xAB: \"_\" au\xC3\x9F" +
+           "erhalb von $...$",
+       3},
+      {"b-29.zvk", defining(5, " % Ele Elementar 100% ***", " 1 M.-. Blitz@1"),
+       "6" + latex +
+           "Elementar 100%\xC2\xAB: \"%\" ohne \"\\\" (der Rest der Zeile "
+           "f\xC3\xA4llt weg)",
+       3},
+      // The warnings.
+      {"b-29.zvk", WithDefinitions({" 1 M.-. Blitz@1", " 1 M.-. blitz@2"}),
+       "8: Warnung: \xC2\xBB"
+       "blitz\xC2\xAB steht schon in Zeile 7",
+       0},
+      {"b-29.zvk", WithDefinitions({"  1 M.-. Zwei Blanks@1"}),
+       "7: Warnung: sieht aus wie eine Spruchzeile, wird aber \xC3\xBC"
+       "bergangen (Grad in Spalte 2, Art in Spalte 4)",
+       0},
+      {"b-29.zvk", WithDefinitions({" 1 M.-. @1"}),
+       "7: Warnung: kein Name vor dem @", 0},
+      {"b-29.zvk", WithDefinitions({" 1 M.-.  Blitz@1"}),
+       "7: Warnung: Leerzeichen nach dem Flagfeld", 0},
+      {"b-29.zvk", WithDefinitions({" 1 M.-. Blitz @1"}),
+       "7: Warnung: Leerzeichen vor dem @", 0},
+      {"b-29.zvk", WithDefinitions({" 1 M.-. Blitz\tZwei@1"}),
+       "7: Warnung: Tabulator in Spalte 14", 0},
+      {"b-29.zvk", defining(3, " : Ver ***", " 1 M.-. Blitz@1"),
+       "4: Warnung: Schule ohne Namen", 0},
+      {"b-29.zvk", defining(4, " % Hei ***", " 1 M.-. Blitz@1"),
+       "5: Warnung: Sph\xC3\xA4re ohne Namen", 0},
+      {"b-29.zvk", defining(1, " : Ban Banballaden ***", " 1 N-.. Lied@1"),
+       "7: Warnung: keine Schule \xC2\xBB"
+       "Bannballaden\xC2\xAB; der Bardenteil von B-29.tex bleibt leer",
+       0},
+      {"bea03.rx",
+       CrLf({"<td>t!!\"*PR ,1,2,3,4,5,--[Priester]</td>",
+             "<td>t!!\"*DR ,1,2,3,4,5,-.[Druide]</td>"}),
+       "2: Warnung: Klassencode DR fehlt in classnam.zvk (die Seiten zeigen "
+       "---)",
+       0},
+      {"header.zvk", "<html>\r<title>&TITLE.</title>\r",
+       "1: Warnung: Zeilenenden nur CR; die Datei gilt als eine einzige Zeile",
+       0},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedTempDir root;
+    MakeRoot(root);
+    testing::WriteFile(root / "input/b-29.zvk",
+                       WithDefinitions({" 1 M.-. Blitz@t7"}));
+    const std::string path = root / (std::string("input/") + c.file);
+    testing::WriteFile(path, c.bytes);
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--check"});
+    EXPECT_EQ(result.out, path + ":" + c.report + "\n") << c.report;
+    EXPECT_EQ(result.status, c.status) << c.report;
+    EXPECT_EQ(result.err, "") << c.report;
   }
 }
 

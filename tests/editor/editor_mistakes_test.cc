@@ -206,6 +206,33 @@ TEST(EditorMistakesTest, NoFalseAlarms) {
          "Fehler: Seitenzahlfehler: Segen \"Gl\xC3\xBC"
          "ck\"@150"}},
        3},
+      // Names made to break pages: pdflatex cannot set their raw "&", and
+      // no school is "Bannballaden"; the codes that give no page.
+      {"tests/fixtures/hostile_names",
+       {{"b-29.zvk", 5,
+         "Fehler: LaTeX: \xC2\xBBSchutz & Trutz&nbsp;im Wald\xC2\xAB: \"&\" "
+         "ohne \"\\\""},
+        {"b-29.zvk", 9,
+         "Warnung: keine Schule \xC2\xBB"
+         "Bannballaden\xC2\xAB; der Bardenteil von B-29.tex bleibt leer"},
+        {"b-29.zvk", 10,
+         "Fehler: LaTeX: \xC2\xBB"
+         "Fels&nbsp;wand <K>\xC2\xAB: \"&\" ohne \"\\\""},
+        {"b-29.zvk", 13,
+         "Fehler: LaTeX: \xC2\xBBZorn & Gnade\xC2\xAB: \"&\" ohne \"\\\""},
+        {"b-29.zvk", 13,
+         "Fehler: LaTeX: \xC2\xBB"
+         "230 &amp; 231\xC2\xAB: \"&\" ohne \"\\\""},
+        {"bea02.rx", 4,
+         "Fehler: unbrauchbarer Klassencode: call "
+         "t!!\"*M\"<,a,b,c,d,e,##(Magier)"},
+        {"bea02.rx", 5,
+         "Fehler: unbrauchbarer Klassencode: call "
+         "t!!\"*A&B,a,b,c,d,e,##(Magier)"},
+        {"bea03.rx", 4,
+         "Fehler: unbrauchbarer Klassencode: call "
+         "t!!\"*P'x,a,b,c,d,e,##[Priester]"}},
+       3},
       {"tests/fixtures/synthetic/root", {}, 0},
       {"tests/fixtures/faults/base", {}, 0},
   };
