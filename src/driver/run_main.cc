@@ -9,8 +9,8 @@
 
 #include "driver/check_mode.h"
 #include "driver/command_line.h"
-#include "driver/run_date.h"
 #include "driver/prepare_root.h"
+#include "driver/run_date.h"
 #include "driver/run_driver.h"
 #include "driver/sort_mode.h"
 #include "io/console.h"
@@ -120,7 +120,7 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
         return kExitDone;
       case CheckOutcome::kFaults:
         return kExitStrictDataFault;
-      case CheckOutcome::kInputChanged:
+      case CheckOutcome::kInputFault:
         break;
     }
     return kExitFileFault;
@@ -166,11 +166,12 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   // Every input, opened once by the start of the run and held to its end.
   InputFiles inputs;
   const FileSet files(options.root, &closer, &inputs);
+  SortOutcome sorted = SortOutcome::kDone;
   const int status = RunPhases(
       [&] {
         try {
           if (options.mode == Mode::kSort) {
-            RunSort(files, console);
+            sorted = RunSort(files, console);
           } else {
             RunDriver(files, console, settings);
           }
@@ -183,7 +184,11 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
       },
       console, err);
   if (status != kExitDone) return status;
-  if (options.mode == Mode::kSort) return kExitDone;
+  if (options.mode == Mode::kSort) {
+    if (sorted == SortOutcome::kDone) return kExitDone;
+    err << Cp437ToUtf8(kCharacterFaultsRefusal) << '\n';
+    return kExitStrictDataFault;
+  }
   if (options.strict && console.fault_count() > 0) return kExitStrictDataFault;
   return kExitDone;
 }

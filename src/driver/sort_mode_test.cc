@@ -216,6 +216,52 @@ TEST(SortModeTest, RefusesALinkAndAWriteProtectedFile) {
   }
 }
 
+// A line not in the data's character set would be sorted by the key of a
+// garbled name: the file is left as it is, whether in order or not.
+TEST(SortModeTest, RefusesASourceWithCharacterSetFaults) {
+  struct Case {
+    const char* what;
+    std::string case_file;  // empty: the fixture's, ISO-8859-1
+    std::string source;
+  };
+  const Case cases[] = {
+      {"UTF-8 in an 8-bit compendium, out of order", "",
+       kHead + " 1 M.-. Beta@1\r\n 1 M.-. Fl\xC3\xA4"
+               "che@2\r\n 1 M.-. Alpha@3\r\n"},
+      {"UTF-8 in an 8-bit compendium, in order", "",
+       kHead + " 1 M.-. Alpha@1\r\n 1 M.-. Fl\xC3\xA4"
+               "che@2\r\n"},
+      {"a byte that is no UTF-8 in a UTF-8 compendium",
+       "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C\r\naousAOU\r"
+       "\n",
+       kHead + " 1 M.-. Beta@1\r\n 1 M.-. Fl\xE4"
+               "che@2\r\n 1 M.-. Alpha@3\r\n"},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedTempDir root;
+    MakeRoot(root, c.source);
+    if (!c.case_file.empty())
+      testing::WriteFile(root / "input/germcase.zvk", c.case_file);
+    const Stamp before = StampOf(root / "input/b-29.zvk");
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--sort"});
+    EXPECT_EQ(result.status, 3) << c.what;
+    EXPECT_EQ(result.out, "") << c.what;
+    EXPECT_EQ(
+        result.err,
+        "Folianto: b-29.zvk hat Zeichensatzfehler (folianto --check zeigt "
+        "sie); nichts sortiert\n")
+        << c.what;
+    EXPECT_EQ(testing::ReadFile(root / "input/b-29.zvk"), c.source) << c.what;
+    EXPECT_EQ(StampOf(root / "input/b-29.zvk").inode, before.inode) << c.what;
+    EXPECT_EQ(StampOf(root / "input/b-29.zvk").modified_ns, before.modified_ns)
+        << c.what;
+    EXPECT_EQ(testing::TemporaryFilesBelow(root.path()),
+              std::vector<std::string>{})
+        << c.what;
+  }
+}
+
 // The sweep follows the opening of the inputs: without an index source
 // the sorting ends with the file fault and removes nothing; with one it
 // removes the index source's own temporaries and keeps the others.
