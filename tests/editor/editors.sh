@@ -6,8 +6,9 @@
 # file and line, "Fehler" must be an error and "Warnung" a warning, and a
 # line that is no report line must be no entry. The reports: a written one
 # with the awkward cases (a blank in the path, a drive letter, the words of
-# a report in the text, a line of a whole file) and the real --check report
-# of a faulty copy of the example compendium.
+# a report in the text, a line of a whole file), the real --check report
+# of a faulty copy of the example compendium, and that of a copy without
+# one of its inputs.
 #   editors.sh SOURCE_DIR FOLIANTO vim|emacs
 # Exit status 77 (a skipped test) when the editor is missing.
 set -euo pipefail
@@ -57,6 +58,16 @@ status=0
 if ! grep -q ': Fehler: ' "$work/real.txt" || ! grep -q ': Warnung: ' "$work/real.txt"; then
   echo "the real report lacks a Fehler or a Warnung line:"
   cat "$work/real.txt"
+  exit 1
+fi
+# A missing input is a report line at line 1 as well.
+rm "$root/input/header.zvk"
+status=0
+(cd "$work" && "$folianto" --check -C compendium) >"$work/missing.txt" || status=$?
+[ $status = 1 ] || { echo "--check without header.zvk gave status $status"; exit 1; }
+if ! grep -q '^compendium/input/header.zvk:1: Fehler: ' "$work/missing.txt"; then
+  echo "the report of a missing input is no report line:"
+  cat "$work/missing.txt"
   exit 1
 fi
 
@@ -139,7 +150,7 @@ EOF
 }
 
 failures=0
-for report in "$written" "$work/real.txt"; do
+for report in "$written" "$work/real.txt" "$work/missing.txt"; do
   if ! diff -u <(expected "$report") <(read_report "$report"); then
     echo "$editor misreads $(basename "$report"):"
     cat "$report"
@@ -147,4 +158,4 @@ for report in "$written" "$work/real.txt"; do
   fi
 done
 [ $failures = 0 ] || exit 1
-echo "$editor reads both reports"
+echo "$editor reads every report"

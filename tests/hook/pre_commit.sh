@@ -67,10 +67,12 @@ cd "$repo"
 [ -z "$(git ls-files "Mein Buch/input/a-00.aux")" ] || fail "a-00.aux should be untracked"
 [ -f "Mein Buch/input/a-00.aux" ] || fail "a-00.aux should be in the working tree"
 
-# A clean compendium commits (a-00.aux comes from the working tree).
+# A clean compendium commits (a-00.aux comes from the working tree), its
+# one warning shown (the example's class XZ lacks a name).
 if ! out=$(git commit -q -m "Kompendium" 2>&1); then
   fail "the clean compendium was refused: $out"
 fi
+expect_line "$out" "Mein Buch/input/bea02.rx:27: Warnung: Klassencode XZ " "warning of a clean commit"
 head=$(git rev-parse HEAD)
 
 # Staged faulty, working file clean: refused, with the paths of the
