@@ -16,7 +16,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Linked statically: the program needs no DLL beyond Windows' own (no
-# libstdc++, libgcc or libwinpthread beside folianto.exe).
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

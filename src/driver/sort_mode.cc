@@ -1,18 +1,16 @@
 #include "driver/sort_mode.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 
 #include "check/sort_source.h"
 #include "driver/prepare_root.h"
+#include "io/atomic_file.h"
 #include "io/console.h"
 #include "io/data_fault.h"
+#include "io/fd.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
-#include "io/atomic_file.h"
-#include "io/fd.h"
 #include "io/line_reader.h"
 #include "tables/case_table.h"
 
@@ -25,15 +23,6 @@ class NoReports : public DataFaultSink {
  public:
   void Report(const DataFault& /*fault*/) override {}
 };
-
-constexpr unsigned kOwnerWrite = 0200;
-
-// The same file, unchanged: same place, size and modification time.
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-         a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
 
 FileFault Refused(const std::string& display_path, std::string_view why) {
   return MakePathFault(kFile, display_path, why);
@@ -48,7 +37,7 @@ void RunSort(const FileSet& files, Console& console) {
   NoReports no_reports;
   const CaseTable cases = LoadCaseTable(files, no_reports);
   LineReader source = files.OpenForReading(FileSet::kIndexSource);
-  const struct stat opened = source.Status();
+  const FileStatus opened = source.Status();
 
   SourceSorter sorter(source, cases);
   console.SetDataCharacters(ConsoleCharacters(cases));
@@ -64,16 +53,14 @@ void RunSort(const FileSet& files, Console& console) {
                   "Verweise (den Verweis entfernen oder umgekehrt auf diese "
                   "Datei verweisen)");
   }
-  if ((opened.st_mode & kOwnerWrite) == 0) {
-    throw Refused(path, " ist schreibgesch\x81tzt");
-  }
+  if (opened.read_only) throw ReadOnlyFault(path);
 
   // The file under its own name on disk, so that no other spelling is
   // created beside it.
   AtomicFile sorted(source.host_path(), path);
   sorter.Write(sorted);
-  const std::optional<struct stat> now = StatusOf(source.host_path());
-  if (!now.has_value() || !SameFile(*now, opened)) {
+  const std::optional<FileStatus> now = StatusOf(source.host_path());
+  if (!now.has_value() || !SameFileUnchanged(*now, opened)) {
     throw Refused(path, " wurde w\x84hrend des Laufs ge\x84ndert");
   }
   sorted.Commit();

@@ -39,6 +39,15 @@ FileFault ChangedDuringRunFault(std::string_view path) {
   return MakePathFault(kFile, path, " wurde w\x84hrend des Laufs ge\x84ndert");
 }
 
+FileFault ReadOnlyFault(std::string_view path) {
+  return MakePathFault(kFile, path, " ist schreibgesch\x81tzt");
+}
+
+FileFault InUseFault(std::string_view path) {
+  return MakePathFault(kFile, path,
+                       " wird gerade von einem anderen Programm benutzt");
+}
+
 std::string ErrnoReason(int error_number) {
   // The system errors that a user of the program meets, in the program's
   // own words; any other keeps the C library's text. The program never sets
@@ -55,8 +64,6 @@ std::string ErrnoReason(int error_number) {
       return "ein Teil des Pfades ist kein Verzeichnis";
     case ENOSPC:
       return "kein Platz mehr auf dem Datentr\x84ger";
-    case EDQUOT:
-      return "das Speicherkontingent ist ersch\x94pft";
     case EROFS:
       return "das Dateisystem ist nur lesbar";
     case EMFILE:
@@ -75,6 +82,10 @@ std::string ErrnoReason(int error_number) {
     case ETXTBSY:
       return "die Datei wird gerade benutzt";
     default:
+      if (const std::string_view reason = SystemOnlyErrnoReason(error_number);
+          !reason.empty()) {
+        return std::string(reason);
+      }
       return std::strerror(error_number);
   }
 }

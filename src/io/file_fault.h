@@ -39,10 +39,13 @@ inline constexpr const char* kOutOfMemoryMessage =
 inline constexpr std::string_view kFile = "Datei";
 inline constexpr std::string_view kFolder = "Verzeichnis";
 // ... and how.
-inline constexpr std::string_view kCannotOpen = "kann nicht ge\x94" "ffnet werden";
+inline constexpr std::string_view kCannotOpen =
+    "kann nicht ge\x94"
+    "ffnet werden";
 inline constexpr std::string_view kCannotRead = "kann nicht gelesen werden";
 inline constexpr std::string_view kCannotCreate = "kann nicht angelegt werden";
-inline constexpr std::string_view kCannotWrite = "kann nicht geschrieben werden";
+inline constexpr std::string_view kCannotWrite =
+    "kann nicht geschrieben werden";
 inline constexpr std::string_view kCannotReplace = "kann nicht ersetzt werden";
 inline constexpr std::string_view kAmbiguous = "ist mehrdeutig";
 
@@ -66,10 +69,22 @@ FileFault SymbolicLinkFault(std::string_view path);
 // while the run compared with it.
 FileFault ChangedDuringRunFault(std::string_view path);
 
+// The fault of an output at `path` that has the read-only attribute (on
+// Windows, where a move would not keep it).
+FileFault ReadOnlyFault(std::string_view path);
+
+// The fault of an output at `path` that another program held open for as
+// long as the run tried to replace it (on Windows).
+FileFault InUseFault(std::string_view path);
+
 // Why a system call failed, for `error_number` as errno gives it: a German
 // text (code page 437) for the errors a user meets (a missing file, no
 // permission, a full disk, ...), the C library's own text for any other.
 std::string ErrnoReason(int error_number);
+
+// The text of an error that only some systems have (POSIX: EDQUOT), in
+// code page 437; empty for any other. Implemented per system.
+std::string_view SystemOnlyErrnoReason(int error_number);
 
 // The same as MakeFileFault with the reason taken from errno (ErrnoReason);
 // a system call that ran out of memory (ENOMEM) gives kOutOfMemoryMessage.

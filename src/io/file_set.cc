@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
 #include "io/fd.h"
 #include "io/file_fault.h"
+#include "io/platform.h"
 #include "io/temporary_names.h"
 #include "text/characters.h"
 
@@ -30,7 +30,7 @@ std::string Join(const std::string& folder, std::string_view name) {
   if (name.empty()) return folder.empty() ? std::string(".") : folder;
   if (folder.empty() || folder == ".") return std::string(name);
   std::string path = folder;
-  if (path.back() != '/') path += '/';
+  if (kHostSeparators.find(path.back()) == std::string_view::npos) path += '/';
   path += name;
   return path;
 }
@@ -89,8 +89,8 @@ void FileSet::EnterFolder(const std::vector<std::string>& matches,
     throw MakeFileFaultFromErrno(kFolder, wanted_display, kCannotOpen, ENOENT);
   }
   const std::string folder = Join(host, matches[0]);
-  const std::optional<struct stat> status = StatusOf(folder);
-  if (!status.has_value() || !S_ISDIR(status->st_mode)) {
+  const std::optional<FileStatus> status = StatusOf(folder);
+  if (!status.has_value() || !status->folder()) {
     throw MakeFileFaultFromErrno(kFolder, DisplayPath(Join(shown, matches[0])),
                                  kCannotOpen, ENOTDIR);
   }
@@ -137,7 +137,7 @@ FileSet::FileSet(std::string root, ReplacedFileCloser* closer)
     : root_(std::move(root)), closer_(closer) {}
 
 std::string FileSet::DisplayPath(std::string_view location) const {
-  return Join(root_, location);
+  return ShownPath(Join(root_, location));
 }
 
 FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
@@ -189,7 +189,8 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
     Resolved resolved;
     if (must_exist) {
       if (matches.empty()) {
-        throw MakeFileFaultFromErrno(kFile, wanted_display, kCannotOpen, ENOENT);
+        throw MakeFileFaultFromErrno(kFile, wanted_display, kCannotOpen,
+                                     ENOENT);
       }
       resolved.host_path = Join(host, matches[0]);
       resolved.display_path = DisplayPath(Join(shown, matches[0]));
@@ -209,8 +210,10 @@ std::vector<std::string> FileSet::WorkFiles() {
   std::vector<std::string> files = {
       std::string(kPlainCopyPriest), std::string(kPlainCopyWizard),
       std::string(kWizardUnrouted), std::string(kPriestUnrouted)};
-  for (int level = 1; level <= 9; ++level) files.push_back(WizardLevelFile(level));
-  for (int level = 1; level <= 8; ++level) files.push_back(PriestLevelFile(level));
+  for (int level = 1; level <= 9; ++level)
+    files.push_back(WizardLevelFile(level));
+  for (int level = 1; level <= 8; ++level)
+    files.push_back(PriestLevelFile(level));
   for (int step = 1; step <= 18; ++step) files.push_back(MergeFile(step));
   files.emplace_back(kSortedList);
   return files;
@@ -225,8 +228,8 @@ std::string FileSet::FindFolder(std::string_view folder) const {
   }
   if (matches.empty()) return std::string();
   std::string host = Join(host_root, matches[0]);
-  const std::optional<struct stat> status = StatusOf(host);
-  if (!status.has_value() || !S_ISDIR(status->st_mode)) return std::string();
+  const std::optional<FileStatus> status = StatusOf(host);
+  if (!status.has_value() || !status->folder()) return std::string();
   return host;
 }
 
@@ -235,7 +238,8 @@ void FileSet::CheckCompendiumFolders() const {
     if (!FindFolder(folder).empty()) continue;
     // The current folder is named by its full path, which says more than
     // ".".
-    const std::string shown = root_.empty() || root_ == "." ? CurrentFolder() : root_;
+    const std::string shown =
+        root_.empty() || root_ == "." ? CurrentFolder() : ShownPath(root_);
     throw MakePathFault({}, shown,
                         " ist kein Kompendium-Verzeichnis: es fehlt " +
                             std::string(folder) +
@@ -266,7 +270,8 @@ std::vector<FileSet::Entry> FileSet::EntriesNamed(
     rest.remove_prefix(slash + 1);
   }
   std::vector<Entry> entries;
-  for (const std::string& match : MatchingEntries(host, DisplayPath(shown), rest)) {
+  for (const std::string& match :
+       MatchingEntries(host, DisplayPath(shown), rest)) {
     entries.push_back({Join(host, match), DisplayPath(Join(shown, match))});
   }
   return entries;
@@ -277,12 +282,16 @@ bool FileSet::HasEntry(std::string_view location) const {
 }
 
 std::vector<std::string> FileSet::Inputs() const {
-  std::vector<std::string> inputs = {
-      std::string(kCaseFile),        std::string(kAuxFile),
-      std::string(kIndexSource),     std::string(kClassNames),
-      std::string(kHeaderTemplate),  std::string(kFooterTemplate),
-      std::string(kWizardClassDefs), std::string(kPriestClassDefs),
-      IndexTemplate("M"),            IndexTemplate("P")};
+  std::vector<std::string> inputs = {std::string(kCaseFile),
+                                     std::string(kAuxFile),
+                                     std::string(kIndexSource),
+                                     std::string(kClassNames),
+                                     std::string(kHeaderTemplate),
+                                     std::string(kFooterTemplate),
+                                     std::string(kWizardClassDefs),
+                                     std::string(kPriestClassDefs),
+                                     IndexTemplate("M"),
+                                     IndexTemplate("P")};
   if (HasEntry(kAlphaIndexTemplate)) inputs.emplace_back(kAlphaIndexTemplate);
   return inputs;
 }
@@ -291,7 +300,8 @@ std::vector<std::string> FileSet::KnownOutputs() const {
   std::vector<std::string> outputs = {std::string(kAlphaIndex),
                                       std::string(kSchoolIndex),
                                       std::string(kErrorLog)};
-  for (std::string& work_file : WorkFiles()) outputs.push_back(std::move(work_file));
+  for (std::string& work_file : WorkFiles())
+    outputs.push_back(std::move(work_file));
   for (std::string_view kind : {"M", "P"}) {
     outputs.push_back(ClassIndexPage(kind));
     outputs.push_back(SchoolIndexPage(kind));
@@ -408,10 +418,7 @@ SpillFile FileSet::CreateSpill(std::string_view location) const {
     folders.push_back(HostFolder("temp"));
   } catch (const FileFault&) {
   }
-  const char* system_folder = std::getenv("TMPDIR");
-  folders.emplace_back(system_folder != nullptr && *system_folder != '\0'
-                           ? system_folder
-                           : "/tmp");
+  folders.push_back(SystemTemporaryFolder());
   return SpillFile(std::move(folders), DisplayPath(location));
 }
 

@@ -36,7 +36,7 @@ bool LineReader::Refill() {
 }
 
 bool LineReader::ReadMore() {
-  const ssize_t n = ReadSome(fd_.get(), buffer_.get() + end_, kBufferSize - end_);
+  const int64_t n = ReadSome(fd_, buffer_.get() + end_, kBufferSize - end_);
   if (n < 0) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, errno);
   }
@@ -60,7 +60,7 @@ void LineReader::SkipByteOrderMark() {
 }
 
 void LineReader::Rewind() {
-  const int error = SeekToStart(fd_.get());
+  const int error = SeekToStart(fd_);
   if (error != 0) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, error);
   }
@@ -79,14 +79,14 @@ void LineReader::ReadAt(uint64_t offset, size_t size,
                         std::string& bytes) const {
   bytes.resize(size);
   if (size == 0) return;
-  const int error = ReadAllAt(fd_.get(), bytes.data(), size, offset);
+  const int error = ReadAllAt(fd_, bytes.data(), size, offset);
   if (error != 0) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, error);
   }
 }
 
-struct stat LineReader::Status() const {
-  const std::optional<struct stat> status = StatusOfOpen(fd_.get());
+FileStatus LineReader::Status() const {
+  const std::optional<FileStatus> status = StatusOfOpen(fd_);
   if (!status.has_value()) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, errno);
   }
