@@ -25,8 +25,18 @@ rm -rf "$work"
 mkdir -p "$work/source" "$work/linux" "$work/windows"
 failures=0
 
-# The Windows form of the Linux path $1, as Wine's drive Z: shows it.
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+# The Windows form of the Linux path $1, as Wine's drive Z: shows it, in
+# the form $ROOT_FORM names: "drive" (Z:\tmp\...), "slashes" (Z:/tmp/...)
+# or "long" (\\?\Z:\tmp\...).
+windows_path() {
+  case ${ROOT_FORM:-drive} in
+    slashes) printf 'Z:%s' "$1" ;;
+    long) printf '\\\\?\\Z:%s' "${1//\//\\}" ;;
+    *) printf 'Z:%s' "${1//\//\\}" ;;
+  esac
+}
+# The same path as the program shows it: with "\" between its folders.
+shown_windows_path() { local path; path=$(windows_path "$1"); printf '%s' "${path//\//\\}"; }
 
 # to_utf8 ROOT: every input file and the LaTeX files beside them in UTF-8,
 # the HTML templates' charset with them.
@@ -70,7 +80,7 @@ run_case() {
   [ "$lstatus" = "$wstatus" ] || problems+=("status: Linux $lstatus, Windows $wstatus")
   for stream in out err; do
     normalize "$work/$name.linux.$stream" "$lroot"
-    normalize "$work/$name.windows.$stream" "$(windows_path "$wroot")"
+    normalize "$work/$name.windows.$stream" "$(shown_windows_path "$wroot")"
     cmp -s "$work/$name.linux.$stream.normal" "$work/$name.windows.$stream.normal" ||
       problems+=("std$stream differs: $( (diff "$work/$name.linux.$stream.normal" \
                   "$work/$name.windows.$stream.normal" || true) | head -n 5 | tr '\n' ' ')")
@@ -124,6 +134,47 @@ run_case no-temp "$work/source/no-temp"
 run_case example-version "$work/source/example" --version
 run_case example-help "$work/source/example" --help
 run_case example-usage "$work/source/example" --colour=never
+
+# The root given with "/" and in the long form.
+ROOT_FORM=slashes run_case example-slashes "$work/source/faults"
+ROOT_FORM=long run_case example-long-form "$work/source/faults"
+
+# Ctrl+C (SIGINT, which Wine turns into the console's Ctrl+C event) in the
+# middle of a run: status 130, "Folianto: abgebrochen", no temporary file
+# left, and every output there complete (here: as the Linux run wrote it).
+"$generator" "$work/source/large" 200000 >/dev/null
+mkdir -p "$work/linux/large" "$work/windows/large"
+cp -R "$work/source/large/." "$work/linux/large"
+cp -R "$work/source/large/." "$work/windows/large"
+SOURCE_DATE_EPOCH=0 "$linux" -C "$work/linux/large" >/dev/null
+SOURCE_DATE_EPOCH=0 "$wine" "$windows" -C "$(windows_path "$work/windows/large")" \
+  >"$work/large.windows.out" 2>"$work/large.windows.err" &
+run=$!
+# Interrupted once the run has started writing its work files.
+for _ in $(seq 100); do
+  [ -n "$(find "$work/windows/large/temp" -type f -print -quit)" ] && break
+  sleep 0.1
+done
+kill -INT "$run"
+status=0
+wait "$run" || status=$?
+problems=()
+[ "$status" = 130 ] || problems+=("status $status, not 130")
+[ "$(cat "$work/large.windows.err")" = "Folianto: abgebrochen" ] ||
+  problems+=("standard error: $(head -c 200 "$work/large.windows.err")")
+left=$(find "$work/windows/large" -name '.*.tmp')
+[ -z "$left" ] || problems+=("temporaries left: $left")
+while IFS= read -r -d '' file; do
+  cmp -s "$file" "$work/linux/large/${file#"$work/windows/large/"}" ||
+    problems+=("incomplete: $file")
+done < <(find "$work/windows/large" -type f -newer "$work/source/large" -print0)
+if [ ${#problems[@]} -eq 0 ]; then
+  echo "same: Ctrl+C ends the run (status 130)"
+else
+  failures=$((failures + 1))
+  echo "DIFFERENT: Ctrl+C"
+  printf '  %s\n' "${problems[@]}"
+fi
 
 if [ "$failures" -gt 0 ]; then
   echo "Linux and Windows builds differ in $failures case(s)"
