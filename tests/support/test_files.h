@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +14,12 @@
 #include <vector>
 
 namespace folianto::testing {
+
+// Paths in the tests are UTF-8 strings, as in the program; these turn them
+// into std::filesystem's paths and back (generic form, "/" between names) on
+// every system.
+std::filesystem::path Utf8Path(std::string_view utf8);
+std::string Utf8String(const std::filesystem::path& path);
 
 // A fresh folder below the system's temporary folder, removed with all its
 // contents when the object goes.
