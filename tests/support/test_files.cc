@@ -1,6 +1,7 @@
 #include "tests/support/test_files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "io/fd.h"
+#include "io/platform.h"
 
 namespace folianto::testing {
 
@@ -240,6 +242,28 @@ void ConvertTreeToUtf8(const std::string& folder) {
     path.append("/").append(name);
     WriteFile(path, Latin1ToUtf8(bytes));
   }
+}
+
+FileStamp FileStampOf(const std::string& path) {
+  const std::optional<FileStatus> status = StatusOf(path);
+  if (!status.has_value()) return FileStamp{};
+  return FileStamp{status->device, status->file_id,
+                   status->modified_seconds * 1000000000 + status->modified_nanoseconds};
+}
+
+void MakeOld(const std::string& path) {
+  std::error_code error;
+  // Some 25 years back, in the file clock's own terms.
+  fs::last_write_time(Utf8Path(path),
+                      fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 25),
+                      error);
+  if (error) ADD_FAILURE() << "cannot age " << path << ": " << error.message();
+}
+
+std::string Shown(std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', kShownSeparator);
+  return shown;
 }
 
 std::string SourceDir() { return FOLIANTO_SOURCE_DIR; }
