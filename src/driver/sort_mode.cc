@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "check/sort_source.h"
 #include "driver/prepare_root.h"
@@ -36,18 +38,21 @@ void RunSort(const FileSet& files, Console& console) {
 
   NoReports no_reports;
   const CaseTable cases = LoadCaseTable(files, no_reports);
-  LineReader source = files.OpenForReading(FileSet::kIndexSource);
-  const FileStatus opened = source.Status();
+  // Closed before the file is replaced: Windows replaces no file that is
+  // held open.
+  std::optional<LineReader> source(files.OpenForReading(FileSet::kIndexSource));
+  const FileStatus opened = source->Status();
 
-  SourceSorter sorter(source, cases);
+  SourceSorter sorter(*source, cases);
   console.SetDataCharacters(ConsoleCharacters(cases));
   if (sorter.moves().empty()) {
     console.PrintLine("b-29.zvk ist sortiert: nichts verschoben.");
     return;
   }
 
-  const std::string& path = source.display_path();
-  if (IsSymbolicLink(source.host_path())) {
+  const std::string path = source->display_path();
+  const std::string host_path = source->host_path();
+  if (IsSymbolicLink(host_path)) {
     throw Refused(path,
                   " ist ein symbolischer Verweis; Folianto ersetzt keine "
                   "Verweise (den Verweis entfernen oder umgekehrt auf diese "
@@ -57,27 +62,36 @@ void RunSort(const FileSet& files, Console& console) {
 
   // The file under its own name on disk, so that no other spelling is
   // created beside it.
-  AtomicFile sorted(source.host_path(), path);
+  AtomicFile sorted(host_path, path);
   sorter.Write(sorted);
-  const std::optional<FileStatus> now = StatusOf(source.host_path());
+  const std::optional<FileStatus> now = StatusOf(host_path);
   if (!now.has_value() || !SameFileUnchanged(*now, opened)) {
     throw Refused(path, " wurde w\x84hrend des Laufs ge\x84ndert");
   }
-  sorted.Commit();
-
-  // The names as the file was opened: the sorter reads them from there.
+  // The names as the file was opened, which the sorter reads from there.
+  std::vector<std::pair<std::string, std::string>> names;
+  names.reserve(sorter.moves().size());
   std::string bytes;
   for (const LineMove& move : sorter.moves()) {
+    std::string name(sorter.NameOf(move.line, bytes));
+    names.emplace_back(std::move(name),
+                       std::string(sorter.NameOf(move.target_line, bytes)));
+  }
+  source.reset();
+  sorted.Commit();
+
+  for (size_t i = 0; i < sorter.moves().size(); ++i) {
+    const LineMove& move = sorter.moves()[i];
     console.PrintVerbatim(path);
     console.Print(":");
     console.Print(std::to_string(move.line));
     console.Print(": \xAF");
-    console.PrintData(sorter.NameOf(move.line, bytes));
+    console.PrintData(names[i].first);
     console.Print(std::string(move.placement == Placement::kBehind
                                   ? "\xAE -> hinter Zeile "
                                   : "\xAE -> vor Zeile ") +
                   std::to_string(move.target_line) + " (\xAF");
-    console.PrintData(sorter.NameOf(move.target_line, bytes));
+    console.PrintData(names[i].second);
     console.Print("\xAE)");
     console.EndLine();
   }
