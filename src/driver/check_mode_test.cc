@@ -94,7 +94,7 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
 
   const testing::RunResult result =
       testing::RunFolianto(root.path(), {"--check"});
-  const std::string source = root.path() + "/input/b-29.zvk:";
+  const std::string source = testing::Shown(root / "input/b-29.zvk") + ":";
   const std::string expected =
       root.path() +
       "/input/germcase.zvk: Fehler: 3 Zeilen, erwartet ist eine gerade Zahl "
@@ -212,7 +212,7 @@ TEST(CheckModeTest, GoesOnBehindOrderFaultsOfBothKinds) {
                      }));
   const testing::RunResult result =
       testing::RunFolianto(root.path(), {"--check"});
-  const std::string source = root.path() + "/input/b-29.zvk:";
+  const std::string source = testing::Shown(root / "input/b-29.zvk") + ":";
   EXPECT_EQ(
       result.out,
       source +
@@ -244,7 +244,7 @@ TEST(CheckModeTest, Utf8CompendiumReportsTheSameWay) {
   testing::WriteFile(root / "input/b-29.zvk", source);
   const testing::RunResult result =
       testing::RunFolianto(root.path(), {"--check"});
-  const std::string path = root.path() + "/input/b-29.zvk:";
+  const std::string path = testing::Shown(root / "input/b-29.zvk") + ":";
   // "Äther" folds to ATHER, which "Ahorn" (AHORN) comes before.
   EXPECT_EQ(result.out, path +
                             "10: Fehler: Sortierung: \xC2\xBB"
