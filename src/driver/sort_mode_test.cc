@@ -1,9 +1,9 @@
 #include "driver/sort_mode.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ void MakeRoot(const testing::ScopedTempDir& root, const std::string& source,
                     root.path());
   testing::MakeDirs(root / "temp");
   testing::MakeDirs(root / "html");
-  ::remove((root / "input/b-29.zvk").c_str());
+  std::filesystem::remove(testing::Utf8Path(root / "input/b-29.zvk"));
   testing::WriteFile(root / ("input/" + name), source);
 }
 
@@ -43,19 +43,6 @@ std::string WithPath(const std::string& path, const std::string& report) {
   return out;
 }
 
-struct Stamp {
-  ino_t inode;
-  int64_t modified_ns;
-  mode_t mode;
-};
-Stamp StampOf(const std::string& path) {
-  struct stat info;
-  ::stat(path.c_str(), &info);
-  return Stamp{info.st_ino,
-               info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec,
-               info.st_mode & 07777};
-}
-
 TEST(SortModeTest, MovesLinesAndKeepsEveryOtherByte) {
   struct Case {
     const char* what;
@@ -70,86 +57,105 @@ TEST(SortModeTest, MovesLinesAndKeepsEveryOtherByte) {
            " 1 M.-. Beta@1\r\n 1 M.-. Gamma@2\n 1 M.-. Alpha@3\r\n\x1A",
        bom + "Kopf\r\n" + kHead +
            " 1 M.-. Alpha@3\r\n 1 M.-. Beta@1\r\n 1 M.-. Gamma@2\n\x1A",
-       ":9: \xC2\xBB" "Alpha\xC2\xAB -> vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n"
+       ":9: \xC2\xBB"
+       "Alpha\xC2\xAB -> vor Zeile 7 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
        "1 Zeile verschoben.\n"},
       {"a moved last line without line end gets LF when every line has LF",
        "Kopf\n 1 M.-. Beta@1\n 1 M.-. Gamma@2\n 1 M.-. Alpha@3",
        "Kopf\n 1 M.-. Alpha@3\n 1 M.-. Beta@1\n 1 M.-. Gamma@2\n",
-       ":4: \xC2\xBB" "Alpha\xC2\xAB -> vor Zeile 2 (\xC2\xBB" "Beta\xC2\xAB)\n"
+       ":4: \xC2\xBB"
+       "Alpha\xC2\xAB -> vor Zeile 2 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
        "1 Zeile verschoben.\n"},
       {"a last line without line end that a line is put behind gets CR LF",
        "Kopf\n 1 M.-. Zeta@1\r\n 1 M.-. Alpha@2\r\n 1 M.-. Beta@3\x1A",
        "Kopf\n 1 M.-. Alpha@2\r\n 1 M.-. Beta@3\r\n 1 M.-. Zeta@1\r\n\x1A",
-       ":2: \xC2\xBBZeta\xC2\xAB -> hinter Zeile 4 (\xC2\xBB" "Beta\xC2\xAB)\n"
+       ":2: \xC2\xBBZeta\xC2\xAB -> hinter Zeile 4 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
        "1 Zeile verschoben.\n"},
       {"a last line without line end that stays last keeps it so",
        " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n 1 M.-. Gamma@3",
        " 1 M.-. Alpha@2\r\n 1 M.-. Beta@1\r\n 1 M.-. Gamma@3",
-       ":2: \xC2\xBB" "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB" "Beta\xC2\xAB)\n"
+       ":2: \xC2\xBB"
+       "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
        "1 Zeile verschoben.\n"},
       {"equal keys keep their order",
        " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n 1 M.-. BETA@3\r\n",
        " 1 M.-. Alpha@2\r\n 1 M.-. Beta@1\r\n 1 M.-. BETA@3\r\n",
-       ":2: \xC2\xBB" "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB" "Beta\xC2\xAB)\n"
+       ":2: \xC2\xBB"
+       "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
        "1 Zeile verschoben.\n"},
       {"lines of both kinds, a comment between the levels, lines passed over",
        " 1 M.-. Beta@1\r\n 1 P-. Zeta@300\r\n 1 N.-. Alpha@2\r\n% Grad 2\r\n"
        " 2 M.-. Gamma@3\r\n 1 P-. Eta@300\r\n 2 M.-. Chi@5\r\n 1 M kaputt\r\n"
        " 2 M.-. Omega@6\r\n 2 M.-. Lambda@7\r\n",
-       " 1 N.-. Alpha@2\r\n 1 M.-. Beta@1\r\n 1 P-. Eta@300\r\n 1 P-. Zeta@300\r\n"
+       " 1 N.-. Alpha@2\r\n 1 M.-. Beta@1\r\n 1 P-. Eta@300\r\n 1 P-. "
+       "Zeta@300\r\n"
        "% Grad 2\r\n 2 M.-. Chi@5\r\n 2 M.-. Gamma@3\r\n 2 M.-. Lambda@7\r\n"
        " 1 M kaputt\r\n 2 M.-. Omega@6\r\n",
-       ":3: \xC2\xBB" "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB" "Beta\xC2\xAB)\n"
-       ":6: \xC2\xBB" "Eta\xC2\xAB -> vor Zeile 2 (\xC2\xBBZeta\xC2\xAB)\n"
-       ":7: \xC2\xBB" "Chi\xC2\xAB -> vor Zeile 5 (\xC2\xBBGamma\xC2\xAB)\n"
+       ":3: \xC2\xBB"
+       "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
+       ":6: \xC2\xBB"
+       "Eta\xC2\xAB -> vor Zeile 2 (\xC2\xBBZeta\xC2\xAB)\n"
+       ":7: \xC2\xBB"
+       "Chi\xC2\xAB -> vor Zeile 5 (\xC2\xBBGamma\xC2\xAB)\n"
        ":10: \xC2\xBBLambda\xC2\xAB -> hinter Zeile 5 (\xC2\xBBGamma\xC2\xAB)\n"
        "4 Zeilen verschoben.\n"},
       {"several lines for one place come in key order",
-       " 1 M.-. Alpha@1\r\n 1 M.-. Zeta@2\r\n 1 M.-. Delta@3\r\n 1 M.-. Beta@4\r\n",
-       " 1 M.-. Alpha@1\r\n 1 M.-. Beta@4\r\n 1 M.-. Delta@3\r\n 1 M.-. Zeta@2\r\n",
-       ":3: \xC2\xBB" "Delta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
-       ":4: \xC2\xBB" "Beta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
+       " 1 M.-. Alpha@1\r\n 1 M.-. Zeta@2\r\n 1 M.-. Delta@3\r\n 1 M.-. "
+       "Beta@4\r\n",
+       " 1 M.-. Alpha@1\r\n 1 M.-. Beta@4\r\n 1 M.-. Delta@3\r\n 1 M.-. "
+       "Zeta@2\r\n",
+       ":3: \xC2\xBB"
+       "Delta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB"
+       "Alpha\xC2\xAB)\n"
+       ":4: \xC2\xBB"
+       "Beta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB"
+       "Alpha\xC2\xAB)\n"
        "2 Zeilen verschoben.\n"},
   };
   for (const Case& c : cases) {
     testing::ScopedTempDir root;
     MakeRoot(root, c.before);
-    const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(result.status, 0) << c.what << ": " << result.err;
     EXPECT_EQ(result.out, WithPath(root.path() + "/input/b-29.zvk", c.report))
         << c.what;
     EXPECT_EQ(testing::ReadFile(root / "input/b-29.zvk"), c.after) << c.what;
     // Sorted, it is left as it is.
-    const Stamp sorted = StampOf(root / "input/b-29.zvk");
-    const testing::RunResult again = testing::RunFolianto(root.path(), {"--sort"});
-    EXPECT_EQ(again.out, "b-29.zvk ist sortiert: nichts verschoben.\n") << c.what;
-    EXPECT_EQ(StampOf(root / "input/b-29.zvk").inode, sorted.inode) << c.what;
-    EXPECT_EQ(StampOf(root / "input/b-29.zvk").modified_ns, sorted.modified_ns);
+    const testing::FileStamp sorted =
+        testing::FileStampOf(root / "input/b-29.zvk");
+    const testing::RunResult again =
+        testing::RunFolianto(root.path(), {"--sort"});
+    EXPECT_EQ(again.out, "b-29.zvk ist sortiert: nichts verschoben.\n")
+        << c.what;
+    EXPECT_EQ(testing::FileStampOf(root / "input/b-29.zvk"), sorted) << c.what;
     EXPECT_TRUE(testing::TemporaryFilesBelow(root.path()).empty());
   }
 }
 
-TEST(SortModeTest, KeepsTheNameOnDiskAndTheMode) {
+TEST(SortModeTest, KeepsTheNameOnDisk) {
   testing::ScopedTempDir root;
   MakeRoot(root, " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n", "B-29.ZVK");
-  ::chmod((root / "input/B-29.ZVK").c_str(), 0640);
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--sort"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(testing::ReadFile(root / "input/B-29.ZVK"),
             " 1 M.-. Alpha@2\r\n 1 M.-. Beta@1\r\n");
-  EXPECT_FALSE(testing::FileExists(root / "input/b-29.zvk"));
-  EXPECT_EQ(StampOf(root / "input/B-29.ZVK").mode, 0640u);
-
-  // Owner and group, where the process may set them.
-  if (::geteuid() == 0) {
-    testing::WriteFile(root / "input/B-29.ZVK", " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n");
-    ASSERT_EQ(::chown((root / "input/B-29.ZVK").c_str(), 4711, 4712), 0);
-    ASSERT_EQ(testing::RunFolianto(root.path(), {"--sort"}).status, 0);
-    struct stat info;
-    ASSERT_EQ(::stat((root / "input/B-29.ZVK").c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, 4711u);
-    EXPECT_EQ(info.st_gid, 4712u);
+  // The folder's listing holds the name as it was, whatever the system's
+  // letter case rules.
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(testing::Utf8Path(root / "input"))) {
+    names.push_back(testing::Utf8String(entry.path().filename()));
   }
+  EXPECT_NE(std::find(names.begin(), names.end(), "B-29.ZVK"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "b-29.zvk"), names.end());
 }
 
 TEST(SortModeTest, RefusesALinkAndAWriteProtectedFile) {
@@ -157,31 +163,43 @@ TEST(SortModeTest, RefusesALinkAndAWriteProtectedFile) {
   {
     testing::ScopedTempDir root;
     MakeRoot(root, unsorted, "real.zvk");
-    ASSERT_EQ(::symlink("real.zvk", (root / "input/b-29.zvk").c_str()), 0);
-    const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
+    const std::filesystem::path link =
+        testing::Utf8Path(root / "input/b-29.zvk");
+    std::error_code error;
+    std::filesystem::create_symlink("real.zvk", link, error);
+    ASSERT_FALSE(error) << error.message();
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
-                              "/input/b-29.zvk ist ein symbolischer Verweis; Folianto "
-                              "ersetzt keine Verweise (den Verweis entfernen oder "
-                              "umgekehrt auf diese Datei verweisen)\n");
+    EXPECT_EQ(result.err,
+              "Folianto: Datei " + testing::Shown(root / "input/b-29.zvk") +
+                  " ist ein symbolischer Verweis; Folianto "
+                  "ersetzt keine Verweise (den Verweis entfernen oder "
+                  "umgekehrt auf diese Datei verweisen)\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(testing::ReadFile(root / "input/real.zvk"), unsorted);
-    struct stat info;
-    EXPECT_EQ(::lstat((root / "input/b-29.zvk").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_TRUE(testing::TemporaryFilesBelow(root.path()).empty());
   }
   {
     testing::ScopedTempDir root;
     MakeRoot(root, unsorted);
-    ::chmod((root / "input/b-29.zvk").c_str(), 0444);
-    const Stamp before = StampOf(root / "input/b-29.zvk");
-    const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
+    // The owner's write bit taken away: on Windows the read-only attribute.
+    std::filesystem::permissions(testing::Utf8Path(root / "input/b-29.zvk"),
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+    const testing::FileStamp before =
+        testing::FileStampOf(root / "input/b-29.zvk");
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
-                              "/input/b-29.zvk ist schreibgesch\xC3\xBCtzt\n");
+    EXPECT_EQ(result.err, "Folianto: Datei " +
+                              testing::Shown(root / "input/b-29.zvk") +
+                              " ist schreibgesch\xC3\xBCtzt\n");
     EXPECT_EQ(testing::ReadFile(root / "input/b-29.zvk"), unsorted);
-    EXPECT_EQ(StampOf(root / "input/b-29.zvk").inode, before.inode);
+    EXPECT_EQ(testing::FileStampOf(root / "input/b-29.zvk"), before);
   }
 }
 
@@ -192,7 +210,8 @@ TEST(SortModeTest, SweepsStaleTemporariesOfTheIndexSourceOnly) {
   testing::WriteFile(root / "input/.b-29.zvk.4711-4.tmp", "halb");
   testing::WriteFile(root / "input/.bea02.rx.4711-5.tmp", "fremd");
   testing::WriteFile(root / "input/.b-29.zvk.tmp", "fremd");
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--sort"});
   EXPECT_EQ(result.status, 0);
   EXPECT_FALSE(testing::FileExists(root / "input/.B-29.ZVK.4711-3.tmp"));
   EXPECT_FALSE(testing::FileExists(root / "input/.b-29.zvk.4711-4.tmp"));

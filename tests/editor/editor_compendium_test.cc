@@ -105,17 +105,6 @@ std::map<std::string, std::string> RunOutputs(const std::string& root) {
   return outputs;
 }
 
-struct Stamp {
-  ino_t inode;
-  int64_t modified_ns;
-};
-Stamp StampOf(const std::string& path) {
-  struct stat info;
-  ::stat(path.c_str(), &info);
-  return Stamp{info.st_ino,
-               info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec};
-}
-
 // `lines` with `count` random spell lines moved to random places.
 std::vector<std::string> MoveRandomLines(std::vector<std::string> lines,
                                          size_t count, std::mt19937& random) {
@@ -197,11 +186,10 @@ TEST(EditorCompendiumTest, RandomMovesAreFoundAndPutBack) {
       EXPECT_TRUE(testing::SameText(name, bytes, found->second));
     }
 
-    const Stamp before = StampOf(path);
+    const testing::FileStamp before = testing::FileStampOf(path);
     const testing::RunResult again = testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(again.out, "b-29.zvk ist sortiert: nichts verschoben.\n");
-    EXPECT_EQ(StampOf(path).inode, before.inode);
-    EXPECT_EQ(StampOf(path).modified_ns, before.modified_ns);
+    EXPECT_EQ(testing::FileStampOf(path), before);
   }
 }
 
