@@ -16,7 +16,13 @@ namespace folianto {
 
 namespace {
 
-HANDLE Native(const Fd& fd) { return reinterpret_cast<HANDLE>(fd.native()); }
+// An Fd keeps its handle as an integer, so that its header names no
+// system type; this is the one way back.
+HANDLE HandleOf(intptr_t native) {
+  return reinterpret_cast<HANDLE>(native);  // NOLINT(performance-no-int-to-ptr)
+}
+
+HANDLE Native(const Fd& fd) { return HandleOf(fd.native()); }
 
 Fd FromHandle(HANDLE handle) { return Fd(reinterpret_cast<intptr_t>(handle)); }
 
@@ -83,7 +89,7 @@ std::u16string AsU16(const wchar_t* text, size_t size) {
 
 // `path` as the API takes it: absolute, in its long form, in UTF-16.
 std::wstring HostPath(const std::string& path) {
-  const std::wstring given = AsWide(WithBackslashes(Utf8ToUtf16(path)));
+  std::wstring given = AsWide(WithBackslashes(Utf8ToUtf16(path)));
   DWORD size = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
   if (size == 0) return given;
   std::wstring full(size, L'\0');
@@ -220,7 +226,7 @@ Fd& Fd::operator=(Fd&& other) noexcept {
 
 int Fd::Close() noexcept {
   if (native_ == kNone) return 0;
-  const HANDLE handle = reinterpret_cast<HANDLE>(native_);
+  const HANDLE handle = HandleOf(native_);
   native_ = kNone;
   return ::CloseHandle(handle) ? 0 : ErrnoOf(::GetLastError());
 }
@@ -228,7 +234,7 @@ int Fd::Close() noexcept {
 void Fd::Reset() noexcept {
   if (native_ == kNone) return;
   const int saved = errno;
-  ::CloseHandle(reinterpret_cast<HANDLE>(native_));
+  ::CloseHandle(HandleOf(native_));
   native_ = kNone;
   errno = saved;
 }

@@ -24,7 +24,12 @@ struct FolderIdentity {
   const LockedFolder* folder;
 };
 
-HANDLE Native(const Fd& fd) { return reinterpret_cast<HANDLE>(fd.native()); }
+// An Fd keeps its handle as an integer, so that its header names no
+// system type.
+HANDLE Native(const Fd& fd) {
+  const intptr_t native = fd.native();
+  return reinterpret_cast<HANDLE>(native);  // NOLINT(performance-no-int-to-ptr)
+}
 
 // The mutex of the folder `id`, in the namespace of every session where
 // the system lets the run create one there, else in its own session's.
