@@ -176,6 +176,41 @@ else
   printf '  %s\n' "${problems[@]}"
 fi
 
+# Two runs on one root at once: the second prints the wait line and waits
+# for the first (the lock of a folder is a named mutex); both complete, and
+# the root holds what the Linux run wrote.
+mkdir -p "$work/windows/two-runs"
+cp -R "$work/source/large/." "$work/windows/two-runs"
+two_root=$(windows_path "$work/windows/two-runs")
+SOURCE_DATE_EPOCH=0 "$wine" "$windows" -C "$two_root" >"$work/two-runs.first.out" 2>&1 &
+first=$!
+for _ in $(seq 100); do
+  [ -n "$(find "$work/windows/two-runs/temp" -type f -print -quit)" ] && break
+  sleep 0.1
+done
+second_status=0
+SOURCE_DATE_EPOCH=0 "$wine" "$windows" -C "$two_root" >"$work/two-runs.second.out" 2>&1 ||
+  second_status=$?
+first_status=0
+wait "$first" || first_status=$?
+problems=()
+[ "$first_status.$second_status" = 0.0 ] ||
+  problems+=("statuses $first_status and $second_status")
+wait_line='Warte auf einen anderen Lauf in diesem Verzeichnis...'
+grep -qF "$wait_line" "$work/two-runs.second.out" ||
+  problems+=("the second run did not wait")
+grep -qF "$wait_line" "$work/two-runs.first.out" &&
+  problems+=("the first run waited")
+diff -r "$work/linux/large" "$work/windows/two-runs" >"$work/two-runs.tree" 2>&1 ||
+  problems+=("files differ: $(head -n 3 "$work/two-runs.tree" | tr '\n' ' ')")
+if [ ${#problems[@]} -eq 0 ]; then
+  echo "same: a second run on the root waits for the first"
+else
+  failures=$((failures + 1))
+  echo "DIFFERENT: two runs at once"
+  printf '  %s\n' "${problems[@]}"
+fi
+
 # Where the two differ by design: class codes "\xC4\xC4" and "\xE4\xE4"
 # (ÄÄ and ää in ISO-8859-1) name two files on Linux and one on Windows,
 # which names it in characters and reports the second code as one that
