@@ -8,6 +8,7 @@
 #include "html/html_pages.h"
 #include "io/console.h"
 #include "io/file_set.h"
+#include "io/line_reader.h"
 #include "latex/alpha_index.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
@@ -29,6 +30,19 @@ void RunDriver(const FileSet& files, Console& console,
   console.SetDataCharacters(ConsoleCharacters(cases));
   const LabelPages labels = LoadLabelPages(files, cases.charset);
   const ClassTable classes = LoadClassTable(files, cases.charset);
+  // The school and sphere definitions, for the per-school index B-29.tex
+  // and the HTML pages; with the class definitions they name the pages,
+  // which are checked as the other outputs were, before anything is
+  // written.
+  const Definitions definitions = LoadDefinitions(files, cases.charset);
+  {
+    LineReader wizard_class_defs =
+        files.OpenForReading(FileSet::kWizardClassDefs);
+    LineReader priest_class_defs =
+        files.OpenForReading(FileSet::kPriestClassDefs);
+    files.CheckOutputs(TablePageLocations(wizard_class_defs, priest_class_defs,
+                                          definitions, cases));
+  }
   // Input files whose characters do not fit the character set are reported.
   CheckCharacterSets(files, cases, console);
 
@@ -48,7 +62,8 @@ void RunDriver(const FileSet& files, Console& console,
       console.SetForeground(kLightRed);
       console.PrintLine(
           "Die Fehler in der Datei b-29.zvk sollten erst behoben werden!");
-      console.PrintLine("(folianto --check zeigt jeden Fehler mit seiner Zeile)");
+      console.PrintLine(
+          "(folianto --check zeigt jeden Fehler mit seiner Zeile)");
       console.SetForeground(kBlack);
     }
     plain_copy_priest.Commit();
@@ -62,9 +77,6 @@ void RunDriver(const FileSet& files, Console& console,
   RunMergeChain(files);
   MakeAlphaIndex(files, FileSet::kSortedList, cases);
 
-  // The school and sphere definitions, for the per-school index B-29.tex
-  // and the HTML pages.
-  const Definitions definitions = LoadDefinitions(files, cases.charset);
   MakeSchoolIndexFile(files, definitions, cases, console);
 
   // The HTML pages: class, school and sphere pages of each kind and their

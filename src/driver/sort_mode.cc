@@ -82,7 +82,7 @@ void RunSort(const FileSet& files, Console& console) {
 
   for (size_t i = 0; i < sorter.moves().size(); ++i) {
     const LineMove& move = sorter.moves()[i];
-    console.PrintVerbatim(path);
+    console.PrintPath(path);
     console.Print(":");
     console.Print(std::to_string(move.line));
     console.Print(": \xAF");

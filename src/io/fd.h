@@ -198,9 +198,9 @@ std::string SystemTemporaryFolder();
 // The number of the running process.
 uint64_t CurrentProcessId() noexcept;
 
-// `path` as messages show it: with the system's separator ("\" on
+// `path` with the separator that paths shown to the user carry ("\" on
 // Windows) between its folders.
-std::string ShownPath(std::string path);
+std::string WithSystemSeparators(std::string path);
 
 }  // namespace folianto
 

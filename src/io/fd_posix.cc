@@ -121,7 +121,7 @@ Fd OpenInputFile(const std::string& path, std::string_view display_path) {
   if (file.error != 0) {
     throw MakeFileFaultFromErrno(kFile, display_path, kCannotOpen, file.error);
   }
-  throw MakePathFault(kFile, display_path, " ist keine gew\x94hnliche Datei");
+  throw NotARegularFileFault(display_path);
 }
 
 Fd OpenHeldFile(const std::string& path) {
@@ -284,6 +284,6 @@ uint64_t CurrentProcessId() noexcept {
   return static_cast<uint64_t>(::getpid());
 }
 
-std::string ShownPath(std::string path) { return path; }
+std::string WithSystemSeparators(std::string path) { return path; }
 
 }  // namespace folianto

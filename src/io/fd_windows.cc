@@ -276,7 +276,7 @@ Fd OpenInputFile(const std::string& path, std::string_view display_path) {
   if (file.error != 0) {
     throw MakeFileFaultFromErrno(kFile, display_path, kCannotOpen, file.error);
   }
-  throw MakePathFault(kFile, display_path, " ist keine gew\x94hnliche Datei");
+  throw NotARegularFileFault(display_path);
 }
 
 Fd OpenHeldFile(const std::string& /*path*/) {
@@ -525,7 +525,7 @@ std::string SystemTemporaryFolder() {
 
 uint64_t CurrentProcessId() noexcept { return ::GetCurrentProcessId(); }
 
-std::string ShownPath(std::string path) {
+std::string WithSystemSeparators(std::string path) {
   for (char& c : path) {
     if (c == '/') c = '\\';
   }

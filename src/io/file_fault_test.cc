@@ -19,7 +19,9 @@ TEST(FileFaultTest, SystemErrorsReadInGerman) {
       {EISDIR, "dort steht ein Verzeichnis, keine Datei"},
       {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
       {ENOSPC, "kein Platz mehr auf dem Datentr\xC3\xA4ger"},
-      {EROFS, "das Dateisystem ist nur lesbar"},
+      {EROFS,
+       "der Ordner liegt auf einem schreibgesch\xC3\xBCtzten "
+       "Datentr\xC3\xA4ger"},
       {EMFILE, "zu viele offene Dateien"},
       {ENFILE, "zu viele offene Dateien im System"},
       {EFBIG, "die Datei ist zu gro\xC3\x9F"},
