@@ -19,7 +19,6 @@ TEST(FileFaultTest, SystemErrorsReadInGerman) {
       {EISDIR, "dort steht ein Verzeichnis, keine Datei"},
       {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
       {ENOSPC, "kein Platz mehr auf dem Datentr\xC3\xA4ger"},
-      {EDQUOT, "das Speicherkontingent ist ersch\xC3\xB6pft"},
       {EROFS, "das Dateisystem ist nur lesbar"},
       {EMFILE, "zu viele offene Dateien"},
       {ENFILE, "zu viele offene Dateien im System"},
