@@ -116,7 +116,8 @@ class CheckReport : public DataFaultSink {
 
 // Every line of a data file that does not fit the character set.
 void CheckLineCharacters(std::string_view location, int64_t line_number,
-                         std::string_view line, bool utf8, CheckReport& report) {
+                         std::string_view line, bool utf8,
+                         CheckReport& report) {
   if (std::optional<DataFault> fault =
           CharacterSetFault(location, line_number, line, utf8)) {
     report.Report(*fault);
@@ -185,18 +186,16 @@ void CheckIndexSource(LineReader& source, const CaseTable& cases,
     }
     if (next_move < moves.size() && moves[next_move].line == line_number) {
       const LineMove& move = moves[next_move++];
-      const std::string place =
-          std::string(move.placement == Placement::kBehind
-                          ? "\xAE geh\x94rt hinter Zeile "
-                          : "\xAE geh\x94rt vor Zeile ") +
-          std::to_string(move.target_line) + " (\xAF";
-      report.Print(
-          file, line_number, false,
-          {Piece{false, "Sortierung: \xAF"},
-           Piece{true, SpellName(line, charset)}, Piece{false, place},
-           Piece{true, move_lines.NameOf(move.target_line, source, charset,
-                                         target_bytes)},
-           Piece{false, "\xAE)"}});
+      const std::string place = std::string(move.placement == Placement::kBehind
+                                                ? "\xAE geh\x94rt hinter Zeile "
+                                                : "\xAE geh\x94rt vor Zeile ") +
+                                std::to_string(move.target_line) + " (\xAF";
+      report.Print(file, line_number, false,
+                   {Piece{false, "Sortierung: \xAF"},
+                    Piece{true, SpellName(line, charset)}, Piece{false, place},
+                    Piece{true, move_lines.NameOf(move.target_line, source,
+                                                  charset, target_bytes)},
+                    Piece{false, "\xAE)"}});
     }
     if (reading.role == LineRole::kTaken && reading.pass_kind == 'P') {
       unescaped.assign(line);
@@ -218,12 +217,12 @@ void CheckIndexSource(LineReader& source, const CaseTable& cases,
       const std::string_view reference = line.substr(reading.cut.at + 1);
       if (!reference.empty() && reference[0] == 't' &&
           !labels.Defines(ReadIntegerDigits(reference.substr(1)))) {
-        report.Print(file, line_number, true,
-                     {Piece{false, "Marke "},
-                      Piece{true, MarkedLabel(reference)},
-                      Piece{false,
-                            " fehlt in a-00.aux (die HTML-Seiten zeigen "
-                            "Seite 0)"}});
+        report.Print(
+            file, line_number, true,
+            {Piece{false, "Marke "}, Piece{true, MarkedLabel(reference)},
+             Piece{false,
+                   " fehlt in a-00.aux (die HTML-Seiten zeigen "
+                   "Seite 0)"}});
       }
     }
   }
@@ -240,9 +239,11 @@ void CheckCharactersOnly(LineReader& reader, std::string_view location,
 }
 
 void CheckClassDefinitions(LineReader& reader, std::string_view location,
-                           char delimiter, const CharacterSet& charset,
+                           char delimiter, const CaseTable& cases,
                            CheckReport& report) {
-  ClassDefFaults class_faults(location, delimiter, charset);
+  const CharacterSet& charset = cases.charset;
+  ClassDefFaults class_faults(location, delimiter, charset,
+                              ConsoleCharacters(cases));
   std::string_view line;
   int64_t line_number = 0;
   while (reader.ReadLine(line)) {
@@ -300,9 +301,9 @@ bool RunCheck(const FileSet& files, Console& console) {
     } else if (location == FileSet::kIndexSource) {
       CheckIndexSource(reader, cases, labels, report);
     } else if (location == FileSet::kWizardClassDefs) {
-      CheckClassDefinitions(reader, location, '(', cases.charset, report);
+      CheckClassDefinitions(reader, location, '(', cases, report);
     } else if (location == FileSet::kPriestClassDefs) {
-      CheckClassDefinitions(reader, location, '[', cases.charset, report);
+      CheckClassDefinitions(reader, location, '[', cases, report);
     } else if (IsIndexTemplate(location)) {
       CheckIndexTemplate(reader, location, utf8, report);
     } else {

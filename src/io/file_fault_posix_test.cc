@@ -1,4 +1,3 @@
-// The German reasons of the errors that only POSIX systems have.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,10 +8,11 @@
 namespace folianto {
 namespace {
 
-TEST(FileFaultPosixTest, QuotaExceededReadsInGerman) {
-  const FileFault fault = MakeFileFaultFromErrno(
-      "Datei", "B-60.tex", "kann nicht geschrieben werden", EDQUOT);
-  EXPECT_EQ(std::string(fault.what()),
+TEST(FileFaultPosixTest, ErrorsOfPosixAloneReadInGerman) {
+  EXPECT_EQ(std::string(MakeFileFaultFromErrno("Datei", "B-60.tex",
+                                               "kann nicht geschrieben werden",
+                                               EDQUOT)
+                            .what()),
             "Folianto: Datei B-60.tex kann nicht geschrieben werden: das "
             "Speicherkontingent ist ersch\xC3\xB6pft");
 }

@@ -176,6 +176,37 @@ else
   printf '  %s\n' "${problems[@]}"
 fi
 
+# Where the two differ by design: class codes "\xC4\xC4" and "\xE4\xE4"
+# (ÄÄ and ää in ISO-8859-1) name two files on Linux and one on Windows,
+# which names it in characters and reports the second code as one that
+# names the same page.
+mkdir -p "$work/linux/umlaut-codes" "$work/windows/umlaut-codes"
+cp -R "$example/." "$work/linux/umlaut-codes"
+perl -0pi -e 's{^(call t!!"\*)MA( .*?\r\n)}{$&$1\xC4\xC4$2$1\xE4\xE4$2}m' \
+  "$work/linux/umlaut-codes/input/bea02.rx"
+cp -R "$work/linux/umlaut-codes/." "$work/windows/umlaut-codes"
+SOURCE_DATE_EPOCH=0 "$linux" -C "$work/linux/umlaut-codes" >"$work/umlaut-codes.linux.out"
+SOURCE_DATE_EPOCH=0 "$wine" "$windows" -C "$(windows_path "$work/windows/umlaut-codes")" \
+  >"$work/umlaut-codes.windows.out"
+report='Klassencode \xC3\xA4\xC3\xA4 benennt dieselbe Seite wie \xC3\x84\xC3\x84'
+problems=()
+grep -q "benennt dieselbe Seite" "$work/umlaut-codes.linux.out" &&
+  problems+=("Linux reports the codes as one page")
+grep -q "$(printf "$report")" "$work/umlaut-codes.windows.out" ||
+  problems+=("Windows does not report the second code")
+[ -f "$work/linux/umlaut-codes/html/$(printf 'MCLS\xC4\xC4.htm')" ] &&
+  [ -f "$work/linux/umlaut-codes/html/$(printf 'MCLS\xE4\xE4.htm')" ] ||
+  problems+=("Linux has not both pages under their bytes")
+[ -f "$work/windows/umlaut-codes/html/$(printf 'MCLS\xC3\x84\xC3\x84.htm')" ] ||
+  problems+=("Windows has no page named MCLS\xC3\x84\xC3\x84.htm (U+00C4 twice)")
+if [ ${#problems[@]} -eq 0 ]; then
+  echo "as meant: ÄÄ and ää are two pages on Linux, one on Windows"
+else
+  failures=$((failures + 1))
+  echo "DIFFERENT: umlaut class codes"
+  printf '  %s\n' "${problems[@]}"
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "Linux and Windows builds differ in $failures case(s)"
   exit 1
