@@ -46,7 +46,7 @@ TEST(FileSetTest, InputsAreFoundWhateverTheirLetterCase) {
   LineReader source = files.OpenForReading("input/b-29.zvk");
   ASSERT_TRUE(source.ReadLine(line));
   EXPECT_EQ(line, "y");
-  EXPECT_EQ(source.display_path(), root.path() + "/Input/B-29.zvk");
+  EXPECT_EQ(source.display_path(), testing::Shown(root / "Input/B-29.zvk"));
 }
 
 TEST(FileSetTest, CreatedFilesGetTheProgramsSpelling) {
@@ -72,11 +72,15 @@ TEST(FileSetTest, MissingAndAmbiguousNamesAreFileFaults) {
   FileSet files(root.path());
   const std::string& r = root.path();
   EXPECT_EQ(FaultOf([&] { files.OpenForReading(FileSet::kCaseFile); }),
-            "Folianto: Datei " + r + "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet "
-            "werden: Datei oder Verzeichnis nicht vorhanden");
+            "Folianto: Datei " + testing::Shown(r + "/input/germcase.zvk") +
+                " kann nicht ge\xC3\xB6"
+                "ffnet "
+                "werden: Datei oder Verzeichnis nicht vorhanden");
   EXPECT_EQ(FaultOf([&] { files.Create(FileSet::kSortedList); }),
-            "Folianto: Verzeichnis " + r + "/temp kann nicht ge\xC3\xB6" "ffnet werden: "
-            "Datei oder Verzeichnis nicht vorhanden");
+            "Folianto: Verzeichnis " + testing::Shown(r + "/temp") +
+                " kann nicht ge\xC3\xB6"
+                "ffnet werden: "
+                "Datei oder Verzeichnis nicht vorhanden");
   EXPECT_EQ(FaultOf([&] { files.OpenForReading(FileSet::kIndexSource); }),
             "Folianto: Datei " + r + "/input/b-29.zvk ist mehrdeutig: " + r +
                 "/input/B-29.zvk, " + r + "/input/b-29.zvk");
@@ -104,8 +108,10 @@ TEST(FileSetTest, HasEntryAsksForAnEntryOfTheName) {
   EXPECT_TRUE(files.HasEntry(FileSet::kAlphaIndexTemplate));
   const std::string& r = root.path();
   EXPECT_EQ(FaultOf([&] { files.HasEntry(FileSet::kPlainCopyWizard); }),
-            "Folianto: Verzeichnis " + r + "/temp kann nicht ge\xC3\xB6" "ffnet "
-            "werden: Datei oder Verzeichnis nicht vorhanden");
+            "Folianto: Verzeichnis " + testing::Shown(r + "/temp") +
+                " kann nicht ge\xC3\xB6"
+                "ffnet "
+                "werden: Datei oder Verzeichnis nicht vorhanden");
 }
 
 // Create with a listing gives what Create gives without: the program's
@@ -142,7 +148,8 @@ TEST(FileSetTest, CreateWithAListingAsWithout) {
 
 TEST(FileSetTest, TheCurrentFolderIsShownWithoutPrefix) {
   FileSet files(".");
-  EXPECT_EQ(files.DisplayPath("input/b-29.zvk"), "input/b-29.zvk");
+  EXPECT_EQ(files.DisplayPath("input/b-29.zvk"),
+            testing::Shown("input/b-29.zvk"));
 }
 
 TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
@@ -154,7 +161,7 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
   testing::MakeDirs(dir / "Html");
   testing::WriteFile(dir / "temp", "");  // not a folder
   EXPECT_EQ(FaultOf([&] { FileSet(dir.path()).CheckCompendiumFolders(); }),
-            "Folianto: " + dir.path() +
+            "Folianto: " + testing::Shown(dir.path()) +
                 " ist kein Kompendium-Verzeichnis: es fehlt temp" + needs);
   std::filesystem::remove(dir / "temp");
   testing::MakeDirs(dir / "temp");
@@ -167,7 +174,7 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
   const std::string fault =
       FaultOf([&] { FileSet(".").CheckCompendiumFolders(); });
   std::filesystem::current_path(previous);
-  EXPECT_EQ(fault, "Folianto: " + (dir / "temp") +
+  EXPECT_EQ(fault, "Folianto: " + testing::Shown(dir / "temp") +
                        " ist kein Kompendium-Verzeichnis: es fehlt input" +
                        needs);
 }
