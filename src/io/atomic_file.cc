@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "io/file_fault.h"
 #include "io/interrupts.h"
@@ -282,6 +285,24 @@ void AtomicFile::RenameOverTarget() {
   // An interruption between the rename and the removal of the other
   // spellings would leave two entries for one name.
   const InterruptsDeferred deferred;
+  // Where the file system ignores letter case (Windows, a FAT or exFAT
+  // stick), an entry under another spelling may be the target itself. It
+  // first takes the program's spelling, and is never removed after the
+  // rename: that would remove the new file.
+  std::vector<std::string> others;
+  const std::optional<FileStatus> target =
+      StatusOf(target_path_, /*follow_links=*/false);
+  for (const std::string& stale : stale_paths_) {
+    const std::optional<FileStatus> status =
+        StatusOf(stale, /*follow_links=*/false);
+    if (target.has_value() && status.has_value() &&
+        status->device == target->device &&
+        status->file_id == target->file_id) {
+      RenameEntry(stale, target_path_);  // a change of letter case only
+    } else {
+      others.push_back(stale);
+    }
+  }
   if (const int error = RenameEntry(temp_path_, target_path_); error != 0) {
     Discard();
     if (error == kTargetReadOnly) throw ReadOnlyFault(display_path_);
@@ -292,7 +313,7 @@ void AtomicFile::RenameOverTarget() {
   ForgetTemporary(temp_path_);
   // Entries that named the same file under another letter case are gone
   // after the run.
-  for (const std::string& stale : stale_paths_) RemoveEntry(stale);
+  for (const std::string& stale : others) RemoveEntry(stale);
 }
 
 }  // namespace folianto

@@ -47,7 +47,7 @@ TEST(FileSetTest, InputsAreFoundWhateverTheirLetterCase) {
   LineReader source = files.OpenForReading("input/b-29.zvk");
   ASSERT_TRUE(source.ReadLine(line));
   EXPECT_EQ(line, "y");
-  EXPECT_EQ(source.display_path(), root.path() + "/Input/B-29.zvk");
+  EXPECT_EQ(source.display_path(), testing::Shown(root / "Input/B-29.zvk"));
 }
 
 TEST(FileSetTest, CreatedFilesGetTheProgramsSpelling) {
@@ -73,11 +73,15 @@ TEST(FileSetTest, MissingAndAmbiguousNamesAreFileFaults) {
   FileSet files(root.path());
   const std::string& r = root.path();
   EXPECT_EQ(FaultOf([&] { files.OpenForReading(FileSet::kCaseFile); }),
-            "Folianto: Datei " + r + "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet "
-            "werden: Datei oder Verzeichnis nicht vorhanden");
+            "Folianto: Datei " + testing::Shown(r + "/input/germcase.zvk") +
+                " kann nicht ge\xC3\xB6"
+                "ffnet "
+                "werden: Datei oder Verzeichnis nicht vorhanden");
   EXPECT_EQ(FaultOf([&] { files.Create(FileSet::kSortedList); }),
-            "Folianto: Verzeichnis " + r + "/temp kann nicht ge\xC3\xB6" "ffnet werden: "
-            "Datei oder Verzeichnis nicht vorhanden");
+            "Folianto: Verzeichnis " + testing::Shown(r + "/temp") +
+                " kann nicht ge\xC3\xB6"
+                "ffnet werden: "
+                "Datei oder Verzeichnis nicht vorhanden");
   EXPECT_EQ(FaultOf([&] { files.OpenForReading(FileSet::kIndexSource); }),
             "Folianto: Datei " + r + "/input/b-29.zvk ist mehrdeutig: " + r +
                 "/input/B-29.zvk, " + r + "/input/b-29.zvk");
@@ -105,8 +109,10 @@ TEST(FileSetTest, HasEntryAsksForAnEntryOfTheName) {
   EXPECT_TRUE(files.HasEntry(FileSet::kAlphaIndexTemplate));
   const std::string& r = root.path();
   EXPECT_EQ(FaultOf([&] { files.HasEntry(FileSet::kPlainCopyWizard); }),
-            "Folianto: Verzeichnis " + r + "/temp kann nicht ge\xC3\xB6" "ffnet "
-            "werden: Datei oder Verzeichnis nicht vorhanden");
+            "Folianto: Verzeichnis " + testing::Shown(r + "/temp") +
+                " kann nicht ge\xC3\xB6"
+                "ffnet "
+                "werden: Datei oder Verzeichnis nicht vorhanden");
 }
 
 // Create with a listing gives what Create gives without: the program's
@@ -143,7 +149,8 @@ TEST(FileSetTest, CreateWithAListingAsWithout) {
 
 TEST(FileSetTest, TheCurrentFolderIsShownWithoutPrefix) {
   FileSet files(".");
-  EXPECT_EQ(files.DisplayPath("input/b-29.zvk"), "input/b-29.zvk");
+  EXPECT_EQ(files.DisplayPath("input/b-29.zvk"),
+            testing::Shown("input/b-29.zvk"));
 }
 
 TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
@@ -155,7 +162,7 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
   testing::MakeDirs(dir / "Html");
   testing::WriteFile(dir / "temp", "");  // not a folder
   EXPECT_EQ(FaultOf([&] { FileSet(dir.path()).CheckCompendiumFolders(); }),
-            "Folianto: " + dir.path() +
+            "Folianto: " + testing::Shown(dir.path()) +
                 " ist kein Kompendium-Verzeichnis: es fehlt temp" + needs);
   std::filesystem::remove(dir / "temp");
   testing::MakeDirs(dir / "temp");
@@ -168,7 +175,7 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
   const std::string fault =
       FaultOf([&] { FileSet(".").CheckCompendiumFolders(); });
   std::filesystem::current_path(previous);
-  EXPECT_EQ(fault, "Folianto: " + (dir / "temp") +
+  EXPECT_EQ(fault, "Folianto: " + testing::Shown(dir / "temp") +
                        " ist kein Kompendium-Verzeichnis: es fehlt input" +
                        needs);
 }

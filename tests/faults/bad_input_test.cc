@@ -1166,7 +1166,7 @@ TEST(BadInputTest, RootThatIsNoFolder) {
   for (const auto& c : cases) {
     const testing::RunResult result = testing::RunFolianto(c.root);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Folianto: Verzeichnis " + c.root +
+    EXPECT_EQ(result.err, "Folianto: Verzeichnis " + testing::Shown(c.root) +
                               " kann nicht ge\xC3\xB6"
                               "ffnet werden: " +
                               c.reason + "\n");
@@ -1230,10 +1230,11 @@ TEST(BadInputTest, RunInAFolderThatIsNoCompendiumRemovesNothing) {
     const Tree before = testing::ReadTree(dir.path());
     const testing::RunResult result = testing::RunFolianto(dir.path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Folianto: " + dir.path() +
-                              " ist kein Kompendium-Verzeichnis: es fehlt " + c.missing +
-                              " (ein Kompendium braucht input, temp und html; -C "
-                              "VERZEICHNIS w\xC3\xA4hlt ein anderes)\n");
+    EXPECT_EQ(result.err,
+              "Folianto: " + testing::Shown(dir.path()) +
+                  " ist kein Kompendium-Verzeichnis: es fehlt " + c.missing +
+                  " (ein Kompendium braucht input, temp und html; -C "
+                  "VERZEICHNIS w\xC3\xA4hlt ein anderes)\n");
     EXPECT_EQ(testing::ReadTree(dir.path()), before);
   }
 }

@@ -88,9 +88,19 @@ void MakeDirs(const std::string& path) {
 }
 
 void CopyTree(const std::string& from, const std::string& to) {
-  fs::create_directories(Utf8Path(to));
-  fs::copy(Utf8Path(from), Utf8Path(to),
-           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // Entry by entry: std::filesystem::copy of a folder into one that exists
+  // fails on some systems' libraries (MinGW's).
+  const fs::path source = Utf8Path(from);
+  const fs::path target = Utf8Path(to);
+  fs::create_directories(target);
+  for (const auto& entry : fs::recursive_directory_iterator(source)) {
+    const fs::path copy = target / fs::relative(entry.path(), source);
+    if (entry.is_directory()) {
+      fs::create_directories(copy);
+    } else {
+      fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing);
+    }
+  }
 }
 
 void CopyCompendium(const std::string& from, const std::string& to) {
@@ -242,6 +252,12 @@ void ConvertTreeToUtf8(const std::string& folder) {
     path.append("/").append(name);
     WriteFile(path, Latin1ToUtf8(bytes));
   }
+}
+
+bool MakeSymbolicLink(const std::string& points_to, const std::string& link) {
+  std::error_code error;
+  fs::create_symlink(Utf8Path(points_to), Utf8Path(link), error);
+  return !error && fs::is_symlink(fs::symlink_status(Utf8Path(link), error));
 }
 
 FileStamp FileStampOf(const std::string& path) {

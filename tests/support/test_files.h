@@ -85,6 +85,11 @@ std::string Latin1ToUtf8(std::string_view latin1);
 // as `iconv -f ISO-8859-1 -t UTF-8` would.
 void ConvertTreeToUtf8(const std::string& folder);
 
+// Makes `link` a symbolic link to `points_to`; false where the system or
+// its library makes none (MinGW's library has no symbolic links, and
+// Wine's CreateSymbolicLinkW reports success without making one).
+bool MakeSymbolicLink(const std::string& points_to, const std::string& link);
+
 // The identity of the file at `path` (device and inode, or volume and file
 // index) and its modification time, as the file layer reads them: an equal
 // stamp is the same file, not written since. All zero when there is none.
