@@ -2,8 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "check/sort_source.h"
 #include "driver/prepare_root.h"
@@ -13,6 +11,7 @@
 #include "io/fd.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
+#include "io/interrupts.h"
 #include "io/line_reader.h"
 #include "tables/case_table.h"
 
@@ -33,13 +32,17 @@ FileFault Refused(const std::string& display_path, std::string_view why) {
 }  // namespace
 
 void RunSort(const FileSet& files, Console& console) {
-  // Held to the end.
-  const RootLock locks = LockAndSweepRoot(files, console);
+  // Held to the end. The two inputs that the sorting reads are opened once,
+  // before anything is swept, and read only through those descriptors.
+  const RootLock locks = LockRoot(files, console);
+  files.OpenInput(FileSet::kCaseFile);
+  files.OpenInput(FileSet::kIndexSource);
+  SweepRoot(files, locks);
 
   NoReports no_reports;
   const CaseTable cases = LoadCaseTable(files, no_reports);
-  // Closed before the file is replaced: Windows replaces no file that is
-  // held open.
+  // Closed before the file is replaced: Windows may replace no file that
+  // is held open.
   std::optional<LineReader> source(files.OpenForReading(FileSet::kIndexSource));
   const FileStatus opened = source->Status();
 
@@ -64,40 +67,47 @@ void RunSort(const FileSet& files, Console& console) {
   // created beside it.
   AtomicFile sorted(host_path, path);
   sorter.Write(sorted);
-  const std::optional<FileStatus> now = StatusOf(host_path);
-  if (!now.has_value() || !SameFileUnchanged(*now, opened)) {
-    throw Refused(path, " wurde w\x84hrend des Laufs ge\x84ndert");
-  }
-  // The names as the file was opened, which the sorter reads from there.
-  std::vector<std::pair<std::string, std::string>> names;
-  names.reserve(sorter.moves().size());
+
+  // The moves go out before the file is replaced, so that a signal while a
+  // slow reader takes them ends the sorting with the file as it was. The
+  // names are those of the file as it was opened: the sorter reads them
+  // from there.
   std::string bytes;
   for (const LineMove& move : sorter.moves()) {
-    std::string name(sorter.NameOf(move.line, bytes));
-    names.emplace_back(std::move(name),
-                       std::string(sorter.NameOf(move.target_line, bytes)));
-  }
-  source.reset();
-  sorted.Commit();
-
-  for (size_t i = 0; i < sorter.moves().size(); ++i) {
-    const LineMove& move = sorter.moves()[i];
     console.PrintPath(path);
     console.Print(":");
     console.Print(std::to_string(move.line));
     console.Print(": \xAF");
-    console.PrintData(names[i].first);
+    console.PrintData(sorter.NameOf(move.line, bytes));
     console.Print(std::string(move.placement == Placement::kBehind
                                   ? "\xAE -> hinter Zeile "
                                   : "\xAE -> vor Zeile ") +
                   std::to_string(move.target_line) + " (\xAF");
-    console.PrintData(names[i].second);
+    console.PrintData(sorter.NameOf(move.target_line, bytes));
     console.Print("\xAE)");
     console.EndLine();
   }
+  console.Flush();
+
+  // From the last look at the file to the end: once the file is replaced
+  // the sorting is done, and a signal no longer ends it as interrupted.
+  const InterruptsDeferred deferred;
+  // Neither changed in place nor replaced by name since it was read: the
+  // sorted file would otherwise put another version's lines in place, or
+  // undo an editor's save.
+  files.CheckInputsUnchanged();
+  const std::optional<FileStatus> now = StatusOf(host_path);
+  if (!now.has_value() || !SameFileUnchanged(*now, opened)) {
+    throw ChangedDuringRunFault(path);
+  }
+  source.reset();
+  files.CloseInput(FileSet::kIndexSource);
+  sorted.Commit();
   const size_t count = sorter.moves().size();
   console.PrintLine(count == 1 ? std::string("1 Zeile verschoben.")
                                : std::to_string(count) + " Zeilen verschoben.");
+  console.Flush();
+  IgnoreInterruptsFromNow();
 }
 
 }  // namespace folianto

@@ -105,6 +105,28 @@ TEST(SortModeTest, MovesLinesAndKeepsEveryOtherByte) {
        "Chi\xC2\xAB -> vor Zeile 5 (\xC2\xBBGamma\xC2\xAB)\n"
        ":10: \xC2\xBBLambda\xC2\xAB -> hinter Zeile 5 (\xC2\xBBGamma\xC2\xAB)\n"
        "4 Zeilen verschoben.\n"},
+      {"a line of the key of two kept lines goes behind the later of them",
+       " 1 M.-. Beta@1\r\n 1 M.-. Gamma@2\r\n 1 M.-. beta@3\r\n"
+       " 1 M.-. Delta@4\r\n 1 M.-. BETA@5\r\n",
+       " 1 M.-. Beta@1\r\n 1 M.-. beta@3\r\n 1 M.-. BETA@5\r\n"
+       " 1 M.-. Delta@4\r\n 1 M.-. Gamma@2\r\n",
+       ":2: \xC2\xBBGamma\xC2\xAB -> hinter Zeile 4 (\xC2\xBB" "Delta\xC2\xAB)\n"
+       ":5: \xC2\xBB" "BETA\xC2\xAB -> hinter Zeile 3 (\xC2\xBB" "beta\xC2\xAB)\n"
+       "2 Zeilen verschoben.\n"},
+      {"a line of a kept line's key goes right behind that line",
+       " 1 M.-. Alpha@1\r\n 1 M.-. BETA@2\r\n 1 M.-. Zeta@3\r\n 1 M.-. Beta@4\r\n",
+       " 1 M.-. Alpha@1\r\n 1 M.-. BETA@2\r\n 1 M.-. Beta@4\r\n 1 M.-. Zeta@3\r\n",
+       ":4: \xC2\xBB" "Beta\xC2\xAB -> hinter Zeile 2 (\xC2\xBB" "BETA\xC2\xAB)\n"
+       "1 Zeile verschoben.\n"},
+      {"lines of equal keys for one place come in file order",
+       " 1 M.-. Alpha@1\r\n 1 M.-. Gamma@2\r\n 1 M.-. Delta@3\r\n"
+       " 1 M.-. Zeta@4\r\n 1 M.-. Beta@5\r\n 1 M.-. BETA@6\r\n",
+       " 1 M.-. Alpha@1\r\n 1 M.-. Beta@5\r\n 1 M.-. BETA@6\r\n"
+       " 1 M.-. Delta@3\r\n 1 M.-. Gamma@2\r\n 1 M.-. Zeta@4\r\n",
+       ":3: \xC2\xBB" "Delta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
+       ":5: \xC2\xBB" "Beta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
+       ":6: \xC2\xBB" "BETA\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
+       "3 Zeilen verschoben.\n"},
       {"several lines for one place come in key order",
        " 1 M.-. Alpha@1\r\n 1 M.-. Zeta@2\r\n 1 M.-. Delta@3\r\n 1 M.-. "
        "Beta@4\r\n",
@@ -158,48 +180,53 @@ TEST(SortModeTest, KeepsTheNameOnDisk) {
   EXPECT_EQ(std::find(names.begin(), names.end(), "b-29.zvk"), names.end());
 }
 
+// A link is refused for what it is, whatever the file it points to; a
+// write-protected file (on Windows: with the read-only attribute) for its
+// protection. Nothing is written either way.
 TEST(SortModeTest, RefusesALinkAndAWriteProtectedFile) {
   const std::string unsorted = " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n";
-  {
+  const std::string link_fault =
+      " ist ein symbolischer Verweis; Folianto ersetzt keine Verweise (den "
+      "Verweis entfernen oder umgekehrt auf diese Datei verweisen)\n";
+  const struct {
+    const char* what;
+    bool link;
+    bool write_protected;
+    std::string fault;  // behind the path of input/b-29.zvk
+  } cases[] = {
+      {"a link", true, false, link_fault},
+      {"a link to a write-protected file", true, true, link_fault},
+      {"a write-protected file", false, true, " ist schreibgesch\xC3\xBCtzt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     testing::ScopedTempDir root;
-    MakeRoot(root, unsorted, "real.zvk");
-    const std::filesystem::path link =
-        testing::Utf8Path(root / "input/b-29.zvk");
-    std::error_code error;
-    std::filesystem::create_symlink("real.zvk", link, error);
-    ASSERT_FALSE(error) << error.message();
-    const testing::RunResult result =
-        testing::RunFolianto(root.path(), {"--sort"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "Folianto: Datei " + testing::Shown(root / "input/b-29.zvk") +
-                  " ist ein symbolischer Verweis; Folianto "
-                  "ersetzt keine Verweise (den Verweis entfernen oder "
-                  "umgekehrt auf diese Datei verweisen)\n");
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(testing::ReadFile(root / "input/real.zvk"), unsorted);
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_TRUE(testing::TemporaryFilesBelow(root.path()).empty());
-  }
-  {
-    testing::ScopedTempDir root;
-    MakeRoot(root, unsorted);
-    // The owner's write bit taken away: on Windows the read-only attribute.
-    std::filesystem::permissions(testing::Utf8Path(root / "input/b-29.zvk"),
-                                 std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_write |
-                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
+    const std::string file = c.link ? "real.zvk" : "b-29.zvk";
+    MakeRoot(root, unsorted, file);
+    if (c.link && !testing::MakeSymbolicLink(file, root / "input/b-29.zvk")) {
+      continue;  // a system that makes no symbolic links here
+    }
+    if (c.write_protected) {
+      std::filesystem::permissions(testing::Utf8Path(root / ("input/" + file)),
+                                   std::filesystem::perms::owner_write |
+                                       std::filesystem::perms::group_write |
+                                       std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::remove);
+    }
     const testing::FileStamp before =
-        testing::FileStampOf(root / "input/b-29.zvk");
+        testing::FileStampOf(root / ("input/" + file));
     const testing::RunResult result =
         testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Folianto: Datei " +
-                              testing::Shown(root / "input/b-29.zvk") +
-                              " ist schreibgesch\xC3\xBCtzt\n");
-    EXPECT_EQ(testing::ReadFile(root / "input/b-29.zvk"), unsorted);
-    EXPECT_EQ(testing::FileStampOf(root / "input/b-29.zvk"), before);
+                              testing::Shown(root / "input/b-29.zvk") + c.fault);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(testing::ReadFile(root / ("input/" + file)), unsorted);
+    EXPECT_EQ(testing::FileStampOf(root / ("input/" + file)), before);
+    EXPECT_EQ(std::filesystem::is_symlink(
+                  testing::Utf8Path(root / "input/b-29.zvk")),
+              c.link);
+    EXPECT_TRUE(testing::TemporaryFilesBelow(root.path()).empty());
   }
 }
 

@@ -11,6 +11,7 @@
 #include "io/file_set.h"
 #include "io/host_name.h"
 #include "text/characters.h"
+#include "text/html_text.h"
 #include "text/numbers.h"
 
 namespace folianto {
@@ -167,9 +168,9 @@ AtomicFile MakeClassIndex(const PageContext& context, std::string_view kind,
     option += "CLS";
     option += code;
     option += ".htm\">";
-    option += name != nullptr ? *name : "---";
+    AppendHtmlText(name != nullptr ? std::string_view(*name) : "---", option);
     option += " (";
-    option += code;
+    AppendHtmlText(code, option);
     option += ')';
     index_page.WriteLine(option);
   }

@@ -97,7 +97,8 @@ void CopyTemplateTail(LineReader& index_template, AtomicFile& page);
 // (input/bea03.rx for "P", input/bea02.rx otherwise) to `pass`, a pass of
 // the kind that appends to `pages`, in file order, and writes
 // html/<kind>index2.htm: the template of the kind with one option line per
-// entry of `pages`, sorted by code, in place of the placeholder line.
+// entry of `pages`, sorted by code, in place of the placeholder line; the
+// class name and code that an option shows are HTML text (AppendHtmlText).
 // `pages` is reset first and holds the sorted codes afterwards. Class lines
 // that give no page are reported with their line number and passed over.
 // Returns the index page complete but not committed: the caller commits it

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/file_fault.h"
+#include "io/input_files.h"
 #include "io/interrupts.h"
 #include "io/platform.h"
 #include "io/replaced_file_closer.h"
@@ -30,12 +31,13 @@ constexpr size_t kComparePiece = 1 << 16;
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
                        std::vector<std::string> stale_paths, size_t buffer_size,
-                       ReplacedFileCloser* closer)
+                       ReplacedFileCloser* closer, const InputFiles* inputs)
     : BufferedWriter(buffer_size),
       target_path_(std::move(target_host_path)),
       display_path_(std::move(display_path)),
       stale_paths_(std::move(stale_paths)),
-      closer_(closer) {
+      closer_(closer),
+      inputs_(inputs) {
   // Only a regular file under the target's own spelling is compared.
   if (stale_paths_.empty()) {
     RegularFile in_place =
@@ -85,6 +87,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       display_path_(std::move(other.display_path_)),
       stale_paths_(std::move(other.stale_paths_)),
       closer_(other.closer_),
+      inputs_(other.inputs_),
       in_place_(other.in_place_),
       in_place_path_(std::move(other.in_place_path_)) {
   other.state_ = State::kDone;  // the moved-from object holds nothing
@@ -221,6 +224,7 @@ void AtomicFile::Commit() {
   }
   CloseTemporary();
   RefuseUnreplaceableEntries();
+  RefuseAfterChangedInputs();
   Fd replaced = HoldReplacedFile();
   RenameOverTarget();
   if (replaced.valid()) closer_->Close(std::move(replaced));
@@ -263,6 +267,16 @@ void AtomicFile::RefuseUnreplaceableEntries() {
       throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace,
                                    EISDIR);
     }
+  }
+}
+
+void AtomicFile::RefuseAfterChangedInputs() {
+  if (inputs_ == nullptr) return;
+  try {
+    inputs_->CheckUnchanged();
+  } catch (const FileFault&) {
+    Discard();
+    throw;
   }
 }
 

@@ -16,6 +16,10 @@ inline constexpr size_t kDescriptorLimit = 256;
 inline constexpr size_t kStandardStreams = 3;
 // The locks on the root and its folders input/, temp/ and html/.
 inline constexpr size_t kFolderLocks = 4;
+// The inputs of a run, each held open from the check before writing to the
+// run's end (io/input_files.h): the ten of every run and the template of
+// the alphabetical index page.
+inline constexpr size_t kInputFiles = 11;
 // Class, school and sphere page files that a pass over a plain copy keeps
 // open at once (html/page_scheduler.h). 96 files are enough that a compendium
 // of up to 96 pages per kind, classes and schools together, is written in
@@ -32,7 +36,7 @@ inline constexpr size_t kReplacedFilesPending = 32;
 
 // The most files a run holds open at once.
 inline constexpr size_t kFilesOpenAtMost =
-    kStandardStreams + kFolderLocks + kPageFilesOpen +
+    kStandardStreams + kFolderLocks + kInputFiles + kPageFilesOpen +
     kPhaseFilesBesidePages + kReplacedFilesPending;
 static_assert(kFilesOpenAtMost + 64 <= kDescriptorLimit,
               "the files open at once must stay well below the limit");

@@ -1,9 +1,10 @@
 // The ground of the file layer, every call of io/ into the system on files
 // and folders: Fd, the owning handle of an open file; FileStatus, what the
-// program needs to know of an entry; reading and writing a piece whole;
-// opening a file that must be a regular one; the entries of a folder;
-// creating, removing and renaming. A failure is given back as an errno
-// value (the system's own errors turned into those), for callers that go
+// program needs to know of an entry, and the content stamp of an open file;
+// reading and writing a piece whole or at an offset; opening a file that
+// must be a regular one, and a second handle of an open file; the entries
+// of a folder; creating, removing and renaming. A failure is given back as an
+// errno value (the system's own errors turned into those), for callers that go
 // on, or, where the call names its file, thrown as a FileFault made by
 // io/file_fault.h. One implementation per system (fd_posix.cc,
 // fd_windows.cc); paths are UTF-8 on every system.
@@ -122,6 +123,11 @@ Fd OpenUnnamedFile(const std::string& folder);
 // with errno set.
 int64_t ReadSome(const Fd& fd, void* bytes, size_t size) noexcept;
 
+// Reads up to `size` bytes at `offset`, leaving the descriptor's own offset
+// as it is: the count, 0 at the end of the file, or -1 with errno set.
+int64_t ReadSomeAt(const Fd& fd, void* bytes, size_t size,
+                   uint64_t offset) noexcept;
+
 // Reads exactly `size` bytes at `offset`; 0, or the errno of the read that
 // failed (EIO when the file ends before).
 int ReadAllAt(const Fd& fd, void* bytes, size_t size, uint64_t offset) noexcept;
@@ -149,8 +155,29 @@ std::optional<FileStatus> StatusOf(const std::string& path,
 // cannot be had.
 std::optional<FileStatus> StatusOfOpen(const Fd& fd);
 
-// Sets the offset of `fd` back to the file's start; 0 or errno.
-int SeekToStart(const Fd& fd) noexcept;
+// A second handle of the open file `fd` (the same open file, not the file
+// that its name names now); without file, errno set, when there is none to
+// be had.
+Fd DuplicateFd(const Fd& fd);
+
+// What a change of a file's content alters: its size and its modification
+// time, with nanoseconds. The change time is not among them: a rename of
+// another file over the file's name changes it.
+struct ContentStamp {
+  int64_t size = 0;
+  int64_t modified_seconds = 0;
+  int64_t modified_nanoseconds = 0;
+  friend bool operator==(const ContentStamp&, const ContentStamp&) = default;
+};
+
+// The content stamp of the open file `fd`; nothing, with errno set, when
+// it cannot be had.
+inline std::optional<ContentStamp> ContentStampOfOpen(const Fd& fd) {
+  const std::optional<FileStatus> status = StatusOfOpen(fd);
+  if (!status.has_value()) return std::nullopt;
+  return ContentStamp{static_cast<int64_t>(status->size),
+                      status->modified_seconds, status->modified_nanoseconds};
+}
 
 // Whether `a` and `b` are the status of one file with the same size and
 // modification time: nothing has changed it between the two.

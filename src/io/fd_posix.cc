@@ -145,6 +145,13 @@ int64_t ReadSome(const Fd& fd, void* bytes, size_t size) noexcept {
   return RetryOnInterrupt([&] { return ::read(Native(fd), bytes, size); });
 }
 
+int64_t ReadSomeAt(const Fd& fd, void* bytes, size_t size,
+                   uint64_t offset) noexcept {
+  return RetryOnInterrupt([&] {
+    return ::pread(Native(fd), bytes, size, static_cast<off_t>(offset));
+  });
+}
+
 int ReadAllAt(const Fd& fd, void* bytes, size_t size,
               uint64_t offset) noexcept {
   char* at = static_cast<char*>(bytes);
@@ -216,8 +223,9 @@ std::optional<FileStatus> StatusOfOpen(const Fd& fd) {
   return StatusFrom(info);
 }
 
-int SeekToStart(const Fd& fd) noexcept {
-  return ::lseek(Native(fd), 0, SEEK_SET) < 0 ? errno : 0;
+Fd DuplicateFd(const Fd& fd) {
+  return Fd(RetryOnInterrupt(
+      [&] { return ::fcntl(Native(fd), F_DUPFD_CLOEXEC, 0); }));
 }
 
 bool SameFileUnchanged(const FileStatus& a, const FileStatus& b) {

@@ -316,6 +316,21 @@ int64_t ReadSome(const Fd& fd, void* bytes, size_t size) noexcept {
   return static_cast<int64_t>(read);
 }
 
+int64_t ReadSomeAt(const Fd& fd, void* bytes, size_t size,
+                   uint64_t offset) noexcept {
+  const KeepFilePointer keep(Native(fd));
+  OVERLAPPED where = At(offset);
+  DWORD read = 0;
+  const DWORD want = static_cast<DWORD>(std::min(size, kLargestPiece));
+  if (!::ReadFile(Native(fd), bytes, want, &read, &where)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) return 0;
+    errno = ErrnoOf(error);
+    return -1;
+  }
+  return static_cast<int64_t>(read);
+}
+
 int ReadAllAt(const Fd& fd, void* bytes, size_t size,
               uint64_t offset) noexcept {
   const KeepFilePointer keep(Native(fd));
@@ -390,11 +405,15 @@ std::optional<FileStatus> StatusOfOpen(const Fd& fd) {
   return StatusOfHandle(Native(fd), /*links_count=*/false);
 }
 
-int SeekToStart(const Fd& fd) noexcept {
-  LARGE_INTEGER zero{};
-  return ::SetFilePointerEx(Native(fd), zero, nullptr, FILE_BEGIN)
-             ? 0
-             : ErrnoOf(::GetLastError());
+Fd DuplicateFd(const Fd& fd) {
+  HANDLE second = INVALID_HANDLE_VALUE;
+  const HANDLE process = ::GetCurrentProcess();
+  if (!::DuplicateHandle(process, Native(fd), process, &second, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    LastError();
+    return Fd();
+  }
+  return FromHandle(second);
 }
 
 bool SameFileUnchanged(const FileStatus& a, const FileStatus& b) {

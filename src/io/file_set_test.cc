@@ -1,9 +1,8 @@
 #include "io/file_set.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,8 +87,8 @@ TEST(FileSetTest, MissingAndAmbiguousNamesAreFileFaults) {
   testing::WriteFile(root / "Temp/x", "");
   testing::WriteFile(root / "temp/x", "");
   EXPECT_EQ(FaultOf([&] { files.Create(FileSet::kSortedList); }),
-            "Folianto: Verzeichnis " + r + "/temp ist mehrdeutig: " + r + "/Temp, " + r +
-                "/temp");
+            "Folianto: Verzeichnis " + r + "/temp ist mehrdeutig: " + r +
+                "/Temp, " + r + "/temp");
 }
 
 // An entry of the name counts, in any letter case and of any type, also
@@ -245,7 +244,8 @@ TEST(FileSetTest, WorkFilesKeepAByteOrderMark) {
 
 TEST(FileSetTest, SweepOfTheFoldersNamed) {
   testing::ScopedTempDir dir;
-  const std::vector<std::string> stale = {".B-60.tex.12-0.tmp", "temp/.mage1.zvk.12-3.tmp",
+  const std::vector<std::string> stale = {".B-60.tex.12-0.tmp",
+                                          "temp/.mage1.zvk.12-3.tmp",
                                           "html/.MCLSAB.htm.12-5.tmp"};
   for (const std::string& name : stale) testing::WriteFile(dir / name, "");
   const std::string_view only_html[] = {"html"};
@@ -259,14 +259,15 @@ TEST(FileSetTest, SweepOfTheFoldersNamed) {
 // any kind), and the outputs that go with it.
 TEST(FileSetTest, InputsAndKnownOutputs) {
   const std::vector<std::string> inputs = {
-      "input/germcase.zvk", "input/a-00.aux",  "input/b-29.zvk",
+      "input/germcase.zvk", "input/a-00.aux",   "input/b-29.zvk",
       "input/classnam.zvk", "input/header.zvk", "input/footer.zvk",
-      "input/bea02.rx",     "input/bea03.rx",  "input/Mindex2.zvk",
+      "input/bea02.rx",     "input/bea03.rx",   "input/Mindex2.zvk",
       "input/Pindex2.zvk"};
   std::vector<std::string> outputs = {"B-60.tex", "B-29.tex", "errorlog.zvk"};
-  for (const std::string& work_file : FileSet::WorkFiles()) outputs.push_back(work_file);
-  for (const char* page :
-       {"html/Mindex2.htm", "html/Mindex3.htm", "html/Pindex2.htm", "html/Pindex3.htm"}) {
+  for (const std::string& work_file : FileSet::WorkFiles())
+    outputs.push_back(work_file);
+  for (const char* page : {"html/Mindex2.htm", "html/Mindex3.htm",
+                           "html/Pindex2.htm", "html/Pindex3.htm"}) {
     outputs.push_back(page);
   }
   EXPECT_EQ(FileSet::WorkFiles().size(), 4u + 9u + 8u + 18u + 1u);
@@ -342,6 +343,7 @@ TEST(FileSetTest, CheckOutputsFindsWhatCannotBeReplaced) {
     testing::MakeDirs(dir / "temp");
     testing::WriteFile(dir / "elsewhere.tex", "book");
     std::string names;
+    bool made = true;
     for (const Entry& entry : c.entries) {
       names += std::string(entry.name) + " ";
       const std::string path = dir / entry.name;
@@ -353,23 +355,32 @@ TEST(FileSetTest, CheckOutputsFindsWhatCannotBeReplaced) {
           testing::MakeDirs(path);
           break;
         case kLink:
-          std::filesystem::create_symlink(dir / "elsewhere.tex", path);
+          made = testing::MakeSymbolicLink(dir / "elsewhere.tex", path);
           break;
         case kDeadLink:
-          std::filesystem::create_symlink(dir / "nowhere", path);
+          made = testing::MakeSymbolicLink(dir / "nowhere", path);
           break;
         case kFifo:
-          ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+          made = testing::MakeFifo(path);
           break;
       }
     }
     SCOPED_TRACE(names);
+    // A system without such entries (Windows under Wine makes no links and
+    // no FIFOs, and takes a second spelling for the file of the first).
+    const auto files_made = static_cast<size_t>(
+        std::count_if(c.entries.begin(), c.entries.end(),
+                      [](const Entry& entry) { return entry.kind == kFile; }));
+    if (!made || testing::RelativeFiles(dir.path()).size() < 1 + files_made) {
+      continue;
+    }
     std::string expected = "no fault";
     if (!c.fault.empty()) {
-      expected = "Folianto: Datei " + dir.path() + "/" + c.fault;
+      expected = dir.path() + "/" + c.fault;
       for (size_t at; (at = expected.find("<dir>")) != std::string::npos;) {
         expected.replace(at, 5, dir.path());
       }
+      expected = "Folianto: Datei " + testing::Shown(expected);
     }
     const FileSet files(dir.path());
     EXPECT_EQ(FaultOf([&] { files.CheckOutputs(outputs); }), expected);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -29,6 +30,9 @@ std::recursive_mutex& DeferralLock() {
   static std::recursive_mutex lock;
   return lock;
 }
+
+// Set once the run's outcome is decided: events no longer end it.
+std::atomic<bool> ignoring{false};
 
 // The signal numbers whose statuses the events end the run with.
 constexpr int kSigHup = 1;
@@ -65,8 +69,15 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     default:
       return FALSE;
   }
-  // Never released: the process ends with it held.
+  // Never released when the run ends here: the process ends with it held.
   DeferralLock().lock();
+  if (ignoring.load()) {
+    // Handled, and so dropped; closing the window, logging off and
+    // shutting down end the process all the same, once the run has let
+    // go of the lock.
+    DeferralLock().unlock();
+    return TRUE;
+  }
   RemoveRegisteredTemporaries();
   WriteAllTo(STD_OUTPUT_HANDLE,
              std::string_view(console_text, console_text_size));
@@ -88,6 +99,8 @@ void StartWithoutSignals(const std::function<void()>& start) {
 void InstallInterruptHandlers() {
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
+
+void IgnoreInterruptsFromNow() { ignoring.store(true); }
 
 void InstallOutOfMemoryEnd() {
   std::set_terminate([] {

@@ -90,6 +90,9 @@ void ConvertTreeToUtf8(const std::string& folder);
 // Wine's CreateSymbolicLinkW reports success without making one).
 bool MakeSymbolicLink(const std::string& points_to, const std::string& link);
 
+// Makes `path` a FIFO; false where the system has none (Windows).
+bool MakeFifo(const std::string& path);
+
 // The identity of the file at `path` (device and inode, or volume and file
 // index) and its modification time, as the file layer reads them: an equal
 // stamp is the same file, not written since. All zero when there is none.
