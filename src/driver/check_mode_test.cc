@@ -42,7 +42,9 @@ struct Seen {
 std::map<std::string, Seen> Snapshot(const std::string& root) {
   std::map<std::string, Seen> seen;
   for (const auto& [name, bytes] : testing::ReadTree(root)) {
-    seen[name] = Seen{bytes, testing::FileStampOf(root + "/" + name)};
+    std::string path = root;
+    path.append("/").append(name);
+    seen[name] = Seen{bytes, testing::FileStampOf(path)};
   }
   return seen;
 }
@@ -96,8 +98,8 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
       testing::RunFolianto(root.path(), {"--check"});
   const std::string source = testing::Shown(root / "input/b-29.zvk") + ":";
   const std::string expected =
-      root.path() +
-      "/input/germcase.zvk: Fehler: 3 Zeilen, erwartet ist eine gerade Zahl "
+      testing::Shown(root / "input/germcase.zvk") +
+      ": Fehler: 3 Zeilen, erwartet ist eine gerade Zahl "
       "von mindestens zwei Zeilen\n" +
       source +
       "8: Fehler: Sortierung: \xC2\xBB"
@@ -134,21 +136,23 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
       source +
       "19: Warnung: Marke t13 fehlt in a-00.aux (die HTML-Seiten zeigen Seite "
       "0)\n" +
-      root.path() +
-      "/input/bea02.rx:2: Fehler: weniger als sechs Kommas: <td>t!!\"*XY "
+      testing::Shown(root / "input/bea02.rx") +
+      ":2: Fehler: weniger als sechs Kommas: <td>t!!\"*XY "
       ",1,2(X)</td>\n" +
-      root.path() +
-      "/input/bea02.rx:3: Fehler: Klassencode ma benennt dieselbe Seite wie "
+      testing::Shown(root / "input/bea02.rx") +
+      ":3: Fehler: Klassencode ma benennt dieselbe Seite wie "
       "MA: "
       "<td>t!!\"*ma ,1,2,3,4,5,---(Magier)</td>\n" +
-      root.path() +
-      "/input/bea03.rx:1: Fehler: kein [ nach dem sechsten Komma: "
+      testing::Shown(root / "input/bea03.rx") +
+      ":1: Fehler: kein [ nach dem sechsten Komma: "
       "<td>t!!\"*PR ,1,2,3,4,5,--(Priester)</td>\n" +
-      root.path() + "/input/Mindex2.zvk: Fehler: keine Zeile mit &DSNAME.\n" +
-      root.path() +
-      "/input/Aindex2.zvk:2: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber "
+      testing::Shown(root / "input/Mindex2.zvk") +
+      ": Fehler: keine Zeile mit &DSNAME.\n" +
+      testing::Shown(root / "input/Aindex2.zvk") +
+      ":2: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber "
       "germcase.zvk ist nicht in UTF-8: \xC3\x83\xC2\xA4\n" +
-      root.path() + "/input/Aindex2.zvk: Fehler: keine Zeile mit &DSNAME.\n";
+      testing::Shown(root / "input/Aindex2.zvk") +
+      ": Fehler: keine Zeile mit &DSNAME.\n";
   EXPECT_TRUE(testing::SameText("check", expected, result.out));
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.err, "");
@@ -185,10 +189,9 @@ TEST(CheckModeTest, CleanCompendiumPrintsNothingAndWarningsKeepStatusZero) {
       WithDefinitions({" 1 M.-. Blitz@t400", " 1 P-. Segen@t12"}));
   const testing::RunResult warned = testing::RunFolianto(
       root.path(), {"--check", "--strict", "--color=always"});
-  EXPECT_EQ(warned.out,
-            root.path() +
-                "/input/b-29.zvk:7: Warnung: Marke t400 fehlt in a-00.aux "
-                "(die HTML-Seiten zeigen Seite 0)\n");
+  EXPECT_EQ(warned.out, testing::Shown(root / "input/b-29.zvk") +
+                            ":7: Warnung: Marke t400 fehlt in a-00.aux "
+                            "(die HTML-Seiten zeigen Seite 0)\n");
   EXPECT_EQ(warned.status, 0);
 }
 

@@ -146,7 +146,8 @@ TEST(SortModeTest, MovesLinesAndKeepsEveryOtherByte) {
     const testing::RunResult result =
         testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(result.status, 0) << c.what << ": " << result.err;
-    EXPECT_EQ(result.out, WithPath(root.path() + "/input/b-29.zvk", c.report))
+    EXPECT_EQ(result.out,
+              WithPath(testing::Shown(root / "input/b-29.zvk"), c.report))
         << c.what;
     EXPECT_EQ(testing::ReadFile(root / "input/b-29.zvk"), c.after) << c.what;
     // Sorted, it is left as it is.

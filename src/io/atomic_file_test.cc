@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "io/file_fault.h"
+#include "io/platform.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
@@ -259,7 +260,8 @@ TEST(AtomicFileTest, FileChangedWhileComparedIsAFileFault) {
              << "dd";
        },
        "aaaabbbbccccdd", false},
-      {"replaced by a new file",
+      {"replaced by a new file (Windows refuses a rename over a file "
+       "held open)",
        [&](const std::string& path) {
          testing::WriteFile(path + ".new", old_bytes);
          std::filesystem::rename(testing::Utf8Path(path + ".new"),
@@ -276,6 +278,9 @@ TEST(AtomicFileTest, FileChangedWhileComparedIsAFileFault) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (kWindowsHost && std::string_view(c.name).starts_with("replaced")) {
+      continue;
+    }
     testing::ScopedTempDir dir;
     const std::string target = dir / "out.htm";
     testing::WriteFile(target, old_bytes);

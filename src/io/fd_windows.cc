@@ -475,6 +475,14 @@ int ReadFolder(const std::string& folder, std::vector<std::string>& names) {
   if (search == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return 0;  // not even "." (a root)
+    // A file where the folder should be is no missing folder (ENOTDIR, as
+    // opendir says on POSIX).
+    const std::wstring path = HostPath(folder);
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return ENOTDIR;
+    }
     return ErrnoOf(error);
   }
   do {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/file_fault.h"
+#include "io/platform.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
@@ -270,9 +271,12 @@ TEST(LineReaderTest, ExtentsOfLinesAndRewind) {
       }
       EXPECT_EQ(extents, c.extents);
       EXPECT_EQ(reader.bytes_read(), c.bytes.size());
-      // A file put in its place meanwhile is not what the reader reads.
-      std::filesystem::remove(dir / "f");
-      testing::WriteFile(dir / "f", "other\n");
+      // A file put in its place meanwhile is not what the reader reads
+      // (Windows keeps the name of a removed file while it is open).
+      if (!kWindowsHost) {
+        std::filesystem::remove(dir / "f");
+        testing::WriteFile(dir / "f", "other\n");
+      }
       reader.Rewind();
     }
   }

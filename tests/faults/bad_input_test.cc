@@ -992,11 +992,9 @@ std::vector<FileFaultCase> FileFaultCases() {
       name += std::string(" ") + missing;
       edits.push_back(Remove(std::string("input/") + missing));
     }
-    cases.push_back(
-        {name,
-         edits,
-         std::string("Folianto: Datei {root}/input/") + c.named + cannot_open,
-         {""}});
+    cases.push_back({name, edits,
+                     std::string("Folianto: Datei {root}/input/") + c.named + cannot_open,
+                     {""}});
   }
   // The template of the alphabetical index page is an input when input/
   // has an entry of its name, and comes last.
@@ -1019,11 +1017,10 @@ std::vector<FileFaultCase> FileFaultCases() {
        {"B-60.tex", "b-60.TEX", "B-29.tex", "errorlog.zvk", "temp/full_m.zvk",
         "temp/Merge07.zvk", "temp/sorted.zvk", "html/Mindex2.htm",
         "html/pindex3.htm"}) {
-    cases.push_back(
-        {std::string(output) + " that is a link",
-         {Link(output, "book copy\r\n")},
-         std::string("Folianto: Datei {root}/") + output + is_a_link,
-         {""}});
+    cases.push_back({std::string(output) + " that is a link",
+                     {Link(output, "book copy\r\n")},
+                     std::string("Folianto: Datei {root}/") + output + is_a_link,
+                     {""}});
   }
   // A link that leads nowhere.
   cases.push_back({"B-29.tex a link that leads nowhere",
@@ -1209,9 +1206,8 @@ TEST(BadInputTest, LinkedFoldersAndInputsRun) {
 // not the files whose names fit the program's temporary names.
 TEST(BadInputTest, RunInAFolderThatIsNoCompendiumRemovesNothing) {
   const std::vector<std::string> stale = {
-      ".B-60.tex.99-1.tmp",        ".spill.99-2.tmp",
-      "temp/.mage1.zvk.99-3.tmp",  "temp/.spill.99-4.tmp",
-      "html/.MCLSMA.htm.99-5.tmp", "html/.spill.99-6.tmp"};
+      ".B-60.tex.99-1.tmp", ".spill.99-2.tmp", "temp/.mage1.zvk.99-3.tmp",
+      "temp/.spill.99-4.tmp", "html/.MCLSMA.htm.99-5.tmp", "html/.spill.99-6.tmp"};
   const struct {
     std::vector<std::string> folders;
     std::string missing;
@@ -1227,8 +1223,7 @@ TEST(BadInputTest, RunInAFolderThatIsNoCompendiumRemovesNothing) {
     for (const std::string& name : stale) {
       const std::string folder = name.substr(0, name.find('/'));
       const bool there = name.find('/') == std::string::npos ||
-                         std::find(c.folders.begin(), c.folders.end(),
-                                   folder) != c.folders.end();
+                         std::find(c.folders.begin(), c.folders.end(), folder) != c.folders.end();
       if (there) testing::WriteFile(dir / name, "x");
     }
     for (const std::string& folder : c.folders) testing::MakeDirs(dir / folder);
