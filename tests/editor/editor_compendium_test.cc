@@ -118,7 +118,8 @@ TEST(EditorCompendiumTest, RandomMovesAreFoundAndPutBack) {
     const std::vector<std::string> shuffled =
         MoveRandomLines(original, count, random);
     testing::WriteFile(root / "input/b-29.zvk", testing::CrLf(shuffled));
-    const std::string path = root.path() + "/input/b-29.zvk";
+    // As the reports show it.
+    const std::string path = testing::Shown(root / "input/b-29.zvk");
 
     const testing::RunResult check =
         testing::RunFolianto(root.path(), {"--check"});
@@ -172,11 +173,12 @@ TEST(EditorCompendiumTest, RandomMovesAreFoundAndPutBack) {
       EXPECT_TRUE(testing::SameText(name, bytes, found->second));
     }
 
-    const testing::FileStamp before = testing::FileStampOf(path);
+    const testing::FileStamp before =
+        testing::FileStampOf(root / "input/b-29.zvk");
     const testing::RunResult again =
         testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(again.out, "b-29.zvk ist sortiert: nichts verschoben.\n");
-    EXPECT_EQ(testing::FileStampOf(path), before);
+    EXPECT_EQ(testing::FileStampOf(root / "input/b-29.zvk"), before);
   }
 }
 
@@ -198,10 +200,12 @@ TEST(EditorCompendiumTest, Utf8CompendiumIsCheckedAndSortedAlike) {
   const testing::RunResult latin1_check =
       testing::RunFolianto(latin1, {"--check"});
   const testing::RunResult utf8_check = testing::RunFolianto(utf8, {"--check"});
-  const std::set<int64_t> reported =
-      ReportedLines(latin1_check.out, latin1_path, "Sortierung");
+  const std::set<int64_t> reported = ReportedLines(
+      latin1_check.out, testing::Shown(latin1_path), "Sortierung");
   EXPECT_GE(reported.size(), 50u);
-  EXPECT_EQ(ReportedLines(utf8_check.out, utf8_path, "Sortierung"), reported);
+  EXPECT_EQ(
+      ReportedLines(utf8_check.out, testing::Shown(utf8_path), "Sortierung"),
+      reported);
   EXPECT_EQ(utf8_check.status, latin1_check.status);
 
   ASSERT_EQ(testing::RunFolianto(latin1, {"--sort"}).status, 0);

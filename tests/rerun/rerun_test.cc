@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "io/platform.h"
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"
 
@@ -181,7 +182,12 @@ TEST(RerunTest, RenewsExactlyTheFilesThatChange) {
        },
        {"B-29.tex", "temp/sorted.zvk", "errorlog.zvk"}},
   };
-  for (const Case& c : cases) CheckRerun(c);
+  for (const Case& c : cases) {
+    // Under Wine a rename that changes the letter case alone keeps the old
+    // spelling, so the case has nothing to show there.
+    if (kWindowsHost && c.name == "files under another letter case") continue;
+    CheckRerun(c);
+  }
 }
 
 }  // namespace
