@@ -41,7 +41,7 @@ void RunDriver(const FileSet& files, Console& console,
     LineReader priest_class_defs =
         files.OpenForReading(FileSet::kPriestClassDefs);
     files.CheckOutputs(TablePageLocations(wizard_class_defs, priest_class_defs,
-                                          definitions, cases.charset));
+                                          definitions, cases));
   }
   // Input files whose characters do not fit the character set are reported.
   CheckCharacterSets(files, cases, console);
@@ -62,7 +62,8 @@ void RunDriver(const FileSet& files, Console& console,
       console.SetForeground(kLightRed);
       console.PrintLine(
           "Die Fehler in der Datei b-29.zvk sollten erst behoben werden!");
-      console.PrintLine("(folianto --check zeigt jeden Fehler mit seiner Zeile)");
+      console.PrintLine(
+          "(folianto --check zeigt jeden Fehler mit seiner Zeile)");
       console.SetForeground(kBlack);
     }
     plain_copy_priest.Commit();

@@ -43,7 +43,7 @@ void MakeHtmlPages(const FileSet& files, Console& console,
 std::vector<std::string> TablePageLocations(LineReader& wizard_class_defs,
                                             LineReader& priest_class_defs,
                                             const Definitions& definitions,
-                                            const CharacterSet& charset);
+                                            const CaseTable& cases);
 
 }  // namespace folianto
 

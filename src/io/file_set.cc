@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "io/console.h"
 #include "io/fd.h"
 #include "io/file_fault.h"
+#include "io/platform.h"
 #include "io/temporary_names.h"
 #include "text/characters.h"
 
@@ -32,7 +32,7 @@ std::string Join(const std::string& folder, std::string_view name) {
   if (name.empty()) return folder.empty() ? std::string(".") : folder;
   if (folder.empty() || folder == ".") return std::string(name);
   std::string path = folder;
-  if (path.back() != '/') path += '/';
+  if (kHostSeparators.find(path.back()) == std::string_view::npos) path += '/';
   path += name;
   return path;
 }
@@ -71,7 +71,7 @@ FileFault Ambiguous(std::string_view what, const std::string& display,
   std::string list;
   for (const std::string& match : matches) {
     if (!list.empty()) list += ", ";
-    list += ShownPath(Join(display_folder, match));
+    list += ShownPath(WithSystemSeparators(Join(display_folder, match)));
   }
   return MakeFileFault(what, display, kAmbiguous, list);
 }
@@ -91,8 +91,8 @@ void FileSet::EnterFolder(const std::vector<std::string>& matches,
     throw MakeFileFaultFromErrno(kFolder, wanted_display, kCannotOpen, ENOENT);
   }
   const std::string folder = Join(host, matches[0]);
-  const std::optional<struct stat> status = StatusOf(folder);
-  if (!status.has_value() || !S_ISDIR(status->st_mode)) {
+  const std::optional<FileStatus> status = StatusOf(folder);
+  if (!status.has_value() || !status->folder()) {
     throw MakeFileFaultFromErrno(kFolder, DisplayPath(Join(shown, matches[0])),
                                  kCannotOpen, ENOTDIR);
   }
@@ -140,7 +140,7 @@ FileSet::FileSet(std::string root, ReplacedFileCloser* closer,
     : root_(std::move(root)), closer_(closer), inputs_(inputs) {}
 
 std::string FileSet::DisplayPath(std::string_view location) const {
-  return Join(root_, location);
+  return WithSystemSeparators(Join(root_, location));
 }
 
 FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
@@ -192,7 +192,8 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
     Resolved resolved;
     if (must_exist) {
       if (matches.empty()) {
-        throw MakeFileFaultFromErrno(kFile, wanted_display, kCannotOpen, ENOENT);
+        throw MakeFileFaultFromErrno(kFile, wanted_display, kCannotOpen,
+                                     ENOENT);
       }
       resolved.host_path = Join(host, matches[0]);
       resolved.display_path = DisplayPath(Join(shown, matches[0]));
@@ -212,8 +213,10 @@ std::vector<std::string> FileSet::WorkFiles() {
   std::vector<std::string> files = {
       std::string(kPlainCopyPriest), std::string(kPlainCopyWizard),
       std::string(kWizardUnrouted), std::string(kPriestUnrouted)};
-  for (int level = 1; level <= 9; ++level) files.push_back(WizardLevelFile(level));
-  for (int level = 1; level <= 8; ++level) files.push_back(PriestLevelFile(level));
+  for (int level = 1; level <= 9; ++level)
+    files.push_back(WizardLevelFile(level));
+  for (int level = 1; level <= 8; ++level)
+    files.push_back(PriestLevelFile(level));
   for (int step = 1; step <= 18; ++step) files.push_back(MergeFile(step));
   files.emplace_back(kSortedList);
   return files;
@@ -228,8 +231,8 @@ std::string FileSet::FindFolder(std::string_view folder) const {
   }
   if (matches.empty()) return std::string();
   std::string host = Join(host_root, matches[0]);
-  const std::optional<struct stat> status = StatusOf(host);
-  if (!status.has_value() || !S_ISDIR(status->st_mode)) return std::string();
+  const std::optional<FileStatus> status = StatusOf(host);
+  if (!status.has_value() || !status->folder()) return std::string();
   return host;
 }
 
@@ -238,7 +241,9 @@ void FileSet::CheckCompendiumFolders() const {
     if (!FindFolder(folder).empty()) continue;
     // The current folder is named by its full path, which says more than
     // ".".
-    const std::string shown = root_.empty() || root_ == "." ? CurrentFolder() : root_;
+    const std::string shown = root_.empty() || root_ == "."
+                                  ? CurrentFolder()
+                                  : WithSystemSeparators(root_);
     std::string message =
         MakePathFault({}, shown,
                       " ist kein Kompendium-Verzeichnis: es fehlt " +
@@ -251,7 +256,7 @@ void FileSet::CheckCompendiumFolders() const {
     // input/ rather means the wrong folder.
     if (folder != "input" &&
         MatchingEntries(HostFolder({}), DisplayPath(""), folder).empty()) {
-      message += " (mkdir " + ShownPath(Join(shown, folder)) + " legt ihn an)";
+      message += " (mkdir " + ShownPath(WithSystemSeparators(Join(shown, folder))) + " legt ihn an)";
     }
     throw FileFault(message);
   }
@@ -279,7 +284,8 @@ std::vector<FileSet::Entry> FileSet::EntriesNamed(
     rest.remove_prefix(slash + 1);
   }
   std::vector<Entry> entries;
-  for (const std::string& match : MatchingEntries(host, DisplayPath(shown), rest)) {
+  for (const std::string& match :
+       MatchingEntries(host, DisplayPath(shown), rest)) {
     entries.push_back({Join(host, match), DisplayPath(Join(shown, match))});
   }
   return entries;
@@ -290,12 +296,16 @@ bool FileSet::HasEntry(std::string_view location) const {
 }
 
 std::vector<std::string> FileSet::Inputs() const {
-  std::vector<std::string> inputs = {
-      std::string(kCaseFile),        std::string(kAuxFile),
-      std::string(kIndexSource),     std::string(kClassNames),
-      std::string(kHeaderTemplate),  std::string(kFooterTemplate),
-      std::string(kWizardClassDefs), std::string(kPriestClassDefs),
-      IndexTemplate("M"),            IndexTemplate("P")};
+  std::vector<std::string> inputs = {std::string(kCaseFile),
+                                     std::string(kAuxFile),
+                                     std::string(kIndexSource),
+                                     std::string(kClassNames),
+                                     std::string(kHeaderTemplate),
+                                     std::string(kFooterTemplate),
+                                     std::string(kWizardClassDefs),
+                                     std::string(kPriestClassDefs),
+                                     IndexTemplate("M"),
+                                     IndexTemplate("P")};
   if (HasEntry(kAlphaIndexTemplate)) inputs.emplace_back(kAlphaIndexTemplate);
   return inputs;
 }
@@ -304,7 +314,8 @@ std::vector<std::string> FileSet::KnownOutputs() const {
   std::vector<std::string> outputs = {std::string(kAlphaIndex),
                                       std::string(kSchoolIndex),
                                       std::string(kErrorLog)};
-  for (std::string& work_file : WorkFiles()) outputs.push_back(std::move(work_file));
+  for (std::string& work_file : WorkFiles())
+    outputs.push_back(std::move(work_file));
   for (std::string_view kind : {"M", "P"}) {
     outputs.push_back(ClassIndexPage(kind));
     outputs.push_back(SchoolIndexPage(kind));
@@ -330,6 +341,10 @@ void FileSet::OpenInput(std::string_view location) const {
 
 bool FileSet::HasInput(std::string_view location) const {
   return inputs_ != nullptr ? inputs_->Holds(location) : HasEntry(location);
+}
+
+void FileSet::CloseInput(std::string_view location) const {
+  if (inputs_ != nullptr) inputs_->Close(location);
 }
 
 void FileSet::CheckInputsUnchanged() const {
@@ -386,12 +401,12 @@ void FileSet::CheckOutputs(std::span<const std::string> locations) const {
       throw Ambiguous(kFile, DisplayPath(Join(folder.shown, name)),
                       DisplayPath(folder.shown), entries);
     }
-    const std::optional<struct stat> status =
+    const std::optional<FileStatus> status =
         StatusOf(Join(folder.host, entries[0]), /*follow_links=*/false);
     if (!status.has_value()) continue;  // gone meanwhile
     const std::string shown = DisplayPath(Join(folder.shown, entries[0]));
-    if (S_ISLNK(status->st_mode)) throw SymbolicLinkFault(shown);
-    if (!S_ISREG(status->st_mode)) throw NotARegularFileFault(shown);
+    if (status->link()) throw SymbolicLinkFault(shown);
+    if (!status->regular()) throw NotARegularFileFault(shown);
   }
 }
 
@@ -512,10 +527,7 @@ SpillFile FileSet::CreateSpill(std::string_view location) const {
     folders.push_back(HostFolder("temp"));
   } catch (const FileFault&) {
   }
-  const char* system_folder = std::getenv("TMPDIR");
-  folders.emplace_back(system_folder != nullptr && *system_folder != '\0'
-                           ? system_folder
-                           : "/tmp");
+  folders.push_back(SystemTemporaryFolder());
   return SpillFile(std::move(folders), DisplayPath(location));
 }
 

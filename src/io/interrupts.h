@@ -3,12 +3,14 @@
 // that belong together are done, and the end of a run that runs out of
 // memory where no exception can be caught. One place for each: the
 // temporary files go (io/temporary_names.h), the console is reset, and the
-// process ends with its status.
+// process ends with its status. On Windows the console's Ctrl+C and
+// Ctrl+Break stand for SIGINT, the closing of its window for SIGHUP, and
+// logging off or shutting down for SIGTERM; their handler runs on a thread
+// of its own.
 #ifndef FOLIANTO_IO_INTERRUPTS_H_
 #define FOLIANTO_IO_INTERRUPTS_H_
 
-#include <signal.h>
-
+#include <functional>
 #include <string_view>
 
 namespace folianto {
@@ -16,17 +18,19 @@ namespace folianto {
 // Holds SIGINT, SIGTERM and SIGHUP back in the calling thread for its
 // lifetime, so that steps that belong together are not parted by an
 // interruption (a rename and the removal of the target's other spellings);
-// one that comes meanwhile ends the run right after. Scopes may nest.
+// one that comes meanwhile ends the run right after. Scopes may nest. (On
+// Windows a lock that the console handler takes before it ends the run.)
 class InterruptsDeferred {
  public:
   InterruptsDeferred();
   ~InterruptsDeferred();
   InterruptsDeferred(const InterruptsDeferred&) = delete;
   InterruptsDeferred& operator=(const InterruptsDeferred&) = delete;
-
- private:
-  sigset_t old_;
 };
+
+// Runs `start`, which starts a thread, so that the thread takes no signal:
+// every interruption goes to the run's own thread.
+void StartWithoutSignals(const std::function<void()>& start);
 
 // Makes SIGINT, SIGTERM and SIGHUP end the run at once: every temporary
 // file in the registry is removed, the console text set by

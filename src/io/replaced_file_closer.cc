@@ -1,9 +1,8 @@
 #include "io/replaced_file_closer.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <system_error>
+
+#include "io/interrupts.h"
 
 namespace folianto {
 
@@ -21,16 +20,13 @@ ReplacedFileCloser::~ReplacedFileCloser() {
 
 void ReplacedFileCloser::Close(Fd fd) {
   if (!thread_.joinable()) {
-    // The thread inherits the signal mask: every signal goes to the run.
-    sigset_t all;
-    sigset_t before;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &before);
-    try {
-      thread_ = std::thread([this] { CloseAll(); });
-    } catch (const std::system_error&) {
-    }
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // Every signal goes to the run.
+    StartWithoutSignals([this] {
+      try {
+        thread_ = std::thread([this] { CloseAll(); });
+      } catch (const std::system_error&) {
+      }
+    });
     if (!thread_.joinable()) return;  // `fd` closes as it goes
   }
   std::unique_lock<std::mutex> lock(mutex_);

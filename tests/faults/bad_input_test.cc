@@ -1173,7 +1173,7 @@ TEST(BadInputTest, RootThatIsNoFolder) {
   for (const auto& c : cases) {
     const testing::RunResult result = testing::RunFolianto(c.root);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Folianto: Verzeichnis " + c.root +
+    EXPECT_EQ(result.err, "Folianto: Verzeichnis " + testing::Shown(c.root) +
                               " kann nicht ge\xC3\xB6"
                               "ffnet werden: " +
                               c.reason + "\n");
@@ -1238,11 +1238,15 @@ TEST(BadInputTest, RunInAFolderThatIsNoCompendiumRemovesNothing) {
     const testing::RunResult result = testing::RunFolianto(dir.path());
     EXPECT_EQ(result.status, 1);
     const std::string mkdir =
-        c.missing == "input" ? "" : " (mkdir " + dir.path() + "/" + c.missing + " legt ihn an)";
-    EXPECT_EQ(result.err, "Folianto: " + dir.path() +
-                              " ist kein Kompendium-Verzeichnis: es fehlt " + c.missing +
-                              " (ein Kompendium braucht input, temp und html; -C "
-                              "VERZEICHNIS w\xC3\xA4hlt ein anderes)" + mkdir + "\n");
+        c.missing == "input" ? ""
+                             : " (mkdir " + testing::Shown(dir / c.missing) +
+                                   " legt ihn an)";
+    EXPECT_EQ(result.err,
+              "Folianto: " + testing::Shown(dir.path()) +
+                  " ist kein Kompendium-Verzeichnis: es fehlt " + c.missing +
+                  " (ein Kompendium braucht input, temp und html; -C "
+                  "VERZEICHNIS w\xC3\xA4hlt ein anderes)" +
+                  mkdir + "\n");
     EXPECT_EQ(testing::ReadTree(dir.path()), before);
   }
 }
@@ -1268,15 +1272,13 @@ TEST(BadInputTest, SweepFollowsTheInputCheckAndRemovesOnlyTheProgramsOwn) {
     const char* what;
     bool inputs;                // the base compendium's, else none
     const char* removed_input;  // or nullptr
-    const char* message;        // or "" for a run that completes
+    const char* named;          // the input the fault names, or nullptr for
+                                // a run that completes
   } cases[] = {
-      {"no inputs", false, nullptr,
-       "Folianto: Datei {root}/input/germcase.zvk kann nicht ge\xC3\xB6"
-       "ffnet werden"},
+      {"no inputs", false, nullptr, "input/germcase.zvk"},
       {"the last input missing", true, "input/Pindex2.zvk",
-       "Folianto: Datei {root}/input/Pindex2.zvk kann nicht ge\xC3\xB6"
-       "ffnet werden"},
-      {"every input there", true, nullptr, ""},
+       "input/Pindex2.zvk"},
+      {"every input there", true, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -1297,9 +1299,12 @@ TEST(BadInputTest, SweepFollowsTheInputCheckAndRemovesOnlyTheProgramsOwn) {
     }
     const Tree before = testing::ReadTree(root);
     const testing::RunResult result = testing::RunFolianto(root);
-    if (*c.message != '\0') {
+    if (c.named != nullptr) {
       EXPECT_EQ(result.status, 1);
-      EXPECT_EQ(result.err, Substitute(c.message, root) + missing);
+      EXPECT_EQ(result.err, "Folianto: Datei " +
+                                testing::Shown(root + "/" + c.named) +
+                                " kann nicht ge\xC3\xB6"
+                                "ffnet werden" + missing);
       EXPECT_EQ(testing::ReadTree(root), before);
       continue;
     }

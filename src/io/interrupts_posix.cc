@@ -1,6 +1,7 @@
-#include "io/interrupts.h"
-
+// The end of an interrupted run on POSIX: signal handlers and the signal
+// mask.
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 #include <exception>
 #include <new>
 
-#include "io/fd.h"
 #include "io/file_fault.h"
+#include "io/interrupts.h"
 #include "io/temporary_names.h"
 
 namespace folianto {
@@ -24,25 +25,57 @@ size_t console_text_size = 0;
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// The deferral scopes open in this thread, and the signal mask of the
+// thread before the outermost one.
+thread_local int deferral_depth = 0;
+thread_local sigset_t mask_before_deferral;
+
+// Writes all of `bytes` to the descriptor `fd`; safe in a signal handler.
+void WriteAllTo(int fd, std::string_view bytes) noexcept {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 // Only async-signal-safe calls: unlink, write, _exit.
 extern "C" void OnInterrupt(int signal) {
   RemoveRegisteredTemporaries();
-  WriteAll(STDOUT_FILENO, std::string_view(console_text, console_text_size));
-  WriteAll(STDERR_FILENO, "Folianto: abgebrochen\n");
+  WriteAllTo(STDOUT_FILENO, std::string_view(console_text, console_text_size));
+  WriteAllTo(STDERR_FILENO, "Folianto: abgebrochen\n");
   ::_exit(128 + signal);
 }
 
 }  // namespace
 
 InterruptsDeferred::InterruptsDeferred() {
+  if (deferral_depth++ > 0) return;
   sigset_t set;
   sigemptyset(&set);
   for (int signal : kInterruptSignals) sigaddset(&set, signal);
-  pthread_sigmask(SIG_BLOCK, &set, &old_);
+  pthread_sigmask(SIG_BLOCK, &set, &mask_before_deferral);
 }
 
 InterruptsDeferred::~InterruptsDeferred() {
-  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  if (--deferral_depth > 0) return;
+  pthread_sigmask(SIG_SETMASK, &mask_before_deferral, nullptr);
+}
+
+void StartWithoutSignals(const std::function<void()>& start) {
+  // The thread inherits the signal mask.
+  sigset_t all;
+  sigset_t before;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    start();
+  } catch (...) {
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    throw;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void InstallInterruptHandlers() {
@@ -91,8 +124,8 @@ void InstallOutOfMemoryEnd() {
       out_of_memory = true;
     }
     if (!out_of_memory) std::abort();
-    WriteAll(STDERR_FILENO, kOutOfMemoryMessage);
-    WriteAll(STDERR_FILENO, "\n");
+    WriteAllTo(STDERR_FILENO, kOutOfMemoryMessage);
+    WriteAllTo(STDERR_FILENO, "\n");
     ::_exit(1);
   });
 }
