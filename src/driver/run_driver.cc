@@ -1,5 +1,9 @@
 #include "driver/run_driver.h"
 
+#include <exception>
+#include <future>
+#include <optional>
+
 #include "check/character_sets.h"
 #include "check/check_and_split.h"
 #include "check/merge.h"
@@ -8,12 +12,31 @@
 #include "html/html_pages.h"
 #include "io/console.h"
 #include "io/file_set.h"
+#include "io/ordered_tasks.h"
 #include "latex/alpha_index.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"
 
 namespace folianto {
+
+namespace {
+
+// What `load` returns, also handed to the parts that wait for it; its
+// fault goes to them as well.
+template <typename T, typename Load>
+T HandOver(std::promise<T>& handed, Load&& load) {
+  try {
+    T loaded = load();
+    handed.set_value(loaded);
+    return loaded;
+  } catch (...) {
+    handed.set_exception(std::current_exception());
+    throw;
+  }
+}
+
+}  // namespace
 
 void RunDriver(const FileSet& files, Console& console,
                const RunSettings& settings) {
@@ -56,22 +79,55 @@ void RunDriver(const FileSet& files, Console& console,
     error_log.Commit();
   }
 
+  // Four parts that read only what the checks wrote and the inputs, and
+  // write files of their own, side by side; their console lines and their
+  // outputs come in this order all the same. What one part loads for a
+  // later one is handed over, or its fault, when the later one waits.
+  std::optional<Definitions> definitions_held;
+  std::promise<const Definitions*> definitions_loaded;
+  const std::shared_future<const Definitions*> definitions =
+      definitions_loaded.get_future().share();
+  std::optional<PageTemplates> templates_held;
+  std::promise<const PageTemplates*> templates_loaded;
+  const std::shared_future<const PageTemplates*> templates =
+      templates_loaded.get_future().share();
+  const auto html_inputs = [&](const Definitions& loaded) {
+    return HtmlInputs{cases,         classes,    labels,
+                      loaded,        settings.date, kDocVersion};
+  };
+  OrderedTasks parts(files, console, settings.threads);
   // The level files merged into one sorted list, and from it the
   // alphabetical index B-60.tex.
-  console.PrintLine("Bilde Gesamtindex (Datei B-60.tex).");
-  RunMergeChain(files);
-  MakeAlphaIndex(files, FileSet::kSortedList, cases);
-
+  parts.Add([&](const FileSet& part_files, Console& part_console) {
+    part_console.PrintLine("Bilde Gesamtindex (Datei B-60.tex).");
+    RunMergeChain(part_files);
+    MakeAlphaIndex(part_files, FileSet::kSortedList, cases);
+  });
   // The school and sphere definitions, for the per-school index B-29.tex
   // and the HTML pages.
-  const Definitions definitions = LoadDefinitions(files, cases.charset);
-  MakeSchoolIndexFile(files, definitions, cases, console);
-
+  parts.Add([&](const FileSet& part_files, Console& part_console) {
+    const Definitions* loaded = HandOver(definitions_loaded, [&] {
+      return &definitions_held.emplace(
+          LoadDefinitions(part_files, cases.charset));
+    });
+    MakeSchoolIndexFile(part_files, *loaded, cases, part_console);
+  });
   // The HTML pages: class, school and sphere pages of each kind and their
-  // index pages.
-  MakeHtmlPages(files, console,
-                HtmlInputs{cases, classes, labels, definitions, settings.date,
-                           kDocVersion});
+  // index pages, framed by the page templates.
+  parts.Add([&](const FileSet& part_files, Console& part_console) {
+    const Definitions& loaded = *definitions.get();
+    const PageTemplates* framing = HandOver(templates_loaded, [&] {
+      return &templates_held.emplace(LoadPageTemplates(part_files));
+    });
+    MakeKindHtmlPages(part_files, part_console, html_inputs(loaded), *framing,
+                      "M");
+  });
+  parts.Add([&](const FileSet& part_files, Console& part_console) {
+    MakeKindHtmlPages(part_files, part_console,
+                      html_inputs(*definitions.get()), *templates.get(), "P");
+  });
+  parts.Finish();
+
   // The alphabetical index page, when input/ holds its template.
   MakeAlphaIndexPage(files, console, FileSet::kSortedList, cases, labels,
                      kDocVersion);

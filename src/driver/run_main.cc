@@ -17,6 +17,7 @@
 #include "io/file_fault.h"
 #include "io/file_set.h"
 #include "io/interrupts.h"
+#include "io/ordered_tasks.h"
 #include "io/replaced_file_closer.h"
 #include "text/code_page.h"
 
@@ -117,6 +118,7 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   }
 
   RunSettings settings;
+  settings.threads = TaskThreads();
   if (env.source_date_epoch.has_value()) {
     std::optional<std::string> date = DateFromEpoch(*env.source_date_epoch);
     if (!date.has_value()) {

@@ -30,20 +30,21 @@ void MakeKindPages(const PageContext& context, std::string_view kind,
 
 }  // namespace
 
-void MakeHtmlPages(const FileSet& files, Console& console,
-                   const HtmlInputs& inputs) {
-  const PageTemplates templates = LoadPageTemplates(files);
+void MakeKindHtmlPages(const FileSet& files, Console& console,
+                       const HtmlInputs& inputs,
+                       const PageTemplates& templates, std::string_view kind) {
   const PageContext context{files,          console,       inputs.cases,
                             inputs.classes, inputs.labels, inputs.definitions,
                             templates,      inputs.date,   inputs.doc_version};
-
-  console.PrintLine("Bilde HTML-Seiten f\x81r Magierzauber.");
-  MakeKindPages(context, "M", '(');
-
-  console.PrintLine(
-      "Bilde HTML-Seiten f\x81r Priesterkr\x84"
-      "fte.");
-  MakeKindPages(context, "P", '[');
+  if (kind == "M") {
+    console.PrintLine("Bilde HTML-Seiten f\x81r Magierzauber.");
+    MakeKindPages(context, kind, '(');
+  } else {
+    console.PrintLine(
+        "Bilde HTML-Seiten f\x81r Priesterkr\x84"
+        "fte.");
+    MakeKindPages(context, kind, '[');
+  }
 }
 
 }  // namespace folianto

@@ -1,5 +1,5 @@
-// The HTML phase of the run: the page templates, then the wizard and the
-// priest pages.
+// The HTML phase of the run: the wizard and the priest pages, each kind on
+// its own.
 #ifndef FOLIANTO_HTML_HTML_PAGES_H_
 #define FOLIANTO_HTML_HTML_PAGES_H_
 
@@ -24,12 +24,15 @@ struct HtmlInputs {
   std::string_view doc_version;
 };
 
-// Loads the page header and footer templates and writes, for the wizards
-// and then for the priests, the class pages with the class index page and
-// the school or sphere pages with their index page, each kind after its
-// progress line. Needs the plain copies complete in temp/.
-void MakeHtmlPages(const FileSet& files, Console& console,
-                   const HtmlInputs& inputs);
+// Writes the pages of one kind, "M" for the wizards or "P" for the
+// priests, after the kind's progress line: the class pages with the class
+// index page and the school or sphere pages with their index page, framed
+// by `templates`. Needs the kind's plain copy complete in temp/. The two
+// kinds share nothing that they write, so they may be made at the same
+// time, each with a console of its own.
+void MakeKindHtmlPages(const FileSet& files, Console& console,
+                       const HtmlInputs& inputs,
+                       const PageTemplates& templates, std::string_view kind);
 
 }  // namespace folianto
 

@@ -24,9 +24,7 @@ struct PassLimits {
   // very many classes; a kind with more pages reads the plain copy again.
   size_t pages_per_pass = size_t{1} << 15;
   // Page files open at once, counted in the run's descriptor budget
-  // (io/descriptor_budget.h); 96 files are enough that a compendium of up
-  // to 96 pages per kind, classes and schools together (the benchmark has
-  // 70), is written in one pass; more pages than files cost a further pass
+  // (io/descriptor_budget.h); more pages than files cost a further pass
   // for the pages whose rows are too many to wait in memory.
   size_t open_pages = kPageFilesOpen;
   // Rows gathered in memory for the pages of a pass whose files are not

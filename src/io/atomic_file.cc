@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "io/commit_gate.h"
 #include "io/file_fault.h"
 #include "io/interrupts.h"
 #include "io/replaced_file_closer.h"
@@ -24,12 +25,13 @@ constexpr size_t kComparePiece = 1 << 16;
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
                        std::vector<std::string> stale_paths, size_t buffer_size,
-                       ReplacedFileCloser* closer)
+                       ReplacedFileCloser* closer, CommitGate* gate)
     : BufferedWriter(buffer_size),
       target_path_(std::move(target_host_path)),
       display_path_(std::move(display_path)),
       stale_paths_(std::move(stale_paths)),
-      closer_(closer) {
+      closer_(closer),
+      gate_(gate) {
   // Only a regular file under the target's own spelling is compared.
   if (stale_paths_.empty()) {
     RegularFile in_place = OpenRegularFile(target_path_, /*follow_links=*/false);
@@ -74,6 +76,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       display_path_(std::move(other.display_path_)),
       stale_paths_(std::move(other.stale_paths_)),
       closer_(other.closer_),
+      gate_(other.gate_),
       in_place_(other.in_place_) {
   other.state_ = State::kDone;  // the moved-from object holds nothing
 }
@@ -212,6 +215,15 @@ void AtomicFile::CopyAgreedPart() {
 }
 
 void AtomicFile::Commit() {
+  Seal();
+  if (gate_ != nullptr) {
+    gate_->Commit(std::move(*this));
+  } else {
+    Replace();
+  }
+}
+
+void AtomicFile::Seal() {
   Flush();
   if (state_ == State::kComparing) {
     if (OldFileEndsHere()) {
@@ -223,6 +235,11 @@ void AtomicFile::Commit() {
     Diverge();
   }
   CloseTemporary();
+  state_ = State::kSealed;
+}
+
+void AtomicFile::Replace() {
+  if (state_ == State::kDone) return;
   RefuseUnreplaceableEntries();
   Fd replaced = HoldReplacedFile();
   RenameOverTarget();
@@ -284,18 +301,25 @@ Fd AtomicFile::HoldReplacedFile() {
 }
 
 void AtomicFile::RenameOverTarget() {
-  // An interruption between the rename and the removal of the other
-  // spellings would leave two entries for one name.
-  const InterruptsDeferred deferred;
-  if (const int error = RenameEntry(temp_path_, target_path_); error != 0) {
+  int error = 0;
+  {
+    // An interruption between the rename and the removal of the other
+    // spellings would leave two entries for one name.
+    const InterruptsDeferred deferred;
+    error = RenameEntry(temp_path_, target_path_);
+    // Entries that named the same file under another letter case are gone
+    // after the run.
+    if (error == 0) {
+      for (const std::string& stale : stale_paths_) RemoveEntry(stale);
+    }
+  }
+  if (error != 0) {
     Discard();
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace, error);
   }
   state_ = State::kDone;
+  // The name is gone; an interruption before this removes nothing.
   ForgetTemporary(temp_path_);
-  // Entries that named the same file under another letter case are gone
-  // after the run.
-  for (const std::string& stale : stale_paths_) RemoveEntry(stale);
 }
 
 }  // namespace folianto

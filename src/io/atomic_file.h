@@ -18,6 +18,7 @@
 
 namespace folianto {
 
+class CommitGate;
 class ReplacedFileCloser;
 
 // An output file written under a temporary name beside its target and
@@ -50,25 +51,38 @@ class AtomicFile : public BufferedWriter {
   // file; writers that keep many files open at once take a smaller buffer.
   // A file that Commit() replaces is closed for the last time by `closer`
   // when one is given (it must outlive the commit), at once otherwise.
+  // With a `gate` (which must outlive the file), Commit() hands the
+  // replacing of the target to it (io/commit_gate.h).
   AtomicFile(std::string target_host_path, std::string display_path,
              std::vector<std::string> stale_paths = {},
              size_t buffer_size = kDefaultBufferSize,
-             ReplacedFileCloser* closer = nullptr);
+             ReplacedFileCloser* closer = nullptr, CommitGate* gate = nullptr);
   ~AtomicFile() override;
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
   AtomicFile(const AtomicFile&) = delete;
 
+  // Seal(), then Replace(), or, with a gate, hands the sealed file to the
+  // gate, which replaces the target now or in its turn.
   void Commit();
+
+  // The steps of Commit(). Seal() writes what is buffered, ends the
+  // comparison and closes the temporary file: after it the file holds no
+  // descriptor, and only Replace() or the destructor are left to call.
+  // Replace() renames the temporary file over the target, unless every
+  // byte agreed with the file in place.
+  void Seal();
+  void Replace();
 
   const std::string& display_path() const { return display_path_; }
 
  private:
   // What the file is doing: comparing the bytes with the file in place
   // (`old_` open, no temporary file yet), writing them to the temporary
-  // file (`temporary_` open), or done (committed, left as it was, or
+  // file (`temporary_` open), sealed (the temporary file written and
+  // closed, to be renamed), or done (committed, left as it was, or
   // discarded: it holds nothing).
-  enum class State { kComparing, kWriting, kDone };
+  enum class State { kComparing, kWriting, kSealed, kDone };
 
   // Takes note of the entry at `path` (shown as `display`) that the commit
   // replaces, when it is not compared: the status of a regular file, for
@@ -122,6 +136,7 @@ class AtomicFile : public BufferedWriter {
   std::string display_path_;
   std::vector<std::string> stale_paths_;
   ReplacedFileCloser* closer_;
+  CommitGate* gate_;
   // The status of the regular file that the commit replaces, if there is
   // one, as it was at the start: under the target's spelling (the file
   // compared) or another.

@@ -33,6 +33,20 @@ Console::Console(std::ostream& out, ConsoleMode mode) : out_(out), mode_(mode) {
   SetDataCharacters(DataCharacters{});
 }
 
+Console::Console(std::ostream& out, const Console& like)
+    : out_(out),
+      mode_(like.mode_),
+      background_(like.background_),
+      line_open_(like.line_open_),
+      data_forms_(like.data_forms_),
+      utf8_data_(like.utf8_data_) {}
+
+void Console::Continue(const Console& part) {
+  background_ = part.background_;
+  line_open_ = part.line_open_;
+  fault_count_ += part.fault_count_;
+}
+
 void Console::SetDataCharacters(const DataCharacters& characters) {
   utf8_data_ = characters.utf8;
   const bool latin1 = characters.specials[0] == "\xE4";

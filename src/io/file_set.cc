@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "io/commit_gate.h"
 #include "io/fd.h"
 #include "io/file_fault.h"
 #include "io/temporary_names.h"
@@ -135,6 +136,12 @@ std::string FileSet::SchoolIndexPage(std::string_view kind) {
 
 FileSet::FileSet(std::string root, ReplacedFileCloser* closer)
     : root_(std::move(root)), closer_(closer) {}
+
+FileSet FileSet::WithGate(CommitGate* gate) const {
+  FileSet gated = *this;
+  gated.gate_ = gate;
+  return gated;
+}
 
 std::string FileSet::DisplayPath(std::string_view location) const {
   return Join(root_, location);
@@ -374,6 +381,7 @@ void FileSet::RemoveStaleTemporaries(
 }
 
 LineReader FileSet::OpenForReading(std::string_view location) const {
+  if (gate_ != nullptr) gate_->ThrowIfStopped();
   Resolved resolved = Resolve(location, /*must_exist=*/true);
   // The files in temp/ are the program's own work files.
   const LineSource source = location.starts_with("temp/")
@@ -385,18 +393,22 @@ LineReader FileSet::OpenForReading(std::string_view location) const {
 
 AtomicFile FileSet::Create(std::string_view location,
                            size_t buffer_size) const {
+  if (gate_ != nullptr) gate_->ThrowIfStopped();
   Resolved resolved = Resolve(location, /*must_exist=*/false);
   return AtomicFile(std::move(resolved.host_path),
                     std::move(resolved.display_path),
-                    std::move(resolved.stale_paths), buffer_size, closer_);
+                    std::move(resolved.stale_paths), buffer_size, closer_,
+                    gate_);
 }
 
 AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
                            Listing& listing) const {
+  if (gate_ != nullptr) gate_->ThrowIfStopped();
   Resolved resolved = Resolve(location, /*must_exist=*/false, &listing);
   return AtomicFile(std::move(resolved.host_path),
                     std::move(resolved.display_path),
-                    std::move(resolved.stale_paths), buffer_size, closer_);
+                    std::move(resolved.stale_paths), buffer_size, closer_,
+                    gate_);
 }
 
 SpillFile FileSet::CreateSpill(std::string_view location) const {

@@ -78,6 +78,11 @@ class FileSet {
   // when one is given; it must outlive every file created.
   explicit FileSet(std::string root, ReplacedFileCloser* closer = nullptr);
 
+  // The same file set whose files commit through `gate` (which must
+  // outlive every file created): Create() and OpenForReading() throw
+  // GateStopped once the gate is stopped.
+  FileSet WithGate(CommitGate* gate) const;
+
   // Opens an existing file: an input, or a work file when it lies in
   // temp/ (io/line_reader.h tells the difference). Throws FileFault when a
   // folder or the file is missing or ambiguous, or the file cannot be
@@ -201,6 +206,7 @@ class FileSet {
 
   std::string root_;
   ReplacedFileCloser* closer_;
+  CommitGate* gate_ = nullptr;
 };
 
 }  // namespace folianto

@@ -1,13 +1,16 @@
 #include "io/interrupts.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "io/fd.h"
 #include "io/file_fault.h"
@@ -24,8 +27,35 @@ size_t console_text_size = 0;
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Only async-signal-safe calls: unlink, write, _exit.
+sigset_t InterruptSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kInterruptSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// The threads started without interrupts tell the handler where they are:
+// `open_scopes` counts their InterruptsDeferred scopes, and once `ending`
+// is set none enters a new one. Both lock-free, for the handler.
+std::atomic<int> open_scopes{0};
+std::atomic<bool> ending{false};
+static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Whether this thread holds the signals back for good
+// (StartThreadWithoutInterrupts); its scopes are counted instead.
+thread_local bool without_interrupts = false;
+// The scopes of this thread, and the signal mask before its outermost one.
+thread_local int scope_depth = 0;
+thread_local sigset_t mask_before_scope;
+
+// Only async-signal-safe calls: atomics, unlink, write, _exit.
 extern "C" void OnInterrupt(int signal) {
+  // No other thread enters a scope from now on; those in one leave it
+  // soon, since a scope holds a few system calls.
+  ending.store(true);
+  while (open_scopes.load() > 0) {
+  }
   RemoveRegisteredTemporaries();
   WriteAll(STDOUT_FILENO, std::string_view(console_text, console_text_size));
   WriteAll(STDERR_FILENO, "Folianto: abgebrochen\n");
@@ -35,14 +65,42 @@ extern "C" void OnInterrupt(int signal) {
 }  // namespace
 
 InterruptsDeferred::InterruptsDeferred() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kInterruptSignals) sigaddset(&set, signal);
-  pthread_sigmask(SIG_BLOCK, &set, &old_);
+  if (scope_depth++ > 0) return;
+  if (!without_interrupts) {
+    const sigset_t set = InterruptSet();
+    pthread_sigmask(SIG_BLOCK, &set, &mask_before_scope);
+    return;
+  }
+  open_scopes.fetch_add(1);
+  if (ending.load()) {
+    // The run ends: the handler removes the temporary files and exits.
+    open_scopes.fetch_sub(1);
+    for (;;) ::pause();
+  }
 }
 
 InterruptsDeferred::~InterruptsDeferred() {
-  pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  if (--scope_depth > 0) return;
+  if (!without_interrupts) {
+    pthread_sigmask(SIG_SETMASK, &mask_before_scope, nullptr);
+  } else {
+    open_scopes.fetch_sub(1);
+  }
+}
+
+std::thread StartThreadWithoutInterrupts(std::function<void()> body) {
+  // The thread inherits the signal mask.
+  const sigset_t set = InterruptSet();
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, &set, &before);
+  struct MaskBack {
+    sigset_t mask;
+    ~MaskBack() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+  } mask_back{before};
+  return std::thread([body = std::move(body)] {
+    without_interrupts = true;
+    body();
+  });
 }
 
 void InstallInterruptHandlers() {

@@ -7,26 +7,35 @@
 #ifndef FOLIANTO_IO_INTERRUPTS_H_
 #define FOLIANTO_IO_INTERRUPTS_H_
 
-#include <signal.h>
-
+#include <functional>
 #include <string_view>
+#include <thread>
 
 namespace folianto {
 
-// Holds SIGINT, SIGTERM and SIGHUP back in the calling thread for its
+// Holds the end of the run by SIGINT, SIGTERM and SIGHUP back for its
 // lifetime, so that steps that belong together are not parted by an
-// interruption (a rename and the removal of the target's other spellings);
-// one that comes meanwhile ends the run right after. Scopes may nest.
+// interruption (a temporary file's creation and its entry in the registry,
+// a rename and the removal of the target's other spellings); one that
+// comes meanwhile ends the run right after. Scopes may nest. In the thread
+// that takes the signals it holds them back; in a thread started by
+// StartThreadWithoutInterrupts the end of the run waits until the scope is
+// left. Such a scope holds only system calls and no lock that the thread
+// taking the signals may hold outside a scope of its own, and allocates
+// nothing: the end of the run waits for it.
 class InterruptsDeferred {
  public:
   InterruptsDeferred();
   ~InterruptsDeferred();
   InterruptsDeferred(const InterruptsDeferred&) = delete;
   InterruptsDeferred& operator=(const InterruptsDeferred&) = delete;
-
- private:
-  sigset_t old_;
 };
+
+// Starts a thread that runs `body` with SIGINT, SIGTERM and SIGHUP held
+// back for good, so that they reach the run's own thread; the end of the
+// run waits for its InterruptsDeferred scopes. Throws std::system_error
+// when no thread can be started.
+std::thread StartThreadWithoutInterrupts(std::function<void()> body);
 
 // Makes SIGINT, SIGTERM and SIGHUP end the run at once: every temporary
 // file in the registry is removed, the console text set by

@@ -20,8 +20,11 @@ ReplacedFileCloser::~ReplacedFileCloser() {
 }
 
 void ReplacedFileCloser::Close(Fd fd) {
+  // Threads of the run hand descriptors over at the same time: the thread
+  // starts under the lock, once.
+  std::unique_lock<std::mutex> lock(mutex_);
   if (!thread_.joinable()) {
-    // The thread inherits the signal mask: every signal goes to the run.
+    // The thread inherits the signal mask: it takes no signal.
     sigset_t all;
     sigset_t before;
     ::sigfillset(&all);
@@ -33,7 +36,6 @@ void ReplacedFileCloser::Close(Fd fd) {
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!thread_.joinable()) return;  // `fd` closes as it goes
   }
-  std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return pending_.size() < kPending; });
   pending_.push_back(std::move(fd));
   lock.unlock();
