@@ -71,7 +71,8 @@ void RunDriver(const FileSet& files, Console& console,
       console.SetForeground(kLightRed);
       console.PrintLine(
           "Die Fehler in der Datei b-29.zvk sollten erst behoben werden!");
-      console.PrintLine("(folianto --check zeigt jeden Fehler mit seiner Zeile)");
+      console.PrintLine(
+          "(folianto --check zeigt jeden Fehler mit seiner Zeile)");
       console.SetForeground(kBlack);
     }
     plain_copy_priest.Commit();
@@ -92,8 +93,8 @@ void RunDriver(const FileSet& files, Console& console,
   const std::shared_future<const PageTemplates*> templates =
       templates_loaded.get_future().share();
   const auto html_inputs = [&](const Definitions& loaded) {
-    return HtmlInputs{cases,         classes,    labels,
-                      loaded,        settings.date, kDocVersion};
+    return HtmlInputs{cases,  classes,       labels,
+                      loaded, settings.date, kDocVersion};
   };
   OrderedTasks parts(files, console, settings.threads);
   // The level files merged into one sorted list, and from it the
@@ -123,8 +124,8 @@ void RunDriver(const FileSet& files, Console& console,
                       "M");
   });
   parts.Add([&](const FileSet& part_files, Console& part_console) {
-    MakeKindHtmlPages(part_files, part_console,
-                      html_inputs(*definitions.get()), *templates.get(), "P");
+    MakeKindHtmlPages(part_files, part_console, html_inputs(*definitions.get()),
+                      *templates.get(), "P");
   });
   parts.Finish();
 

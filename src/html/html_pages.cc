@@ -1,12 +1,12 @@
 #include "html/html_pages.h"
 
-#include "io/console.h"
-#include "io/file_set.h"
-#include "io/atomic_file.h"
 #include "html/class_index.h"
 #include "html/class_page.h"
 #include "html/page_context.h"
 #include "html/school_index_page.h"
+#include "io/atomic_file.h"
+#include "io/console.h"
+#include "io/file_set.h"
 
 namespace folianto {
 
@@ -31,8 +31,8 @@ void MakeKindPages(const PageContext& context, std::string_view kind,
 }  // namespace
 
 void MakeKindHtmlPages(const FileSet& files, Console& console,
-                       const HtmlInputs& inputs,
-                       const PageTemplates& templates, std::string_view kind) {
+                       const HtmlInputs& inputs, const PageTemplates& templates,
+                       std::string_view kind) {
   const PageContext context{files,          console,       inputs.cases,
                             inputs.classes, inputs.labels, inputs.definitions,
                             templates,      inputs.date,   inputs.doc_version};

@@ -31,8 +31,8 @@ struct HtmlInputs {
 // kinds share nothing that they write, so they may be made at the same
 // time, each with a console of its own.
 void MakeKindHtmlPages(const FileSet& files, Console& console,
-                       const HtmlInputs& inputs,
-                       const PageTemplates& templates, std::string_view kind);
+                       const HtmlInputs& inputs, const PageTemplates& templates,
+                       std::string_view kind);
 
 }  // namespace folianto
 

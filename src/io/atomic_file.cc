@@ -1,9 +1,8 @@
 #include "io/atomic_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +33,8 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
       gate_(gate) {
   // Only a regular file under the target's own spelling is compared.
   if (stale_paths_.empty()) {
-    RegularFile in_place = OpenRegularFile(target_path_, /*follow_links=*/false);
+    RegularFile in_place =
+        OpenRegularFile(target_path_, /*follow_links=*/false);
     if (in_place.fd.valid()) {
       old_ = std::move(in_place.fd);
       in_place_ = in_place.status;
@@ -101,7 +101,8 @@ void AtomicFile::TakeOverOwnerAndMode() {
   // Owner and group go over where the process may set them, else the
   // group alone; where neither may be set the new file stays the run's.
   if ((now->st_uid != in_place_->st_uid || now->st_gid != in_place_->st_gid) &&
-      ChangeOwner(temporary_.get(), in_place_->st_uid, in_place_->st_gid) != 0 &&
+      ChangeOwner(temporary_.get(), in_place_->st_uid, in_place_->st_gid) !=
+          0 &&
       now->st_gid != in_place_->st_gid) {
     ChangeOwner(temporary_.get(), static_cast<uid_t>(-1), in_place_->st_gid);
   }

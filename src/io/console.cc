@@ -10,9 +10,8 @@ namespace folianto {
 namespace {
 
 // The letters ä ö ü ß Ä Ö Ü, in case table order.
-constexpr std::array<char32_t, 7> kSpecialLetters = {0x00E4, 0x00F6, 0x00FC,
-                                                     0x00DF, 0x00C4, 0x00D6,
-                                                     0x00DC};
+constexpr std::array<char32_t, 7> kSpecialLetters = {
+    0x00E4, 0x00F6, 0x00FC, 0x00DF, 0x00C4, 0x00D6, 0x00DC};
 
 // ANSI colour numbers of the text palette's colours 0 to 7.
 constexpr std::array<int, 8> kAnsiOfPalette = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -60,8 +59,9 @@ void Console::SetDataCharacters(const DataCharacters& characters) {
     } else if (byte < 0x80) {
       form = static_cast<char>(byte);
     } else {
-      AppendUtf8(form, latin1 ? static_cast<char32_t>(byte)
-                              : Cp437CodePoint(static_cast<unsigned char>(byte)));
+      AppendUtf8(form, latin1
+                           ? static_cast<char32_t>(byte)
+                           : Cp437CodePoint(static_cast<unsigned char>(byte)));
     }
   }
   // The seven special characters of 8-bit data win over every other rule;

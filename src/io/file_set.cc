@@ -196,7 +196,8 @@ FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
     Resolved resolved;
     if (must_exist) {
       if (matches.empty()) {
-        throw MakeFileFaultFromErrno(kFile, wanted_display, kCannotOpen, ENOENT);
+        throw MakeFileFaultFromErrno(kFile, wanted_display, kCannotOpen,
+                                     ENOENT);
       }
       resolved.host_path = Join(host, matches[0]);
       resolved.display_path = DisplayPath(Join(shown, matches[0]));
@@ -216,8 +217,10 @@ std::vector<std::string> FileSet::WorkFiles() {
   std::vector<std::string> files = {
       std::string(kPlainCopyPriest), std::string(kPlainCopyWizard),
       std::string(kWizardUnrouted), std::string(kPriestUnrouted)};
-  for (int level = 1; level <= 9; ++level) files.push_back(WizardLevelFile(level));
-  for (int level = 1; level <= 8; ++level) files.push_back(PriestLevelFile(level));
+  for (int level = 1; level <= 9; ++level)
+    files.push_back(WizardLevelFile(level));
+  for (int level = 1; level <= 8; ++level)
+    files.push_back(PriestLevelFile(level));
   for (int step = 1; step <= 18; ++step) files.push_back(MergeFile(step));
   files.emplace_back(kSortedList);
   return files;
@@ -242,7 +245,8 @@ void FileSet::CheckCompendiumFolders() const {
     if (!FindFolder(folder).empty()) continue;
     // The current folder is named by its full path, which says more than
     // ".".
-    const std::string shown = root_.empty() || root_ == "." ? CurrentFolder() : root_;
+    const std::string shown =
+        root_.empty() || root_ == "." ? CurrentFolder() : root_;
     throw MakePathFault({}, shown,
                         " ist kein Kompendium-Verzeichnis: es fehlt " +
                             std::string(folder) +
@@ -273,7 +277,8 @@ std::vector<FileSet::Entry> FileSet::EntriesNamed(
     rest.remove_prefix(slash + 1);
   }
   std::vector<Entry> entries;
-  for (const std::string& match : MatchingEntries(host, DisplayPath(shown), rest)) {
+  for (const std::string& match :
+       MatchingEntries(host, DisplayPath(shown), rest)) {
     entries.push_back({Join(host, match), DisplayPath(Join(shown, match))});
   }
   return entries;
@@ -284,12 +289,16 @@ bool FileSet::HasEntry(std::string_view location) const {
 }
 
 std::vector<std::string> FileSet::Inputs() const {
-  std::vector<std::string> inputs = {
-      std::string(kCaseFile),        std::string(kAuxFile),
-      std::string(kIndexSource),     std::string(kClassNames),
-      std::string(kHeaderTemplate),  std::string(kFooterTemplate),
-      std::string(kWizardClassDefs), std::string(kPriestClassDefs),
-      IndexTemplate("M"),            IndexTemplate("P")};
+  std::vector<std::string> inputs = {std::string(kCaseFile),
+                                     std::string(kAuxFile),
+                                     std::string(kIndexSource),
+                                     std::string(kClassNames),
+                                     std::string(kHeaderTemplate),
+                                     std::string(kFooterTemplate),
+                                     std::string(kWizardClassDefs),
+                                     std::string(kPriestClassDefs),
+                                     IndexTemplate("M"),
+                                     IndexTemplate("P")};
   if (HasEntry(kAlphaIndexTemplate)) inputs.emplace_back(kAlphaIndexTemplate);
   return inputs;
 }
@@ -298,7 +307,8 @@ std::vector<std::string> FileSet::KnownOutputs() const {
   std::vector<std::string> outputs = {std::string(kAlphaIndex),
                                       std::string(kSchoolIndex),
                                       std::string(kErrorLog)};
-  for (std::string& work_file : WorkFiles()) outputs.push_back(std::move(work_file));
+  for (std::string& work_file : WorkFiles())
+    outputs.push_back(std::move(work_file));
   for (std::string_view kind : {"M", "P"}) {
     outputs.push_back(ClassIndexPage(kind));
     outputs.push_back(SchoolIndexPage(kind));
@@ -395,20 +405,18 @@ AtomicFile FileSet::Create(std::string_view location,
                            size_t buffer_size) const {
   if (gate_ != nullptr) gate_->ThrowIfStopped();
   Resolved resolved = Resolve(location, /*must_exist=*/false);
-  return AtomicFile(std::move(resolved.host_path),
-                    std::move(resolved.display_path),
-                    std::move(resolved.stale_paths), buffer_size, closer_,
-                    gate_);
+  return AtomicFile(
+      std::move(resolved.host_path), std::move(resolved.display_path),
+      std::move(resolved.stale_paths), buffer_size, closer_, gate_);
 }
 
 AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
                            Listing& listing) const {
   if (gate_ != nullptr) gate_->ThrowIfStopped();
   Resolved resolved = Resolve(location, /*must_exist=*/false, &listing);
-  return AtomicFile(std::move(resolved.host_path),
-                    std::move(resolved.display_path),
-                    std::move(resolved.stale_paths), buffer_size, closer_,
-                    gate_);
+  return AtomicFile(
+      std::move(resolved.host_path), std::move(resolved.display_path),
+      std::move(resolved.stale_paths), buffer_size, closer_, gate_);
 }
 
 SpillFile FileSet::CreateSpill(std::string_view location) const {

@@ -168,8 +168,7 @@ class FileSet {
 
   // The folders whose temporaries the start of a run (and of --sort)
   // sweeps: the root (""), temp/, html/ and input/.
-  static constexpr std::string_view kRunSweep[] = {"", "temp", "html",
-                                                   "input"};
+  static constexpr std::string_view kRunSweep[] = {"", "temp", "html", "input"};
 
   // Removes the temporary files that earlier runs left in `folders` (the
   // root as "", or folders of kFolders) when they were killed outright or

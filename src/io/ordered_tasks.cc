@@ -84,7 +84,8 @@ void OrderedTasks::Add(Task task) {
   if (working_ >= threads_) return;
   ++working_;
   try {
-    threads_started_.push_back(StartThreadWithoutInterrupts([this] { Work(); }));
+    threads_started_.push_back(
+        StartThreadWithoutInterrupts([this] { Work(); }));
   } catch (const std::system_error&) {
     // No thread to spare: the part runs here, after those before it.
     lock.unlock();

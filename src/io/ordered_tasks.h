@@ -111,10 +111,10 @@ class OrderedTasks {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::unique_ptr<Part>> parts_;
-  size_t next_ = 0;      // the first part not started
-  size_t released_ = 0;  // the part whose turn it is
+  size_t next_ = 0;           // the first part not started
+  size_t released_ = 0;       // the part whose turn it is
   size_t failed_ = SIZE_MAX;  // the first part in run order with a fault
-  size_t working_ = 0;   // threads in Work()
+  size_t working_ = 0;        // threads in Work()
   std::vector<std::thread> threads_started_;
   bool finished_ = false;
 };
