@@ -11,12 +11,13 @@
 
 namespace folianto::testing {
 
-// Whether this is the build with AddressSanitizer: its programs run some
-// times slower and cannot run under a limit of their address space.
-#if defined(__SANITIZE_ADDRESS__)
+// Whether this is a build with AddressSanitizer or ThreadSanitizer: its
+// programs run some times slower and cannot run under a limit of their
+// address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kSanitizedBuild = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 inline constexpr bool kSanitizedBuild = true;
 #else
 inline constexpr bool kSanitizedBuild = false;
