@@ -31,8 +31,9 @@ struct PassLimits {
   // open. Pages that few rows list never need their file before the end of
   // the pass; when the rows gathered exceed this, the largest gatherings go
   // to their files, or, with open_pages files open, are dropped and their
-  // pages written by a later pass.
-  size_t row_memory = size_t{8} << 20;
+  // pages written by a later pass. The passes of the two kinds may run at
+  // once, so each takes half of what one pass alone could.
+  size_t row_memory = size_t{4} << 20;
   // Rows gathered for one page before they go to its file in one piece.
   size_t page_rows = size_t{64} << 10;
 };

@@ -19,11 +19,11 @@ inline constexpr size_t kStandardStreams = 3;
 // The locks on the root and its folders input/, temp/ and html/.
 inline constexpr size_t kFolderLocks = 4;
 // Class, school and sphere page files that one pass over a plain copy
-// keeps open at once (html/page_scheduler.h). 44 files are enough that a
-// compendium of up to 44 pages per kind, classes and schools together, is
-// written in one pass, and that one of many more (the benchmark has 70) is
-// as long as most pages wait in memory.
-inline constexpr size_t kPageFilesOpen = 44;
+// keeps open at once (html/page_scheduler.h). 48 files are enough that a
+// compendium of up to 48 pages per kind, classes and schools together, is
+// written in one pass, and one of more pages (the benchmark has 70) as long
+// as most of its pages list few enough rows to wait in memory.
+inline constexpr size_t kPageFilesOpen = 48;
 // What a page pass holds open beside its page files: the plain copy, the
 // class definitions and the index template being read, the two index pages
 // being written, and a file in place that a page is compared with while
@@ -42,7 +42,7 @@ inline constexpr size_t kSchoolIndexFiles = 4;
 // the alphabetical index page) stays below the merge chain's files.
 // Files replaced by the run whose last descriptor waits for the closer
 // (io/replaced_file_closer.h).
-inline constexpr size_t kReplacedFilesPending = 24;
+inline constexpr size_t kReplacedFilesPending = 16;
 
 // The most files a run holds open at once: every part at its most at the
 // same time.
