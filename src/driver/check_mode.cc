@@ -12,6 +12,7 @@
 #include "check/check_and_split.h"
 #include "check/source_order.h"
 #include "html/class_index.h"
+#include "html/html_pages.h"
 #include "io/console.h"
 #include "io/data_fault.h"
 #include "io/file_set.h"
@@ -82,7 +83,7 @@ class CheckReport : public DataFaultSink {
   // fault of the whole file (line 0).
   void Print(size_t file, int64_t line, bool warning,
              std::initializer_list<Piece> pieces) {
-    out_.PrintVerbatim(readers_[file].display_path());
+    out_.PrintPath(readers_[file].display_path());
     if (line > 0) {
       out_.Print(":");
       out_.Print(std::to_string(line));
@@ -264,6 +265,40 @@ void CheckIndexTemplate(LineReader& reader, std::string_view location,
   if (!placeholder) report.Report(MissingPlaceholderFault(location));
 }
 
+// Takes no report: the faults of a read that only looks ahead.
+class DiscardedFaults : public DataFaultSink {
+ public:
+  void Report(const DataFault& /*fault*/) override {}
+};
+
+// The pages whose names the tables give are outputs as well, checked as
+// the others before the report: the case table's character set cuts their
+// class codes, the definition lines count the school and sphere pages.
+// The faults of these files are reported later, in their place; every
+// reader used is rewound.
+void CheckTablePages(const FileSet& files,
+                     const std::vector<std::string>& inputs,
+                     std::vector<LineReader>& readers) {
+  const auto reader_of = [&](std::string_view location) -> LineReader& {
+    return readers[static_cast<size_t>(
+        std::find(inputs.begin(), inputs.end(), location) - inputs.begin())];
+  };
+  DiscardedFaults discarded;
+  LineReader& case_file = reader_of(FileSet::kCaseFile);
+  const CaseTable cases = ReadCaseTable(case_file, discarded);
+  case_file.Rewind();
+  LineReader& source = reader_of(FileSet::kIndexSource);
+  const Definitions definitions = ReadDefinitions(source, cases.charset);
+  source.Rewind();
+  LineReader& wizard_class_defs = reader_of(FileSet::kWizardClassDefs);
+  LineReader& priest_class_defs = reader_of(FileSet::kPriestClassDefs);
+  const std::vector<std::string> pages = TablePageLocations(
+      wizard_class_defs, priest_class_defs, definitions, cases.charset);
+  wizard_class_defs.Rewind();
+  priest_class_defs.Rewind();
+  files.CheckOutputs(pages);
+}
+
 }  // namespace
 
 bool RunCheck(const FileSet& files, Console& console) {
@@ -278,9 +313,8 @@ bool RunCheck(const FileSet& files, Console& console) {
   for (const std::string& location : inputs) {
     readers.push_back(files.OpenForReading(location));
   }
-  for (const std::string& output : files.KnownOutputs()) {
-    files.CheckNotALink(output);
-  }
+  files.CheckOutputs(files.KnownOutputs());
+  CheckTablePages(files, inputs, readers);
 
   // Data is shown as the case table says once it is read; the case file's
   // own fault shows none. The case file and the auxiliary file come first

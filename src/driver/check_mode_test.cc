@@ -257,6 +257,38 @@ TEST(CheckModeTest, PathsAsTheyStandOnDisk) {
             "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n");
 }
 
+// A newline or a direction override in a folder name and a C1 control in
+// ISO-8859-1 data would move or hide what the report shows: they stand as
+// hex codes, in the report's lines and in a file fault's message.
+TEST(CheckModeTest, ControlsInPathsAndDataShowAsHexCodes) {
+  testing::ScopedTempDir parent;
+  const std::string folder = "neu\nerlich\xE2\x80\xAE";
+  const std::string shown = "neu<0A>erlich<E2><80><AE>";
+  const std::string root = parent / folder;
+  testing::CopyTree(testing::SourceDir() + "/tests/fixtures/check/root", root);
+  testing::MakeDirs(root + "/temp");
+  testing::MakeDirs(root + "/html");
+  testing::WriteFile(root + "/input/b-29.zvk",
+                     WithDefinitions({" 1 M.-. Beta@1",
+                                      " 1 M.-. Al\x9B"
+                                      "2Jpha@2"}));
+  const testing::RunResult result = testing::RunFolianto(root, {"--check"});
+  EXPECT_EQ(result.out, parent / shown +
+                            "/input/b-29.zvk:8: Fehler: Sortierung: \xC2\xBB"
+                            "Al<9B>2Jpha\xC2\xAB "
+                            "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB"
+                            "Beta\xC2\xAB)\n");
+  EXPECT_EQ(result.status, 3);
+
+  ::remove((root + "/input/bea03.rx").c_str());
+  const testing::RunResult missing = testing::RunFolianto(root, {"--check"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Folianto: Datei " + (parent / shown) +
+                             "/input/bea03.rx kann nicht ge\xC3\xB6"
+                             "ffnet werden: "
+                             "Datei oder Verzeichnis nicht vorhanden\n");
+}
+
 TEST(CheckModeTest, FileFaultsAndUsage) {
   testing::ScopedTempDir root;
   MakeRoot(root);

@@ -11,22 +11,37 @@ std::string DateText(int day, int month, int year) {
   return text;
 }
 
-std::optional<std::string> DateFromEpoch(std::string_view epoch) {
+EpochDate DateFromEpoch(std::string_view epoch) {
   // Up to the last second of the year 9999; beyond that no four-digit year.
   constexpr long long kLastSecond = 253402300799LL;
-  if (epoch.empty()) return std::nullopt;
+  EpochDate result;
+  if (epoch.empty()) {
+    result.fault = EpochDate::Fault::kNotANumber;
+    return result;
+  }
   long long seconds = 0;
   for (char c : epoch) {
-    if (c < '0' || c > '9') return std::nullopt;
-    // Leading zeros add nothing; a value past the last second is refused
-    // before it could overflow, however many digits follow.
-    seconds = seconds * 10 + (c - '0');
-    if (seconds > kLastSecond) return std::nullopt;
+    if (c < '0' || c > '9') {
+      result.fault = EpochDate::Fault::kNotANumber;
+      return result;
+    }
+    // Leading zeros add nothing; once past the last second the value stays
+    // there, so that it cannot overflow however many digits follow, and the
+    // rest is still looked at for a character that is no digit.
+    if (seconds <= kLastSecond) seconds = seconds * 10 + (c - '0');
+  }
+  if (seconds > kLastSecond) {
+    result.fault = EpochDate::Fault::kPastYear9999;
+    return result;
   }
   const std::time_t time = static_cast<std::time_t>(seconds);
   std::tm parts{};
-  if (::gmtime_r(&time, &parts) == nullptr) return std::nullopt;
-  return DateText(parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900);
+  if (::gmtime_r(&time, &parts) == nullptr) {
+    result.fault = EpochDate::Fault::kPastYear9999;
+    return result;
+  }
+  result.date = DateText(parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900);
+  return result;
 }
 
 std::string LocalDate() {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 
 namespace folianto {
@@ -11,8 +10,11 @@ namespace {
 TEST(RunDateTest, EpochDigitsAreReadAsTheirValue) {
   struct Case {
     std::string epoch;
-    std::optional<std::string> date;
+    std::string date;  // empty: refused
+    EpochDate::Fault fault = EpochDate::Fault::kNone;
   };
+  constexpr EpochDate::Fault kNotANumber = EpochDate::Fault::kNotANumber;
+  constexpr EpochDate::Fault kPast9999 = EpochDate::Fault::kPastYear9999;
   const Case cases[] = {
       {"0", "01.01.1970"},
       {"0000000000001", "01.01.1970"},
@@ -21,17 +23,22 @@ TEST(RunDateTest, EpochDigitsAreReadAsTheirValue) {
       {"0001709985600", "09.03.2024"},
       {"253402300799", "31.12.9999"},  // the last second of the year 9999
       {"000000000000000253402300799", "31.12.9999"},
-      {"253402300800", std::nullopt},
-      {"00000000000000253402300800", std::nullopt},
-      {"99999999999999999999999999999", std::nullopt},
-      {"", std::nullopt},
-      {"00x", std::nullopt},
-      {"+1", std::nullopt},
-      {" 1", std::nullopt},
-      {"1 ", std::nullopt},
+      {"253402300800", "", kPast9999},
+      {"00000000000000253402300800", "", kPast9999},
+      {"99999999999999999999999999999", "", kPast9999},
+      // A character that is no digit wins, wherever it stands.
+      {"99999999999999999999999999999x", "", kNotANumber},
+      {"", "", kNotANumber},
+      {"00x", "", kNotANumber},
+      {"+1", "", kNotANumber},
+      {"-1", "", kNotANumber},
+      {" 1", "", kNotANumber},
+      {"1 ", "", kNotANumber},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DateFromEpoch(c.epoch), c.date) << "\"" << c.epoch << "\"";
+    const EpochDate got = DateFromEpoch(c.epoch);
+    EXPECT_EQ(got.fault, c.fault) << "\"" << c.epoch << "\"";
+    EXPECT_EQ(got.date, c.date) << "\"" << c.epoch << "\"";
   }
 }
 

@@ -12,6 +12,7 @@
 #include "html/html_pages.h"
 #include "io/console.h"
 #include "io/file_set.h"
+#include "io/line_reader.h"
 #include "io/ordered_tasks.h"
 #include "latex/alpha_index.h"
 #include "latex/school_index.h"
@@ -52,6 +53,19 @@ void RunDriver(const FileSet& files, Console& console,
   console.SetDataCharacters(ConsoleCharacters(cases));
   const LabelPages labels = LoadLabelPages(files, cases.charset);
   const ClassTable classes = LoadClassTable(files, cases.charset);
+  // The school and sphere definitions, for the per-school index B-29.tex
+  // and the HTML pages; with the class definitions they name the pages,
+  // which are checked as the other outputs were, before anything is
+  // written.
+  const Definitions definitions = LoadDefinitions(files, cases.charset);
+  {
+    LineReader wizard_class_defs =
+        files.OpenForReading(FileSet::kWizardClassDefs);
+    LineReader priest_class_defs =
+        files.OpenForReading(FileSet::kPriestClassDefs);
+    files.CheckOutputs(TablePageLocations(wizard_class_defs, priest_class_defs,
+                                          definitions, cases.charset));
+  }
   // Input files whose characters do not fit the character set are reported.
   CheckCharacterSets(files, cases, console);
 
@@ -82,20 +96,15 @@ void RunDriver(const FileSet& files, Console& console,
 
   // Four parts that read only what the checks wrote and the inputs, and
   // write files of their own, side by side; their console lines and their
-  // outputs come in this order all the same. What one part loads for a
-  // later one is handed over, or its fault, when the later one waits.
-  std::optional<Definitions> definitions_held;
-  std::promise<const Definitions*> definitions_loaded;
-  const std::shared_future<const Definitions*> definitions =
-      definitions_loaded.get_future().share();
+  // outputs come in this order all the same. The page templates, which the
+  // wizard pages' part loads, are handed to the priest pages' part, or the
+  // fault of loading them, when it waits for them.
   std::optional<PageTemplates> templates_held;
   std::promise<const PageTemplates*> templates_loaded;
   const std::shared_future<const PageTemplates*> templates =
       templates_loaded.get_future().share();
-  const auto html_inputs = [&](const Definitions& loaded) {
-    return HtmlInputs{cases,  classes,       labels,
-                      loaded, settings.date, kDocVersion};
-  };
+  const HtmlInputs html_inputs{cases,       classes,       labels,
+                               definitions, settings.date, kDocVersion};
   OrderedTasks parts(files, console, settings.threads);
   // The level files merged into one sorted list, and from it the
   // alphabetical index B-60.tex.
@@ -104,28 +113,20 @@ void RunDriver(const FileSet& files, Console& console,
     RunMergeChain(part_files);
     MakeAlphaIndex(part_files, FileSet::kSortedList, cases);
   });
-  // The school and sphere definitions, for the per-school index B-29.tex
-  // and the HTML pages.
   parts.Add([&](const FileSet& part_files, Console& part_console) {
-    const Definitions* loaded = HandOver(definitions_loaded, [&] {
-      return &definitions_held.emplace(
-          LoadDefinitions(part_files, cases.charset));
-    });
-    MakeSchoolIndexFile(part_files, *loaded, cases, part_console);
+    MakeSchoolIndexFile(part_files, definitions, cases, part_console);
   });
   // The HTML pages: class, school and sphere pages of each kind and their
   // index pages, framed by the page templates.
   parts.Add([&](const FileSet& part_files, Console& part_console) {
-    const Definitions& loaded = *definitions.get();
     const PageTemplates* framing = HandOver(templates_loaded, [&] {
       return &templates_held.emplace(LoadPageTemplates(part_files));
     });
-    MakeKindHtmlPages(part_files, part_console, html_inputs(loaded), *framing,
-                      "M");
+    MakeKindHtmlPages(part_files, part_console, html_inputs, *framing, "M");
   });
   parts.Add([&](const FileSet& part_files, Console& part_console) {
-    MakeKindHtmlPages(part_files, part_console, html_inputs(*definitions.get()),
-                      *templates.get(), "P");
+    MakeKindHtmlPages(part_files, part_console, html_inputs, *templates.get(),
+                      "P");
   });
   parts.Finish();
 

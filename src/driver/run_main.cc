@@ -9,8 +9,8 @@
 
 #include "driver/check_mode.h"
 #include "driver/command_line.h"
-#include "driver/run_date.h"
 #include "driver/prepare_root.h"
+#include "driver/run_date.h"
 #include "driver/run_driver.h"
 #include "driver/sort_mode.h"
 #include "io/console.h"
@@ -117,18 +117,28 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
     return found_faults ? kExitStrictDataFault : kExitDone;
   }
 
+  // Only a run writes a date (on its pages); --sort ignores the setting.
   RunSettings settings;
   settings.threads = TaskThreads();
-  if (env.source_date_epoch.has_value()) {
-    std::optional<std::string> date = DateFromEpoch(*env.source_date_epoch);
-    if (!date.has_value()) {
-      err << Cp437ToUtf8("Folianto: SOURCE_DATE_EPOCH muss eine nicht "
-                         "negative ganze Zahl von Sekunden sein: \"")
-          << *env.source_date_epoch << "\"\n";
-      return kExitUsage;
+  if (options.mode == Mode::kRun && env.source_date_epoch.has_value()) {
+    const EpochDate epoch = DateFromEpoch(*env.source_date_epoch);
+    switch (epoch.fault) {
+      case EpochDate::Fault::kNone:
+        break;
+      case EpochDate::Fault::kNotANumber:
+        err << Cp437ToUtf8(
+                   "Folianto: SOURCE_DATE_EPOCH muss eine nicht "
+                   "negative ganze Zahl von Sekunden sein: \"")
+            << ShownPath(*env.source_date_epoch) << "\"\n";
+        return kExitUsage;
+      case EpochDate::Fault::kPastYear9999:
+        err << "Folianto: SOURCE_DATE_EPOCH muss ein Zeitpunkt bis zum Jahr "
+               "9999 sein: \""
+            << ShownPath(*env.source_date_epoch) << "\"\n";
+        return kExitUsage;
     }
-    settings.date = *date;
-  } else {
+    settings.date = epoch.date;
+  } else if (options.mode == Mode::kRun) {
     settings.date = LocalDate();
   }
 

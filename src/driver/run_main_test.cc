@@ -74,13 +74,53 @@ TEST(RunMainTest, UsageErrorsExitTwoWithOneGermanLine) {
   EXPECT_EQ(err.str(), "Folianto: -C verlangt ein Verzeichnis\n");
 }
 
-TEST(RunMainTest, SourceDateEpochMustBeDigits) {
-  for (const char* bad : {"", "-5", "12a", "1.5", "99999999999999"}) {
+TEST(RunMainTest, BadSourceDateEpochIsAUsageErrorOfARun) {
+  const std::string not_a_number =
+      "Folianto: SOURCE_DATE_EPOCH muss eine nicht negative ganze Zahl von "
+      "Sekunden sein: \"";
+  const std::string past_9999 =
+      "Folianto: SOURCE_DATE_EPOCH muss ein Zeitpunkt bis zum Jahr 9999 sein: "
+      "\"";
+  struct Case {
+    const char* epoch;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", not_a_number},
+      {"-5", not_a_number},
+      {"12a", not_a_number},
+      {"1.5", not_a_number},
+      {"253402300800", past_9999},  // a second after the end of 9999
+      {"99999999999999", past_9999},
+  };
+  for (const Case& c : cases) {
     ProcessEnvironment env;
-    env.source_date_epoch = bad;
+    env.source_date_epoch = c.epoch;
     testing::RunResult result = RunFolianto(".", {}, env);
-    EXPECT_EQ(result.status, 2) << bad;
-    EXPECT_NE(result.err.find("SOURCE_DATE_EPOCH"), std::string::npos);
+    EXPECT_EQ(result.status, 2) << c.epoch;
+    EXPECT_EQ(result.err, c.message + c.epoch + "\"\n");
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// --check and --sort write no date: whatever SOURCE_DATE_EPOCH holds, they
+// do what they do without it.
+TEST(RunMainTest, CheckAndSortIgnoreSourceDateEpoch) {
+  testing::ScopedTempDir root;
+  MakeSmallRoot(root);
+  for (const char* mode : {"--check", "--sort"}) {
+    ProcessEnvironment unset;
+    unset.source_date_epoch.reset();
+    const testing::RunResult plain = RunFolianto(root.path(), {mode}, unset);
+    for (const char* epoch : {"x", "99999999999999", ""}) {
+      SCOPED_TRACE(std::string(mode) + " " + epoch);
+      ProcessEnvironment env;
+      env.source_date_epoch = epoch;
+      const testing::RunResult result = RunFolianto(root.path(), {mode}, env);
+      EXPECT_EQ(result.status, plain.status);
+      EXPECT_EQ(result.out, plain.out);
+      EXPECT_EQ(result.err, plain.err);
+    }
   }
 }
 

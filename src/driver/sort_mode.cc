@@ -81,7 +81,7 @@ void RunSort(const FileSet& files, Console& console) {
   // The names as the file was opened: the sorter reads them from there.
   std::string bytes;
   for (const LineMove& move : sorter.moves()) {
-    console.PrintVerbatim(path);
+    console.PrintPath(path);
     console.Print(":");
     console.Print(std::to_string(move.line));
     console.Print(": \xAF");

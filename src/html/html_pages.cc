@@ -3,14 +3,20 @@
 #include "html/class_index.h"
 #include "html/class_page.h"
 #include "html/page_context.h"
+#include "html/page_kind.h"
 #include "html/school_index_page.h"
 #include "io/atomic_file.h"
 #include "io/console.h"
 #include "io/file_set.h"
+#include "io/line_reader.h"
 
 namespace folianto {
 
 namespace {
+
+// What ends the mask of a class line, by kind.
+constexpr char kWizardDelimiter = '(';
+constexpr char kPriestDelimiter = '[';
 
 // The class pages and the school or sphere pages of one kind, written in
 // shared passes over the plain copy, and their two index pages, committed
@@ -38,13 +44,38 @@ void MakeKindHtmlPages(const FileSet& files, Console& console,
                             templates,      inputs.date,   inputs.doc_version};
   if (kind == "M") {
     console.PrintLine("Bilde HTML-Seiten f\x81r Magierzauber.");
-    MakeKindPages(context, kind, '(');
+    MakeKindPages(context, kind, kWizardDelimiter);
   } else {
     console.PrintLine(
         "Bilde HTML-Seiten f\x81r Priesterkr\x84"
         "fte.");
-    MakeKindPages(context, kind, '[');
+    MakeKindPages(context, kind, kPriestDelimiter);
   }
+}
+
+std::vector<std::string> TablePageLocations(LineReader& wizard_class_defs,
+                                            LineReader& priest_class_defs,
+                                            const Definitions& definitions,
+                                            const CharacterSet& charset) {
+  std::vector<std::string> locations;
+  const auto add_kind = [&](std::string_view kind, char delimiter,
+                            LineReader& class_defs,
+                            const std::vector<std::string>& names) {
+    std::string_view line;
+    while (class_defs.ReadLine(line)) {
+      const ParsedClassLine parsed =
+          ParseClassDefLine(line, delimiter, charset);
+      if (parsed.page.has_value()) {
+        locations.push_back(FileSet::ClassPage(kind, parsed.page->code));
+      }
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+      locations.push_back(FileSet::ClassPage(kind, SchoolPageCode(i + 1)));
+    }
+  };
+  add_kind("M", kWizardDelimiter, wizard_class_defs, definitions.schools);
+  add_kind("P", kPriestDelimiter, priest_class_defs, definitions.spheres);
+  return locations;
 }
 
 }  // namespace folianto

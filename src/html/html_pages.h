@@ -3,7 +3,9 @@
 #ifndef FOLIANTO_HTML_HTML_PAGES_H_
 #define FOLIANTO_HTML_HTML_PAGES_H_
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"
@@ -12,6 +14,7 @@ namespace folianto {
 
 class Console;
 class FileSet;
+class LineReader;
 
 // The tables that the run loaded before the HTML phase, and the texts the
 // pages show.
@@ -33,6 +36,17 @@ struct HtmlInputs {
 void MakeKindHtmlPages(const FileSet& files, Console& console,
                        const HtmlInputs& inputs, const PageTemplates& templates,
                        std::string_view kind);
+
+// The locations of the pages whose names the tables give, so that they
+// can be checked before anything is written: of the wizards, then of the
+// priests, a class page per class line of the kind's class definition file
+// that gives a page (as ParseClassDefLine reads it), then a school or
+// sphere page per definition line. The class definition files are read
+// from where their readers stand to their end.
+std::vector<std::string> TablePageLocations(LineReader& wizard_class_defs,
+                                            LineReader& priest_class_defs,
+                                            const Definitions& definitions,
+                                            const CharacterSet& charset);
 
 }  // namespace folianto
 

@@ -17,6 +17,13 @@ namespace folianto {
 
 namespace {
 
+// The folder of the file at `path`, as messages show it.
+std::string_view FolderOf(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+
 // The piece in which a file in place is read to be compared or copied.
 constexpr size_t kComparePiece = 1 << 16;
 
@@ -85,8 +92,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
 void AtomicFile::CreateTemporary() {
   CreatedTemporary created = CreateTemporaryFile(target_path_);
   if (!created.fd.valid()) {
-    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
-                                 created.error);
+    throw TemporaryFault(FolderOf(display_path_), created.error);
   }
   temporary_ = std::move(created.fd);
   temp_path_ = std::move(created.path);

@@ -26,7 +26,47 @@ std::string AnsiBackground(int color) {
   return std::to_string(base + kAnsiOfPalette[color & 7]);
 }
 
+void AppendHex(std::string& out, unsigned char byte) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "<%02X>", byte);
+  out += hex;
+}
+
+void AppendBytesAsHex(std::string& out, std::string_view bytes) {
+  for (char c : bytes) AppendHex(out, static_cast<unsigned char>(c));
+}
+
 }  // namespace
+
+bool ShowsAsHex(std::string_view character) {
+  const auto byte = [&](size_t i) {
+    return static_cast<unsigned char>(character[i]);
+  };
+  if (character.size() == 2) return byte(0) == 0xC2 && byte(1) <= 0x9F;
+  if (character.size() != 3 || byte(0) != 0xE2) return false;
+  const unsigned code = (unsigned{byte(1)} << 8) | byte(2);
+  return code == 0x808E || code == 0x808F ||    // U+200E, U+200F
+         (code >= 0x80AA && code <= 0x80AE) ||  // U+202A to U+202E
+         (code >= 0x81A6 && code <= 0x81A9);    // U+2066 to U+2069
+}
+
+std::string ShownPath(std::string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  for (size_t pos = 0; pos < path.size();) {
+    const unsigned char byte = static_cast<unsigned char>(path[pos]);
+    const size_t length = Utf8SequenceLength(path, pos);
+    const std::string_view character = path.substr(pos, length);
+    if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && length == 1) ||
+        ShowsAsHex(character)) {
+      AppendBytesAsHex(out, character);
+    } else {
+      out += character;
+    }
+    pos += length;
+  }
+  return out;
+}
 
 Console::Console(std::ostream& out, ConsoleMode mode) : out_(out), mode_(mode) {
   SetDataCharacters(DataCharacters{});
@@ -52,10 +92,9 @@ void Console::SetDataCharacters(const DataCharacters& characters) {
   for (int byte = 0; byte < 256; ++byte) {
     std::string& form = data_forms_[byte];
     form.clear();
-    if (byte < 0x20 || byte == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "<%02X>", byte);
-      form = hex;
+    if (byte < 0x20 || byte == 0x7F ||
+        (latin1 && byte <= 0x9F && byte >= 0x80)) {
+      AppendHex(form, static_cast<unsigned char>(byte));
     } else if (byte < 0x80) {
       form = static_cast<char>(byte);
     } else {
@@ -111,11 +150,14 @@ void Console::PrintData(std::string_view bytes) {
       const unsigned char byte = static_cast<unsigned char>(bytes[pos]);
       const size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(bytes, pos);
       if (length > 1) {
-        out += bytes.substr(pos, length);
+        const std::string_view character = bytes.substr(pos, length);
+        if (ShowsAsHex(character)) {
+          AppendBytesAsHex(out, character);
+        } else {
+          out += character;
+        }
       } else if (byte >= 0x80) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "<%02X>", byte);
-        out += hex;
+        AppendHex(out, byte);
       } else {
         out += data_forms_[byte];
       }
@@ -128,9 +170,9 @@ void Console::PrintData(std::string_view bytes) {
   if (!bytes.empty()) line_open_ = true;
 }
 
-void Console::PrintVerbatim(std::string_view bytes) {
-  out_ << bytes;
-  if (!bytes.empty()) line_open_ = true;
+void Console::PrintPath(std::string_view path) {
+  out_ << ShownPath(path);
+  if (!path.empty()) line_open_ = true;
 }
 
 void Console::EndLine() {

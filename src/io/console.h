@@ -13,6 +13,20 @@
 
 namespace folianto {
 
+// Whether the UTF-8 sequence `character` (one valid character) is one that
+// the console shows as the hex codes of its bytes, as a control byte: a C1
+// control character (U+0080 to U+009F) or a direction mark or override
+// (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), which would move or
+// hide what follows on a terminal.
+bool ShowsAsHex(std::string_view character);
+
+// A host path as the console and the messages show it: its bytes as UTF-8,
+// with every control byte, C1 control character, direction mark and byte
+// that begins no valid UTF-8 sequence as "<" two upper-case hex digits ">"
+// per byte (a newline is "<0A>"). The result holds none of these, so
+// showing it again gives the same text.
+std::string ShownPath(std::string_view path);
+
 // Colours of the 16-colour text palette that the program uses.
 inline constexpr int kBlack = 0;
 inline constexpr int kLightGrey = 7;
@@ -66,13 +80,15 @@ class Console : public DataFaultSink {
   void Print(std::string_view text);
   // Prints bytes from the data files without ending the line. 8-bit data:
   // the case table's from-characters as the letters they stand for, other
-  // bytes from 0x80 as ISO-8859-1 (when the data's ä is 0xE4) or code page
-  // 437. UTF-8 data: valid sequences as they are, every other byte from
-  // 0x80 as "<" two hex digits ">". Control bytes always show in that form.
+  // bytes from 0x80 as ISO-8859-1 (when the data's ä is 0xE4; its C1
+  // controls 0x80 to 0x9F as "<" two hex digits ">") or code page 437 (where
+  // 0x80 to 0x9F are letters). UTF-8 data: valid sequences as they are save
+  // those that ShowsAsHex, which show as the hex codes of their bytes, and
+  // every other byte from 0x80 as its hex code. Control bytes always show
+  // as their hex codes.
   void PrintData(std::string_view bytes);
-  // Prints bytes that are already the console's UTF-8 (a host path) as
-  // they are.
-  void PrintVerbatim(std::string_view bytes);
+  // Prints a host path as ShownPath gives it.
+  void PrintPath(std::string_view path);
   void EndLine();
   // Ends the current console line if anything stands on it.
   void EndOpenLine() {

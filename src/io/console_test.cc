@@ -92,8 +92,25 @@ TEST(ConsoleTest, DataBytesByTheCaseTable) {
       // Code page 437 data: 0x84 is ä, 0x82 is é.
       {"\x84\x94\x81\xE1\x8E\x99\x9A", "K\x84lte\x82", "K\xC3\xA4lte\xC3\xA9"},
       // Control bytes as hex codes.
-      {"\xE4\xF6\xFC\xDF\xC4\xD6\xDC", std::string("a\x07" "b\x00" "c\x7F", 6),
+      {"\xE4\xF6\xFC\xDF\xC4\xD6\xDC",
+       std::string("a\x07"
+                   "b\x00"
+                   "c\x7F",
+                   6),
        "a<07>b<00>c<7F>"},
+      // ISO-8859-1 data: the C1 controls 0x80 to 0x9F, among them the
+      // terminal's CSI 0x9B, as hex codes; 0xA0 and beyond are letters.
+      {"\xE4\xF6\xFC\xDF\xC4\xD6\xDC",
+       "\x80"
+       "a\x9B"
+       "2J\x9F\xA0",
+       "<80>a<9B>2J<9F>\xC2\xA0"},
+      // A UTF-8 "\xC3\x84" in ISO-8859-1 data: its second byte is a C1 control.
+      {"\xE4\xF6\xFC\xDF\xC4\xD6\xDC", "\xC3\x84hren", "\xC3\x83<84>hren"},
+      // Code page 437 data: 0x80 to 0x9F are letters (\xC3\x87, \xC3\xA2,
+      // \xC6\x92).
+      {"\x84\x94\x81\xE1\x8E\x99\x9A", "\x80\x83\x9F",
+       "\xC3\x87\xC3\xA2\xC6\x92"},
       // A special that stands on another byte than the charset suggests.
       {"\x01\xF6\xFC\xDF\xC4\xD6\xDC", "\x01\xE4", "\xC3\xA4\xCE\xA3"},
   };
@@ -122,6 +139,20 @@ TEST(ConsoleTest, Utf8DataBytes) {
        "a\xA4",
        "<C3>a<A4>"},
       {"\xED\xA0\x80", "<ED><A0><80>"},  // a surrogate is no character
+      // C1 controls, U+0080 to U+009F, as the hex codes of their bytes;
+      // U+00A0 beyond them is a character.
+      {"a\xC2\x80"
+       "b\xC2\x9B"
+       "c\xC2\x9F"
+       "d\xC2\xA0",
+       "a<C2><80>b<C2><9B>c<C2><9F>d\xC2\xA0"},
+      // Direction marks and overrides as hex codes; their neighbours
+      // U+200D, U+2029, U+202F, U+2065 and U+206A are characters.
+      {"\xE2\x80\x8E\xE2\x80\x8F", "<E2><80><8E><E2><80><8F>"},
+      {"\xE2\x80\xAA\xE2\x80\xAE", "<E2><80><AA><E2><80><AE>"},
+      {"\xE2\x81\xA6\xE2\x81\xA9", "<E2><81><A6><E2><81><A9>"},
+      {"\xE2\x80\x8D\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+       "\xE2\x80\x8D\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},
       {std::string("a\x07"
                    "b\x00"
                    "c\x7F",
@@ -137,6 +168,42 @@ TEST(ConsoleTest, Utf8DataBytes) {
     characters.utf8 = true;
     console.SetDataCharacters(characters);
     console.PrintData(c.data);
+    EXPECT_EQ(out.str(), c.shown);
+  }
+}
+
+// A path is UTF-8 with every control byte, C1 control, direction mark and
+// invalid byte as hex codes; the console prints it so.
+TEST(ConsoleTest, PathsShowControlsAndInvalidBytesAsHex) {
+  struct Case {
+    std::string path;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"/srv/B\xC3\xBC"
+       "cher/input/b-29.zvk",
+       "/srv/B\xC3\xBC"
+       "cher/input/b-29.zvk"},
+      {"/srv/neu\nerlich/B-60.tex", "/srv/neu<0A>erlich/B-60.tex"},
+      {"a\x1B[2Jb\x7F", "a<1B>[2Jb<7F>"},
+      {"B\xFC"
+       "cher",
+       "B<FC>cher"},  // ISO-8859-1, no UTF-8
+      {"a\xC2\x9B"
+       "2J",
+       "a<C2><9B>2J"},
+      {"\xE2\x80\x8E"
+       "txt.\xE2\x80\xAE"
+       "exe",
+       "<E2><80><8E>txt.<E2><80><AE>exe"},
+      {"\xF0\x9F\x93\x96", "\xF0\x9F\x93\x96"},
+      {"<0A>", "<0A>"},  // already shown: unchanged
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShownPath(c.path), c.shown);
+    std::ostringstream out;
+    Console console(out, ConsoleMode::kPlain);
+    console.PrintPath(c.path);
     EXPECT_EQ(out.str(), c.shown);
   }
 }

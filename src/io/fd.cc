@@ -73,7 +73,7 @@ Fd OpenInputFile(const std::string& path, std::string_view display_path) {
   if (file.error != 0) {
     throw MakeFileFaultFromErrno(kFile, display_path, kCannotOpen, file.error);
   }
-  throw MakePathFault(kFile, display_path, " ist keine gew\x94hnliche Datei");
+  throw NotARegularFileFault(display_path);
 }
 
 ssize_t ReadSome(int fd, void* bytes, size_t size) noexcept {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io/console.h"
 #include "text/code_page.h"
 
 namespace folianto {
@@ -14,7 +15,7 @@ FileFault MakePathFault(std::string_view what, std::string_view path,
     message += Cp437ToUtf8(what);
     message += ' ';
   }
-  message += path;
+  message += ShownPath(path);
   message += Cp437ToUtf8(text);
   return FileFault(message);
 }
@@ -35,8 +36,20 @@ FileFault SymbolicLinkFault(std::string_view path) {
                        "diese Datei verweisen)");
 }
 
+FileFault NotARegularFileFault(std::string_view path) {
+  return MakePathFault(kFile, path, " ist keine gew\x94hnliche Datei");
+}
+
 FileFault ChangedDuringRunFault(std::string_view path) {
   return MakePathFault(kFile, path, " wurde w\x84hrend des Laufs ge\x84ndert");
+}
+
+FileFault TemporaryFault(std::string_view folder, int error_number) {
+  if (error_number == ENOMEM) return FileFault(kOutOfMemoryMessage);
+  std::string message = MakePathFault("im Ordner", folder, " ").what();
+  message += Cp437ToUtf8("kann keine tempor\x84re Datei angelegt werden: ");
+  message += Cp437ToUtf8(ErrnoReason(error_number));
+  return FileFault(message);
 }
 
 std::string ErrnoReason(int error_number) {
@@ -58,7 +71,7 @@ std::string ErrnoReason(int error_number) {
     case EDQUOT:
       return "das Speicherkontingent ist ersch\x94pft";
     case EROFS:
-      return "das Dateisystem ist nur lesbar";
+      return "der Ordner liegt auf einem schreibgesch\x81tzten Datentr\x84ger";
     case EMFILE:
       return "zu viele offene Dateien";
     case ENFILE:

@@ -47,8 +47,9 @@ inline constexpr std::string_view kCannotReplace = "kann nicht ersetzt werden";
 inline constexpr std::string_view kAmbiguous = "ist mehrdeutig";
 
 // "Folianto: " + what + " " + path + text, with `what` and `text` given as
-// the program's code page 437 texts and `path` as the host has it; an
-// empty `what` leaves out its blank as well ("Folianto: " + path + text).
+// the program's code page 437 texts and `path` as the host has it, shown
+// as the console shows paths (ShownPath); an empty `what` leaves out its
+// blank as well ("Folianto: " + path + text).
 FileFault MakePathFault(std::string_view what, std::string_view path,
                         std::string_view text);
 
@@ -62,9 +63,19 @@ FileFault MakeFileFault(std::string_view what, std::string_view path,
 // writes through no link and never replaces one.
 FileFault SymbolicLinkFault(std::string_view path);
 
+// The fault of a file at `path` that is a folder, a FIFO, a device or any
+// other entry that is not a regular file.
+FileFault NotARegularFileFault(std::string_view path);
+
 // The fault of a file in place at `path` that another program changed
 // while the run compared with it.
 FileFault ChangedDuringRunFault(std::string_view path);
+
+// The fault of a temporary file that cannot be created in the folder at
+// `folder` (as messages show it), for `error_number` as errno gives it: it
+// names the folder, since the file it would become does not matter to the
+// reason.
+FileFault TemporaryFault(std::string_view folder, int error_number);
 
 // Why a system call failed, for `error_number` as errno gives it: a German
 // text (code page 437) for the errors a user meets (a missing file, no

@@ -20,7 +20,9 @@ TEST(FileFaultTest, SystemErrorsReadInGerman) {
       {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
       {ENOSPC, "kein Platz mehr auf dem Datentr\xC3\xA4ger"},
       {EDQUOT, "das Speicherkontingent ist ersch\xC3\xB6pft"},
-      {EROFS, "das Dateisystem ist nur lesbar"},
+      {EROFS,
+       "der Ordner liegt auf einem schreibgesch\xC3\xBCtzten "
+       "Datentr\xC3\xA4ger"},
       {EMFILE, "zu viele offene Dateien"},
       {ENFILE, "zu viele offene Dateien im System"},
       {EFBIG, "die Datei ist zu gro\xC3\x9F"},

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "io/commit_gate.h"
+#include "io/console.h"
 #include "io/fd.h"
 #include "io/file_fault.h"
 #include "io/temporary_names.h"
@@ -70,7 +72,7 @@ FileFault Ambiguous(std::string_view what, const std::string& display,
   std::string list;
   for (const std::string& match : matches) {
     if (!list.empty()) list += ", ";
-    list += Join(display_folder, match);
+    list += ShownPath(Join(display_folder, match));
   }
   return MakeFileFault(what, display, kAmbiguous, list);
 }
@@ -319,47 +321,112 @@ std::vector<std::string> FileSet::KnownOutputs() const {
 
 void FileSet::CheckBeforeWriting() const {
   for (const std::string& input : Inputs()) CheckReadable(input);
-  for (const std::string& output : KnownOutputs()) CheckNotALink(output);
+  CheckOutputs(KnownOutputs());
 }
 
 void FileSet::CheckReadable(std::string_view location) const {
   const LineReader reader = OpenForReading(location);
 }
 
-void FileSet::CheckNotALink(std::string_view location) const {
-  for (const Entry& entry : EntriesNamed(location)) {
-    if (IsSymbolicLink(entry.host_path)) {
-      throw SymbolicLinkFault(entry.display_path);
+void FileSet::CheckOutputs(std::span<const std::string> locations) const {
+  // The entries of each folder met so far, by their names with ASCII
+  // letters folded.
+  struct Folder {
+    std::string host;
+    std::string shown;
+    std::unordered_map<std::string, std::vector<std::string>> by_folded_name;
+  };
+  std::unordered_map<std::string, Folder> folders;
+  for (const std::string& location : locations) {
+    const size_t slash = location.rfind('/');
+    const std::string folder_location =
+        slash == std::string::npos ? std::string() : location.substr(0, slash);
+    const std::string name =
+        slash == std::string::npos ? location : location.substr(slash + 1);
+    auto [found, is_new] = folders.try_emplace(folder_location);
+    Folder& folder = found->second;
+    if (is_new) {
+      folder.host = HostFolder({});
+      std::string_view rest = folder_location;
+      while (!rest.empty()) {
+        const size_t end = rest.find('/');
+        const std::string_view part = rest.substr(0, end);
+        EnterFolder(
+            MatchingEntries(folder.host, DisplayPath(folder.shown), part),
+            DisplayPath(Join(folder.shown, part)), folder.host, folder.shown);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size()
+                                                         : end + 1);
+      }
+      for (std::string& entry :
+           MatchingEntries(folder.host, DisplayPath(folder.shown), {},
+                           /*all=*/true)) {
+        std::string folded = entry;
+        AsciiUpperCase(folded);
+        folder.by_folded_name[folded].push_back(std::move(entry));
+      }
     }
+    std::string folded = name;
+    AsciiUpperCase(folded);
+    const auto matches = folder.by_folded_name.find(folded);
+    if (matches == folder.by_folded_name.end()) continue;
+    const std::vector<std::string>& entries = matches->second;  // sorted
+    if (entries.size() > 1) {
+      throw Ambiguous(kFile, DisplayPath(Join(folder.shown, name)),
+                      DisplayPath(folder.shown), entries);
+    }
+    const std::optional<struct stat> status =
+        StatusOf(Join(folder.host, entries[0]), /*follow_links=*/false);
+    if (!status.has_value()) continue;  // gone meanwhile
+    const std::string shown = DisplayPath(Join(folder.shown, entries[0]));
+    if (S_ISLNK(status->st_mode)) throw SymbolicLinkFault(shown);
+    if (!S_ISREG(status->st_mode)) throw NotARegularFileFault(shown);
   }
 }
 
 namespace {
 
 // The names of the files that the program writes in each folder, as their
-// temporary names carry them, and the name of its spill files.
-bool WrittenInRoot(std::string_view target) {
-  return target == FileSet::kAlphaIndex || target == FileSet::kSchoolIndex ||
-         target == FileSet::kErrorLog || target == kSpillName;
+// temporary names carry them: the program's own spellings.
+std::string_view NameOf(std::string_view location) {
+  return location.substr(location.rfind('/') + 1);
 }
 
+bool WrittenInRoot(std::string_view target) {
+  return target == FileSet::kAlphaIndex || target == FileSet::kSchoolIndex ||
+         target == FileSet::kErrorLog;
+}
+
+// The work files, and the spill files, which lie in temp/ when they can.
 bool WrittenInTemp(std::string_view target) {
   for (const std::string& work_file : FileSet::WorkFiles()) {
-    if (std::string_view(work_file).substr(work_file.find('/') + 1) == target) {
-      return true;
-    }
+    if (NameOf(work_file) == target) return true;
   }
   return target == kSpillName;
 }
 
+// The pages: the index pages, the alphabetical index page, and the class,
+// school and sphere pages of either kind, "MCLS" or "PCLS", a code (never
+// empty) and ".htm".
 bool WrittenInHtml(std::string_view target) {
-  return target.ends_with(".htm") || target == kSpillName;
+  for (std::string_view kind : {"M", "P"}) {
+    if (target == NameOf(FileSet::ClassIndexPage(kind)) ||
+        target == NameOf(FileSet::SchoolIndexPage(kind))) {
+      return true;
+    }
+    const std::string page_prefix = std::string(kind) + "CLS";
+    constexpr std::string_view kPageSuffix = ".htm";
+    if (target.size() > page_prefix.size() + kPageSuffix.size() &&
+        target.starts_with(page_prefix) && target.ends_with(kPageSuffix)) {
+      return true;
+    }
+  }
+  return target == NameOf(FileSet::kAlphaIndexPage);
 }
 
-// In input/ only the index source is ever written, by --sort.
+// In input/ only the index source is ever written, by --sort, under the
+// name it has there.
 bool WrittenInInput(std::string_view target) {
-  return EqualFolded(target, FileSet::kIndexSource.substr(
-                                 FileSet::kIndexSource.find('/') + 1));
+  return EqualFolded(target, NameOf(FileSet::kIndexSource));
 }
 
 // Those of `folder`, the root as "" or one of FileSet::kFolders; none for

@@ -152,9 +152,8 @@ class FileSet {
 
   // The check before writing, for a root that holds its folders: throws
   // FileFault unless every one of Inputs() is a regular file (a symbolic
-  // link to one counts) that can be opened for reading, and no entry that
-  // one of KnownOutputs() names, in any letter case, is a symbolic link
-  // (the program replaces no link). The first that fails is named.
+  // link to one counts) that can be opened for reading, then checks
+  // KnownOutputs() as CheckOutputs does. The first that fails is named.
   void CheckBeforeWriting() const;
 
   // Throws FileFault, as OpenForReading would, unless `location` is an
@@ -162,9 +161,14 @@ class FileSet {
   // opened for reading.
   void CheckReadable(std::string_view location) const;
 
-  // Throws FileFault when an entry that `location` names in any letter case
-  // is a symbolic link.
-  void CheckNotALink(std::string_view location) const;
+  // Throws FileFault, for the first of `locations` (outputs) that a run
+  // could not replace: two or more entries of its name that differ only in
+  // ASCII letter case (ambiguous; a single entry in another spelling is
+  // fine, the run replaces it), an entry that is a symbolic link (the
+  // program replaces no link), or one that is a folder or any other entry
+  // that is not a regular file. Each folder is listed once, however many
+  // of `locations` lie in it.
+  void CheckOutputs(std::span<const std::string> locations) const;
 
   // The folders whose temporaries the start of a run (and of --sort)
   // sweeps: the root (""), temp/, html/ and input/.
@@ -173,12 +177,15 @@ class FileSet {
   // Removes the temporary files that earlier runs left in `folders` (the
   // root as "", or folders of kFolders) when they were killed outright or
   // lost power: only entries with the program's temporary names for the
-  // files it writes there (in the root the LaTeX files and the error log,
-  // in temp/ the work files, in html/ the pages, anywhere but in input/ a
-  // spill file, in input/ the index source in any letter case, which
-  // --sort writes). The caller holds the locks of those folders, so no
-  // other run's files are among them. Never fails: what cannot be removed
-  // stays, and a missing or ambiguous folder is passed over.
+  // files it writes there, under the names it gives them (in the root the
+  // LaTeX files and the error log; in temp/ the work files and the spill
+  // files; in html/ the index pages, Aindex2.htm and the class, school and
+  // sphere pages, MCLS*.htm and PCLS*.htm; in input/ the index source in
+  // any letter case, which --sort writes under the name it has there). A
+  // temporary of any other name stays. The caller holds the locks of those
+  // folders, so no other run's files are among them. Never fails: what
+  // cannot be removed stays, and a missing or ambiguous folder is passed
+  // over.
   void RemoveStaleTemporaries(
       std::span<const std::string_view> folders = kRunSweep) const;
 

@@ -1,6 +1,7 @@
 #include "io/file_set.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -172,23 +173,40 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
                        needs);
 }
 
+// The sweep removes the temporaries of the program's own output names in
+// the folder where it writes them, and nothing else.
 TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {
   testing::ScopedTempDir dir;
   const std::vector<std::string> removed = {
-      ".B-60.tex.12-0.tmp",   ".errorlog.zvk.12-1.tmp",
-      ".spill.12-2.tmp",      "Temp/.mage1.zvk.12-3.tmp",
-      "Temp/.merge18.zvk.12-7.tmp", "Temp/.sorted.zvk.12-8.tmp",
-      "Temp/.full_c.zvk.12-9.tmp",
-      "Temp/.spill.12-4.tmp", "html/.MCLSAB.htm.12-5.tmp",
-      "html/.spill.12-6.tmp", "input/.b-29.zvk.12-4.tmp",
+      ".B-60.tex.12-0.tmp",           ".B-29.tex.12-1.tmp",
+      ".errorlog.zvk.12-1.tmp",       "Temp/.mage1.zvk.12-3.tmp",
+      "Temp/.clerc8.zvk.12-3.tmp",    "Temp/.merge18.zvk.12-7.tmp",
+      "Temp/.sorted.zvk.12-8.tmp",    "Temp/.full_c.zvk.12-9.tmp",
+      "Temp/.mage_u.zvk.12-9.tmp",    "Temp/.spill.12-4.tmp",
+      "html/.MCLSAB.htm.12-5.tmp",    "html/.MCLS-001.htm.12-5.tmp",
+      "html/.PCLSPR.htm.12-5.tmp",    "html/.PCLS-016.htm.12-5.tmp",
+      "html/.MCLS\xC4X.htm.12-5.tmp",  // a code of any byte
+      "html/.Mindex2.htm.12-6.tmp",   "html/.Mindex3.htm.12-6.tmp",
+      "html/.Pindex2.htm.12-6.tmp",   "html/.Pindex3.htm.12-6.tmp",
+      "html/.Aindex2.htm.12-6.tmp",   "input/.b-29.zvk.12-4.tmp",
       "input/.B-29.ZVK.12-7.tmp"};
   const std::vector<std::string> kept = {
       ".B-61.tex.12-0.tmp",   // no file of the root
       ".mage1.zvk.12-1.tmp",  // a work file, but not in temp/
+      ".spill.12-2.tmp",      // spill files lie in temp/ only
+      ".b-60.tex.12-0.tmp",   // not the program's spelling
       "Temp/.MCLSAB.htm.12-2.tmp", "html/.mage1.zvk.12-3.tmp",
+      "html/.spill.12-6.tmp",
+      // Pages of other names in html/: the user's own.
+      "html/.index.htm.12-5.tmp", "html/.x.htm.12-5.tmp",
+      "html/.MCLS.htm.12-5.tmp", "html/.mclsab.htm.12-5.tmp",
+      "html/.MCLSAB.html.12-5.tmp", "html/.Mindex4.htm.12-5.tmp",
+      "html/.XCLSAB.htm.12-5.tmp", "html/.B-60.tex.12-5.tmp",
+      // Not the temporary names the program forms.
+      "html/B-60.tex.12-5.tmp", "html/.MCLSAB.htm.12-5.tmp.old",
+      "html/.MCLSAB.htm.012-5.tmp", "html/.MCLSAB.htm.12-5.TMP",
       // In input/ only the index source is ever written.
       "input/.bea02.rx.12-4.tmp", "input/.spill.12-8.tmp",
-      "html/B-60.tex.12-5.tmp",    "html/.x.htm.12-5.tmp.old",
       // temp/ holds only work files and spill files of the program's own.
       "Temp/.notes.zvk.12-6.tmp", "Temp/.merge19.zvk.12-7.tmp",
       "Temp/.Mage1.zvk.12-8.tmp"};
@@ -270,28 +288,85 @@ TEST(FileSetTest, InputsAndKnownOutputs) {
   }
 }
 
-TEST(FileSetTest, OutputsThatAreLinksAreRefusedUnderAnySpelling) {
-  testing::ScopedTempDir dir;
-  testing::MakeDirs(dir / "html");
-  testing::WriteFile(dir / "elsewhere/B-60.tex", "book");
-  const FileSet files(dir.path());
-  const std::string refused =
+// What would stop a run half way through replacing an output is found
+// before: two spellings of its name, a link (also one that leads nowhere)
+// or an entry that is not a regular file, under any spelling; one entry
+// in another spelling, which the run replaces, is fine.
+TEST(FileSetTest, CheckOutputsFindsWhatCannotBeReplaced) {
+  const std::string linked =
       " ist ein symbolischer Verweis; Folianto ersetzt keine Verweise (den "
       "Verweis entfernen oder umgekehrt auf diese Datei verweisen)";
-  EXPECT_EQ(FaultOf([&] { files.CheckNotALink("B-60.tex"); }), "no fault");
-  testing::WriteFile(dir / "B-60.tex", "");
-  EXPECT_EQ(FaultOf([&] { files.CheckNotALink("B-60.tex"); }), "no fault");
-  std::filesystem::remove(dir / "B-60.tex");
-  for (const char* spelling : {"B-60.tex", "b-60.TEX"}) {
-    std::filesystem::create_symlink(dir / "elsewhere/B-60.tex", dir / spelling);
-    EXPECT_EQ(FaultOf([&] { files.CheckNotALink("B-60.tex"); }),
-              "Folianto: Datei " + (dir / spelling) + refused);
-    std::filesystem::remove(dir / spelling);
+  const std::string not_regular = " ist keine gew\xC3\xB6hnliche Datei";
+  enum Kind { kFile, kFolder, kLink, kDeadLink, kFifo };
+  struct Entry {
+    const char* name;
+    Kind kind;
+  };
+  struct Case {
+    std::vector<Entry> entries;
+    std::string fault;  // behind "Folianto: Datei <dir>/"; empty: none
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{{"B-60.tex", kFile}}, ""},
+      {{{"b-60.TEX", kFile}, {"html/mindex2.HTM", kFile}}, ""},
+      {{{"B-60.tex", kFile}, {"b-60.TEX", kFile}},
+       "B-60.tex ist mehrdeutig: <dir>/B-60.tex, <dir>/b-60.TEX"},
+      {{{"html/Aindex2.htm", kFile}, {"html/AINDEX2.HTM", kFile}},
+       "html/Aindex2.htm ist mehrdeutig: <dir>/html/AINDEX2.HTM, "
+       "<dir>/html/Aindex2.htm"},
+      {{{"B-60.tex", kFolder}}, "B-60.tex" + not_regular},
+      {{{"html/mcls-001.htm", kFolder}}, "html/mcls-001.htm" + not_regular},
+      {{{"temp/sorted.zvk", kFifo}}, "temp/sorted.zvk" + not_regular},
+      {{{"b-60.TEX", kLink}}, "b-60.TEX" + linked},
+      {{{"html/MCLSAB.htm", kLink}}, "html/MCLSAB.htm" + linked},
+      {{{"html/Mindex2.htm", kDeadLink}}, "html/Mindex2.htm" + linked},
+      // The first output of the list that fails is named.
+      {{{"html/MCLSAB.htm", kLink}, {"B-29.tex", kFolder}},
+       "B-29.tex" + not_regular},
+  };
+  const std::vector<std::string> outputs = {
+      "B-60.tex",         "B-29.tex",         "temp/sorted.zvk",
+      "html/Mindex2.htm", "html/Aindex2.htm", "html/MCLS-001.htm",
+      "html/MCLSAB.htm"};
+  for (const Case& c : cases) {
+    testing::ScopedTempDir dir;
+    testing::MakeDirs(dir / "html");
+    testing::MakeDirs(dir / "temp");
+    testing::WriteFile(dir / "elsewhere.tex", "book");
+    std::string names;
+    for (const Entry& entry : c.entries) {
+      names += std::string(entry.name) + " ";
+      const std::string path = dir / entry.name;
+      switch (entry.kind) {
+        case kFile:
+          testing::WriteFile(path, "");
+          break;
+        case kFolder:
+          testing::MakeDirs(path);
+          break;
+        case kLink:
+          std::filesystem::create_symlink(dir / "elsewhere.tex", path);
+          break;
+        case kDeadLink:
+          std::filesystem::create_symlink(dir / "nowhere", path);
+          break;
+        case kFifo:
+          ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+          break;
+      }
+    }
+    SCOPED_TRACE(names);
+    std::string expected = "no fault";
+    if (!c.fault.empty()) {
+      expected = "Folianto: Datei " + dir.path() + "/" + c.fault;
+      for (size_t at; (at = expected.find("<dir>")) != std::string::npos;) {
+        expected.replace(at, 5, dir.path());
+      }
+    }
+    const FileSet files(dir.path());
+    EXPECT_EQ(FaultOf([&] { files.CheckOutputs(outputs); }), expected);
   }
-  // A link that leads nowhere as well.
-  std::filesystem::create_symlink(dir / "nowhere", dir / "html/Mindex2.htm");
-  EXPECT_EQ(FaultOf([&] { files.CheckNotALink("html/Mindex2.htm"); }),
-            "Folianto: Datei " + (dir / "html/Mindex2.htm") + refused);
 }
 
 }  // namespace

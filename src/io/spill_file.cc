@@ -50,8 +50,10 @@ void SpillFile::Open() {
     }
     if (i == 0) first_error = created.error;
   }
-  throw MakeFileFaultFromErrno(kFile, display_path_, kCannotCreate,
-                               first_error);
+  throw TemporaryFault(host_folders_.empty()
+                           ? std::string_view(".")
+                           : std::string_view(host_folders_[0]),
+                       first_error);
 }
 
 uint64_t SpillFile::AppendChunk(uint64_t previous, std::string_view bytes) {

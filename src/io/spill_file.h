@@ -19,10 +19,11 @@ namespace folianto {
 // An anonymous file that vanishes when it is closed, in which many
 // SpilledTexts set aside what does not fit in their memory: one descriptor
 // however many texts use it. Each text's pieces lie in the file as a chain
-// of chunks in the order they were written. Faults name `display_path`, the
-// file that the texts are meant for, and throw FileFault. The file is
-// opened by the first chunk, in the first of `host_folders` where it can be
-// created.
+// of chunks in the order they were written. Faults of reading and writing
+// name `display_path`, the file that the texts are meant for, and throw
+// FileFault. The file is opened by the first chunk, in the first of
+// `host_folders` where it can be created; when none can take it, the fault
+// names the first folder with its reason.
 class SpillFile {
  public:
   // The offset of no chunk: the end of a chain.

@@ -88,7 +88,9 @@ TEST(SpillFileTest, SpillGoesToTheFirstFolderThatTakesIt) {
                 {"B-29.tex", "more than fits in memory"}}));
 }
 
-TEST(SpillFileTest, FolderThatCannotTakeTheSpillIsAFileFaultOfItsTarget) {
+// The fault names the first folder, where the spill belongs, with its
+// reason; the file the spill was for does not matter to it.
+TEST(SpillFileTest, FolderThatCannotTakeTheSpillIsNamed) {
   testing::ScopedTempDir dir;
   testing::WriteFile(dir / "plain", "");
   SpillFile spill({"/nonexistent/folianto", dir / "plain"}, "B-29.tex");
@@ -98,14 +100,10 @@ TEST(SpillFileTest, FolderThatCannotTakeTheSpillIsAFileFaultOfItsTarget) {
     text.Write("more than fits");
     FAIL() << "no fault";
   } catch (const FileFault& fault) {
-    EXPECT_EQ(std::string(fault.what())
-                  .rfind("Folianto: Datei B-29.tex kann nicht ", 0),
-              0u)
-        << fault.what();
-    // The first folder's reason is the one that matters.
-    EXPECT_NE(std::string(fault.what()).find("nicht vorhanden"),
-              std::string::npos)
-        << fault.what();
+    EXPECT_EQ(std::string(fault.what()),
+              "Folianto: im Ordner /nonexistent/folianto kann keine "
+              "tempor\xC3\xA4re Datei angelegt werden: Datei oder Verzeichnis "
+              "nicht vorhanden");
   }
 }
 

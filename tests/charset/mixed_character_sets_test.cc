@@ -41,6 +41,23 @@ std::string LineNumberField(size_t number) {
   return std::string(digits.size() < 5 ? 5 - digits.size() : 0, ' ') + digits;
 }
 
+// An ISO-8859-1 line as the console shows it: its C1 controls 0x80 to 0x9F
+// as hex codes, every other byte as its letter (the example's data holds
+// no control byte).
+std::string Latin1AsShown(const std::string& line) {
+  std::string shown;
+  for (char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte <= 0x9F) {
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      shown += {'<', kDigits[byte >> 4], kDigits[byte & 15], '>'};
+    } else {
+      shown += testing::Latin1ToUtf8(std::string(1, c));
+    }
+  }
+  return shown;
+}
+
 // The example compendium, in UTF-8 when `utf8`.
 std::string MakeRoot(const testing::ScopedTempDir& dir, bool utf8) {
   const std::string root = dir / "compendium";
@@ -69,7 +86,9 @@ std::string Report(const CheckedFile& file, size_t line_number,
 
 // 8-bit data: each of the seven characters, in every file, is reported at
 // its first line (the second line that holds it is not); the run completes
-// as without them and counts one fault per file for --strict.
+// as without them and counts one fault per file for --strict. The report
+// shows the line's bytes as ISO-8859-1, so the second byte of a UTF-8
+// "\xC3\x84" (0x84, a C1 control there) as its hex code: "\xC3\x83<84>".
 TEST(MixedCharacterSetRunTest, EverySpecialCharacterInEveryFile) {
   const char* const kSecondBytes[] = {"\xA4", "\xB6", "\xBC", "\x9F",
                                       "\x84", "\x96", "\x9C"};
@@ -84,13 +103,29 @@ TEST(MixedCharacterSetRunTest, EverySpecialCharacterInEveryFile) {
       const std::string again = file.before + special + file.after;
       const size_t number = Append(root, file.name, {"", line, "", again});
       expected.push_back(
-          Report(file, number + 1, kUtf8In8Bit, testing::Latin1ToUtf8(line)));
+          Report(file, number + 1, kUtf8In8Bit, Latin1AsShown(line)));
     }
     const testing::RunResult result = testing::RunFolianto(root);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(testing::CharacterSetReports(result.out), expected);
     EXPECT_EQ(testing::RunFolianto(root, {"--strict"}).status, 3);
   }
+}
+
+// The one report that the hex codes change, in full: a UTF-8 "\xC3\x84hren" in
+// the ISO-8859-1 index source.
+TEST(MixedCharacterSetRunTest, Utf8LetterInIso88591ShowsItsControlByteAsHex) {
+  testing::ScopedTempDir dir;
+  const std::string root = MakeRoot(dir, false);
+  const size_t number = Append(root, "b-29.zvk", {"; \xC3\x84hren"});
+  const testing::RunResult result = testing::RunFolianto(root);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(
+      testing::CharacterSetReports(result.out),
+      std::vector<std::string>{
+          "     ?Zeichensatzfehler in b-29.zvk (Z." + LineNumberField(number) +
+          "): UTF-8-Zeichen, aber germcase.zvk ist nicht in UTF-8: ; "
+          "\xC3\x83<84>hren"});
 }
 
 // Lines that come close but hold none of the seven: other letters behind

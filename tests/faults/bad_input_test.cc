@@ -881,6 +881,8 @@ struct FileFaultCase {
   // Outputs of the base run that the failed run does not complete, by the
   // beginning of their path; every other output is complete.
   std::vector<std::string> not_written;
+  // --check finds the fault too: it exits 1 with the same message.
+  bool check_too = false;
 };
 
 std::string Substitute(std::string text, const std::string& root) {
@@ -925,6 +927,12 @@ void CheckFailedRun(const FileFaultCase& c) {
   EXPECT_EQ(testing::TemporaryFilesBelow(fresh), std::vector<std::string>{});
   EXPECT_TRUE(
       SameFiles(BaseOutputsWithout(c.not_written), Outputs(fresh, c.edits)));
+  if (c.check_too) {
+    const testing::RunResult check = testing::RunFolianto(fresh, {"--check"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.err, Substitute(c.message, fresh) + "\n");
+    EXPECT_EQ(check.out, "");
+  }
 
   // Over the outputs of an earlier run: every file stays as it was.
   const std::string used = dir / "used";
@@ -1060,36 +1068,87 @@ std::vector<FileFaultCase> FileFaultCases() {
                    "{root}/input/B-29.zvk, "
                    "{root}/input/b-29.zvk",
                    {""}});
-  // The merge chain opens all its outputs before its one pass, so none of
-  // the merge files is completed either.
-  cases.push_back({"work file under two spellings",
-                   {Write("temp/Sorted.zvk", ""), Write("temp/sorted.zvk", "")},
-                   "Folianto: Datei {root}/temp/sorted.zvk ist mehrdeutig: "
-                   "{root}/temp/Sorted.zvk, "
-                   "{root}/temp/sorted.zvk",
-                   {"temp/sorted.zvk", "temp/merge", "B-", "html/"}});
-  // A folder where an output goes cannot be replaced by the file.
-  cases.push_back({"folder in place of the sorted list",
-                   {Folder("temp/sorted.zvk")},
-                   "Folianto: Datei {root}/temp/sorted.zvk kann nicht ersetzt "
-                   "werden: dort steht ein Verzeichnis, keine Datei",
-                   {"temp/sorted.zvk", "B-", "html/"}});
-  cases.push_back({"folder in place of B-29.tex",
-                   {Folder("B-29.tex")},
-                   "Folianto: Datei {root}/B-29.tex kann nicht ersetzt werden: "
-                   "dort steht ein Verzeichnis, keine Datei",
-                   {"B-29.tex", "html/"}});
-  cases.push_back({"folder in place of a class page",
-                   {Folder("html/MCLSMA.htm")},
-                   "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt "
-                   "werden: dort steht ein Verzeichnis, keine Datei",
-                   {"html/"}});
-  cases.push_back(
+  // What would stop a run half way through replacing an output is found
+  // before anything is written, for every output whose name is known
+  // before the run: the fixed names and the pages that the class
+  // definitions and the definition lines name. Two entries of the name
+  // under ASCII letter case, a folder (or any entry that is no regular
+  // file) and a link, under any spelling.
+  const std::string not_regular = " ist keine gew\xC3\xB6hnliche Datei";
+  const std::vector<FileFaultCase> before_writing = {
+      {"B-60.tex under two spellings",
+       {Write("B-60.tex", "old\r\n"), Write("b-60.TEX", "old\r\n")},
+       "Folianto: Datei {root}/B-60.tex ist mehrdeutig: {root}/B-60.tex, "
+       "{root}/b-60.TEX",
+       {""}},
+      {"work file under two spellings",
+       {Write("temp/Sorted.zvk", ""), Write("temp/sorted.zvk", "")},
+       "Folianto: Datei {root}/temp/sorted.zvk ist mehrdeutig: "
+       "{root}/temp/Sorted.zvk, {root}/temp/sorted.zvk",
+       {""}},
+      {"Aindex2.htm under two spellings",
+       {Write("input/Aindex2.zvk", "&DSNAME.\r\n"),
+        Write("html/Aindex2.htm", ""), Write("html/AINDEX2.HTM", "")},
+       "Folianto: Datei {root}/html/Aindex2.htm ist mehrdeutig: "
+       "{root}/html/AINDEX2.HTM, {root}/html/Aindex2.htm",
+       {""}},
+      {"class page under two spellings",
+       {Write("html/MCLSMA.htm", ""), Write("html/mclsma.htm", "")},
+       "Folianto: Datei {root}/html/MCLSMA.htm ist mehrdeutig: "
+       "{root}/html/MCLSMA.htm, {root}/html/mclsma.htm",
+       {""}},
+      {"folder in place of B-60.tex",
+       {Folder("B-60.tex")},
+       "Folianto: Datei {root}/B-60.tex" + not_regular,
+       {""}},
+      {"folder in place of the sorted list",
+       {Folder("temp/sorted.zvk")},
+       "Folianto: Datei {root}/temp/sorted.zvk" + not_regular,
+       {""}},
+      {"folder in place of B-29.tex",
+       {Folder("B-29.tex")},
+       "Folianto: Datei {root}/B-29.tex" + not_regular,
+       {""}},
+      {"folder in place of a class page",
+       {Folder("html/MCLSMA.htm")},
+       "Folianto: Datei {root}/html/MCLSMA.htm" + not_regular,
+       {""}},
       {"folder under another spelling in place of a class page",
        {Folder("html/mclsma.htm")},
-       "Folianto: Datei {root}/html/MCLSMA.htm kann nicht ersetzt werden: dort steht ein "
-       "Verzeichnis, keine Datei",
-       {"html/"}});
+       "Folianto: Datei {root}/html/mclsma.htm" + not_regular,
+       {""}},
+      {"folder in place of a school page",
+       {Folder("html/MCLS-001.htm")},
+       "Folianto: Datei {root}/html/MCLS-001.htm" + not_regular,
+       {""}},
+      {"folder in place of the last sphere page",
+       {Folder("html/PCLS-002.htm")},
+       "Folianto: Datei {root}/html/PCLS-002.htm" + not_regular,
+       {""}},
+      {"link at a class page",
+       {Link("html/MCLSBA.htm", "book copy\r\n")},
+       "Folianto: Datei {root}/html/MCLSBA.htm" + is_a_link,
+       {""}},
+      {"link at a priest class page under another spelling",
+       {Link("html/pclspr.HTM", "book copy\r\n")},
+       "Folianto: Datei {root}/html/pclspr.HTM" + is_a_link,
+       {""}},
+      {"link at a sphere page",
+       {Link("html/PCLS-001.htm", "book copy\r\n")},
+       "Folianto: Datei {root}/html/PCLS-001.htm" + is_a_link,
+       {""}},
+      // A page that a definition line adds is checked as well.
+      {"folder at the page of a school that a definition line adds",
+       {Write("input/b-29.zvk",
+              " : Ill Illusion ***\r\n" + BaseFile("input/b-29.zvk")),
+        Folder("html/MCLS-004.htm")},
+       "Folianto: Datei {root}/html/MCLS-004.htm" + not_regular,
+       {""}},
+  };
+  for (FileFaultCase c : before_writing) {
+    c.check_too = true;
+    cases.push_back(std::move(c));
+  }
   return cases;
 }
 
@@ -1177,6 +1236,32 @@ TEST(BadInputTest, RunInAFolderThatIsNoCompendiumRemovesNothing) {
                               "VERZEICHNIS w\xC3\xA4hlt ein anderes)\n");
     EXPECT_EQ(testing::ReadTree(dir.path()), before);
   }
+}
+
+// A root with its folders but without its inputs: the run fails on the
+// first missing input, and the temporaries of names that are not the
+// program's own outputs (a web page of the user's, a spill name where no
+// spill goes, another tool's file) stay, whatever the run does with its
+// own.
+TEST(BadInputTest, SweepInARootWithoutInputsKeepsForeignTemporaries) {
+  const std::vector<std::string> foreign = {
+      ".notes.txt.99-1.tmp",        ".spill.99-2.tmp",
+      "temp/.notes.zvk.99-3.tmp",   "html/.index.htm.99-4.tmp",
+      "html/.galerie.htm.99-5.tmp", "html/.spill.99-6.tmp",
+      "input/.bea02.rx.99-7.tmp"};
+  testing::ScopedTempDir dir;
+  for (const char* folder : {"input", "temp", "html"}) {
+    testing::MakeDirs(dir / folder);
+  }
+  for (const std::string& name : foreign) testing::WriteFile(dir / name, "x");
+  const Tree before = testing::ReadTree(dir.path());
+  const testing::RunResult result = testing::RunFolianto(dir.path());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Folianto: Datei " + dir.path() +
+                            "/input/germcase.zvk kann nicht ge\xC3\xB6"
+                            "ffnet werden: Datei oder Verzeichnis nicht "
+                            "vorhanden\n");
+  EXPECT_EQ(testing::ReadTree(dir.path()), before);
 }
 
 }  // namespace

@@ -213,16 +213,23 @@ TEST_F(LargeRunTest, NextRunRemovesTheTemporaryFilesOfAKilledRun) {
 
   // Left by other killed runs (another process id), and removed as well.
   const std::vector<std::string> stale = {
-      ".B-29.tex.99999-7.tmp", ".spill.77-1.tmp", "temp/.full_m.zvk.1-0.tmp",
-      "html/.Mindex2.htm.4242-12.tmp", "html/.MCLSK1.htm.4242-13.tmp",
-      "input/.b-29.zvk.123-4.tmp"};
+      ".B-29.tex.99999-7.tmp",        "temp/.spill.77-1.tmp",
+      "temp/.full_m.zvk.1-0.tmp",     "html/.Mindex2.htm.4242-12.tmp",
+      "html/.MCLSK1.htm.4242-13.tmp", "input/.b-29.zvk.123-4.tmp"};
   // Names the program does not write there, or not of its form: they stay.
   const std::vector<std::string> kept = {
-      "input/.bea02.rx.123-4.tmp",  "html/.notes.txt.123-4.tmp",
-      ".B-60.tex.12a-4.tmp",        ".B-60.tex.12-4.tmp.bak",
-      "temp/.mage1.zvk.0123-4.tmp", "temp/.mage1.zvk.123-04.tmp",
-      "temp/.mage1.zvk.123.tmp",    "temp/mage1.zvk.123-4.tmp",
-      "temp/..123-4.tmp",           ".errorlog.zvk.123-.tmp",
+      "input/.bea02.rx.123-4.tmp",
+      "html/.notes.txt.123-4.tmp",
+      "html/.galerie.htm.123-4.tmp",
+      ".spill.77-1.tmp",  // spills lie in temp/
+      ".B-60.tex.12a-4.tmp",
+      ".B-60.tex.12-4.tmp.bak",
+      "temp/.mage1.zvk.0123-4.tmp",
+      "temp/.mage1.zvk.123-04.tmp",
+      "temp/.mage1.zvk.123.tmp",
+      "temp/mage1.zvk.123-4.tmp",
+      "temp/..123-4.tmp",
+      ".errorlog.zvk.123-.tmp",
       "html/.MCLSBM.htm.1-2.tmp/x"};  // a folder of a temporary's name
   for (const std::string& name : stale)
     testing::WriteFile(Below(root, name), "x");

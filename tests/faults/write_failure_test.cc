@@ -1,8 +1,10 @@
 // A write that fails part-way through a run: the run ends with a file fault,
 // the file it was writing is left as it was, and no temporary file remains.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +41,41 @@ ChildResult RunWithFileSizeLimit(const std::string& root, rlim_t limit) {
     env.source_date_epoch = testing::kTestEpoch;
     std::ostringstream out, err;
     const int status = RunMain({"-C", root}, env, out, err);
+    const std::string message = err.str();
+    if (::write(pipe_fds[1], message.data(), message.size()) < 0) ::_exit(99);
+    ::_exit(status);
+  }
+  ::close(pipe_fds[1]);
+  ChildResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) {
+    result.err.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(pipe_fds[0]);
+  int wait_status = 0;
+  ::waitpid(child, &wait_status, 0);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  return result;
+}
+
+// Runs the program with `args` on `root` in a child process as a user whom
+// the folders' modes bind: the test's own user, or "nobody" when the test
+// runs as root (whom no mode stops).
+ChildResult RunAsUser(const std::string& root, std::vector<std::string> args) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 ||
+                             ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(126);
+    }
+    ProcessEnvironment env;
+    env.source_date_epoch = testing::kTestEpoch;
+    args.insert(args.begin(), {"-C", root});
+    std::ostringstream out, err;
+    const int status = RunMain(args, env, out, err);
     const std::string message = err.str();
     if (::write(pipe_fds[1], message.data(), message.size()) < 0) ::_exit(99);
     ::_exit(status);
@@ -146,6 +183,55 @@ TEST(WriteFailureTest, FailureAtTheFirstDifferingByteLeavesTheFileAsItWas) {
 
   ASSERT_EQ(testing::RunFolianto(root).status, 0);
   EXPECT_EQ(testing::ReadTree(root), complete);
+}
+
+// A folder in which no temporary file can be created is named as such: the
+// file it would have become exists (b-29.zvk for --sort) or does not matter.
+TEST(WriteFailureTest, WriteProtectedFolderIsNamedForItsTemporary) {
+  struct Case {
+    const char* folder;  // made write-protected
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"input", {"--sort"}},  // b-29.zvk is there, with a line out of order
+      {"temp", {}},           // the work files
+      {"html", {}},           // the pages, on a root whose work files exist
+      {"", {}},               // the root: the LaTeX files, the error log
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("folder \"") + c.folder + "\"");
+    testing::ScopedTempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    const std::string root = dir / "compendium";
+    testing::CopyTree(testing::SourceDir() + "/examples/compendium", root);
+    // Every folder and file may be written by anyone, save the one folder.
+    ASSERT_EQ(::chmod(root.c_str(), 0777), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      ASSERT_EQ(
+          ::chmod(entry.path().c_str(), entry.is_directory() ? 0777 : 0666), 0);
+    }
+    if (std::string(c.folder) == "html") {
+      ASSERT_EQ(testing::RunFolianto(root).status, 0);
+      for (const auto& entry : fs::directory_iterator(root + "/html")) {
+        ::remove(entry.path().c_str());
+      }
+    }
+    const std::string source = testing::ReadFile(root + "/input/b-29.zvk");
+    const std::string last_line =
+        source.substr(source.rfind('\n', source.size() - 2) + 1);
+    // The last spell line again in front of the first one: out of order.
+    testing::WriteFile(root + "/input/b-29.zvk", last_line + source);
+    const std::string folder = *c.folder == '\0' ? root : root + "/" + c.folder;
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    const ChildResult result = RunAsUser(root, c.args);
+    ::chmod(folder.c_str(), 0777);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Folianto: im Ordner " + folder +
+                              " kann keine tempor\xC3\xA4re Datei angelegt "
+                              "werden: keine Berechtigung\n");
+    EXPECT_EQ(testing::ReadFile(root + "/input/b-29.zvk"), last_line + source);
+    EXPECT_EQ(testing::TemporaryFilesBelow(root), std::vector<std::string>{});
+  }
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ std::map<std::string, Identity> Identities(const std::string& root) {
 }
 
 // A class page that is a symbolic link ends the run with the fault that
-// names it when the page would be replaced: the link and the file it
-// points to stay, no temporary file is left. An html/ folder that is a
-// link is written through like any folder.
+// names it before anything is written: the link and the file it points to
+// stay, no temporary file is left. An html/ folder that is a link is
+// written through like any folder.
 TEST(OutputsInPlaceTest, SymbolicLinksAmongTheOutputs) {
   testing::ScopedTempDir dir;
   const std::string root = ExampleCopy(dir);
@@ -72,6 +72,8 @@ TEST(OutputsInPlaceTest, SymbolicLinksAmongTheOutputs) {
   EXPECT_TRUE(S_ISLNK(info.st_mode));
   EXPECT_EQ(testing::ReadFile(dir / "book/MCLSBM.htm"), "the book's own copy\r\n");
   EXPECT_EQ(testing::TemporaryFilesBelow(root), std::vector<std::string>{});
+  EXPECT_FALSE(testing::FileExists(root + "/B-60.tex"));
+  EXPECT_FALSE(testing::FileExists(root + "/temp/full_m.zvk"));
 
   // html/ itself a link into another tree: the run completes there.
   ASSERT_EQ(::unlink((root + "/html/MCLSBM.htm").c_str()), 0);

@@ -2,6 +2,8 @@
 // gives: the same files, console bytes, messages and status, also when a
 // file fault ends the run in one of the parts, whichever part ends first.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <functional>
@@ -30,11 +32,39 @@ struct Outcome {
   std::vector<std::string> temporaries;
 };
 
-Outcome RunWithThreads(const std::string& root, size_t threads) {
+// A limit of the size of files that the process writes (0: none), for
+// its lifetime: a write beyond it fails with EFBIG, a file fault.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : set_(bytes > 0) {
+    if (!set_) return;
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ignored_before_ = ::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    if (!set_) return;
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    ::signal(SIGXFSZ, ignored_before_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  bool set_;
+  rlimit before_{};
+  void (*ignored_before_)(int) = SIG_DFL;
+};
+
+Outcome RunWithThreads(const std::string& root, size_t threads,
+                       rlim_t file_size_limit) {
   std::ostringstream out;
   std::ostringstream err;
   Outcome outcome;
   {
+    const FileSizeLimit limit(file_size_limit);
     ReplacedFileCloser closer;
     const FileSet files(root, &closer);
     Console console(out, ConsoleMode::kPlain);
@@ -69,15 +99,17 @@ TEST(ParallelRunTest, ThreadsGiveTheRunOfOneThread) {
     std::string compendium;
     std::function<void(const std::string& root)> change;
     int status;
+    rlim_t file_size_limit = 0;
   };
+  const auto unchanged = [](const std::string&) {};
   const auto folder = [](const char* location) {
     return [location](const std::string& root) {
       testing::WriteFile(root + "/" + location + "/stays", "x");
     };
   };
   const Case cases[] = {
-      {"example", example, [](const std::string&) {}, 0},
-      {"many pages", synthetic, [](const std::string&) {}, 0},
+      {"example", example, unchanged, 0},
+      {"many pages", synthetic, unchanged, 0},
       // Reports from the page passes of both kinds and from the per-school
       // index, each in its place among the lines of the other parts.
       {"class definition faults", example,
@@ -86,18 +118,19 @@ TEST(ParallelRunTest, ThreadsGiveTheRunOfOneThread) {
          AppendLine(root + "/input/bea03.rx", "call t!!\"*YY \",\"Kaputt\",1");
        },
        0},
-      // A file fault in each part, while the others run: the first part
-      // in run order whose file cannot be replaced ends the run.
-      {"B-60.tex is a folder", example, folder("B-60.tex"), 1},
-      {"B-29.tex is a folder", example, folder("B-29.tex"), 1},
+      // Outputs that cannot be replaced, found before anything is written.
       {"a wizard page is a folder", example, folder("html/MCLS-002.htm"), 1},
       {"a priest page is a folder", example, folder("html/PCLS-002.htm"), 1},
-      {"both kinds' pages are folders", example,
-       [&](const std::string& root) {
-         folder("html/MCLS-003.htm")(root);
-         folder("html/PCLS-001.htm")(root);
-       },
-       1},
+      // A file fault while the parts run, when a file grows beyond the
+      // limit: in B-60.tex (18 KB) and the larger ones, in B-29.tex
+      // (25 KB) while the pages (at most 20 KB) are formed, in the
+      // alphabetical index page (27 KB) after the parts. The files of
+      // several parts may fail, the later ones first; the first in run
+      // order ends the run.
+      {"files beyond 12 KB", example, unchanged, 1, 12000},
+      {"files beyond 20 KB", example, unchanged, 1, 20000},
+      {"files beyond 26 KB", example, unchanged, 1, 26000},
+      {"many pages beyond 2 KB", synthetic, unchanged, 1, 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +140,7 @@ TEST(ParallelRunTest, ThreadsGiveTheRunOfOneThread) {
       const std::string root = dir / std::to_string(threads);
       testing::CopyCompendium(c.compendium, root);
       c.change(root);
-      outcomes[threads] = RunWithThreads(root, threads);
+      outcomes[threads] = RunWithThreads(root, threads, c.file_size_limit);
     }
     const Outcome& one = outcomes[1];
     EXPECT_EQ(one.status, c.status) << one.err;

@@ -28,16 +28,15 @@ void MakeExample(const std::string& root) {
 }
 
 // An output that is a FIFO (a named pipe that nobody writes) is not read:
-// the run does not wait for a writer, replaces the FIFO by the file as it
-// replaces any entry that is no regular file, and completes as a clean
-// run, on a first run and on a rerun, under the program's spelling and
-// under another letter case. The 60 seconds only tell a hang.
-TEST(SpecialOutputsTest, OutputThatIsAFifoIsReplacedWithoutWaiting) {
+// the check before writing finds that it is no regular file, under the
+// program's spelling and under another letter case, on a first run and on
+// a rerun, and the run ends with that fault before it writes anything,
+// without waiting for a writer. The 60 seconds only tell a hang.
+TEST(SpecialOutputsTest, OutputThatIsAFifoEndsTheRunBeforeWriting) {
   testing::ScopedTempDir dir;
   const std::string expected = dir / "expected";
   MakeExample(expected);
   ASSERT_EQ(testing::RunFolianto(expected).status, 0);
-  const std::map<std::string, std::string> clean = testing::ReadTree(expected);
 
   const struct {
     const char* fifo;    // below the root
@@ -67,15 +66,17 @@ TEST(SpecialOutputsTest, OutputThatIsAFifoIsReplacedWithoutWaiting) {
     const std::string fifo = root + "/" + c.fifo;
     fs::remove(root + "/" + c.output);
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0) << fifo;
+    const std::map<std::string, std::string> before = testing::ReadTree(root);
 
     ChildRun child(root);
     const ChildResult result = child.Wait(60);
     ASSERT_FALSE(result.timed_out) << "the run hangs on the FIFO";
     EXPECT_EQ(result.signal, 0);
-    EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "");
-    EXPECT_TRUE(fs::is_regular_file(root + "/" + c.output));
-    EXPECT_EQ(testing::ReadTree(root), clean);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Folianto: Datei " + fifo +
+                              " ist keine gew\xC3\xB6hnliche Datei\n");
+    EXPECT_EQ(testing::ReadTree(root), before);
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
     EXPECT_EQ(testing::TemporaryFilesBelow(root), std::vector<std::string>{});
   }
 }
