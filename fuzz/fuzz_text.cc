@@ -15,6 +15,7 @@
 #include "latex/source_markers.h"
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"
+#include "text/html_text.h"
 #include "text/numbers.h"
 #include "text/replace.h"
 
@@ -92,6 +93,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(label->label.find_first_not_of("0123456789") == std::string::npos);
     labels.Set(label->label, label->page);
   }
+  // HTML text: no "<" or ">" left, every "&" begins a reference, and a
+  // text without "<", ">" and "&" stays as it is.
+  const std::string html = folianto::HtmlText(text);
+  Check(html.find_first_of("<>") == std::string::npos);
+  for (size_t at = html.find('&'); at != std::string::npos;
+       at = html.find('&', at + 1)) {
+    Check(folianto::CharacterReferenceLength(
+              std::string_view(html).substr(at)) > 0);
+  }
+  if (text.find_first_of("<>&") == std::string::npos) Check(html == text);
+
   std::string tag;
   folianto::MarkToHtml(text, labels, "5.7", table, tag);
   folianto::LevelCell cell;

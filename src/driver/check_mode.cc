@@ -15,6 +15,7 @@
 #include "html/html_pages.h"
 #include "io/console.h"
 #include "io/data_fault.h"
+#include "io/file_fault.h"
 #include "io/file_set.h"
 #include "io/line_reader.h"
 #include "latex/school_index.h"
@@ -299,27 +300,13 @@ void CheckTablePages(const FileSet& files,
   files.CheckOutputs(pages);
 }
 
-}  // namespace
-
-bool RunCheck(const FileSet& files, Console& console) {
-  // The check before writing: the folders, then every input opened once,
-  // in the order of the list, so that of several missing inputs the first
-  // is named, then the outputs that are known before a run, none of which
-  // may be a link. Each input is read through this descriptor alone.
-  files.CheckCompendiumFolders();
-  const std::vector<std::string> inputs = files.Inputs();
-  std::vector<LineReader> readers;
-  readers.reserve(inputs.size());
-  for (const std::string& location : inputs) {
-    readers.push_back(files.OpenForReading(location));
-  }
-  files.CheckOutputs(files.KnownOutputs());
-  CheckTablePages(files, inputs, readers);
-
-  // Data is shown as the case table says once it is read; the case file's
-  // own fault shows none. The case file and the auxiliary file come first
-  // in the list: the tables of the other checks.
-  CheckReport report(inputs, readers, console);
+// Every check of every input, in the order of the list. Data is shown as
+// the case table says once it is read; the case file's own fault shows
+// none. The case file and the auxiliary file come first in the list: the
+// tables of the other checks.
+void CheckInputs(const std::vector<std::string>& inputs,
+                 std::vector<LineReader>& readers, CheckReport& report,
+                 Console& console) {
   const CaseTable cases =
       ReadCaseTable(readers[report.FileOf(FileSet::kCaseFile)], report);
   console.SetDataCharacters(ConsoleCharacters(cases));
@@ -343,8 +330,43 @@ bool RunCheck(const FileSet& files, Console& console) {
       CheckCharactersOnly(reader, location, utf8, report);
     }
   }
+}
 
-  return report.found_fault();
+}  // namespace
+
+CheckOutcome RunCheck(const FileSet& files, Console& console) {
+  // The check before writing: the folders, then every input opened once,
+  // in the order of the list, so that of several missing inputs the first
+  // is named, then the outputs, those known before a run and the pages
+  // that the tables name, none of which may be present twice, a link or no
+  // regular file. Each input is read through that descriptor alone.
+  files.CheckCompendiumFolders();
+  const std::vector<std::string> inputs = files.Inputs();
+  for (const std::string& location : inputs) files.OpenInput(location);
+  std::vector<LineReader> readers;
+  readers.reserve(inputs.size());
+  for (const std::string& location : inputs) {
+    readers.push_back(files.OpenForReading(location));
+  }
+  files.CheckOutputs(files.KnownOutputs());
+  CheckTablePages(files, inputs, readers);
+
+  CheckReport report(inputs, readers, console);
+  try {
+    CheckInputs(inputs, readers, report, console);
+  } catch (const FileFault&) {
+    // A read that failed because an input was cut short in place is named
+    // for its cause.
+    if (!files.ChangedInput().has_value()) throw;
+  }
+
+  // A report of two versions of an input is no report of either.
+  if (const std::optional<std::string> changed = files.ChangedInput()) {
+    report.Print(report.FileOf(*changed), 1, false,
+                 {Piece{false, kChangedDuringRun}});
+    return CheckOutcome::kInputChanged;
+  }
+  return report.found_fault() ? CheckOutcome::kFaults : CheckOutcome::kClean;
 }
 
 }  // namespace folianto

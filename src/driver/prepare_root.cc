@@ -18,24 +18,27 @@ void ShowTitle(Console& console) {
   console.MoveTo(9, 1);
 }
 
-RootLock LockAndSweepRoot(const FileSet& files, Console& console) {
+RootLock LockRoot(const FileSet& files, Console& console) {
   files.CheckCompendiumFolders();
   std::vector<LockedFolder> folders = {
       {files.HostFolder(""), files.DisplayPath("")}};
   for (std::string_view folder : FileSet::kFolders) {
     folders.push_back({files.HostFolder(folder), files.DisplayPath(folder)});
   }
-  RootLock locks(folders, [&] {
+  return RootLock(folders, [&] {
     console.PrintLine("Warte auf einen anderen Lauf in diesem Verzeichnis...");
     console.Flush();
   });
+}
+
+void SweepRoot(const FileSet& files, const RootLock& locks) {
   if (locks.locked()) files.RemoveStaleTemporaries(FileSet::kRunSweep);
-  return locks;
 }
 
 RootLock PrepareRoot(const FileSet& files, Console& console) {
-  RootLock locks = LockAndSweepRoot(files, console);
+  RootLock locks = LockRoot(files, console);
   files.CheckBeforeWriting();
+  SweepRoot(files, locks);
   return locks;
 }
 

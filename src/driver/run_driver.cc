@@ -133,6 +133,11 @@ void RunDriver(const FileSet& files, Console& console,
   // The alphabetical index page, when input/ holds its template.
   MakeAlphaIndexPage(files, console, FileSet::kSortedList, cases, labels,
                      kDocVersion);
+
+  // An input changed in place after the last output was replaced still
+  // ends the run as a file fault: the outputs of this run are of the old
+  // version, and the next run renews them.
+  files.CheckInputsUnchanged();
 }
 
 }  // namespace folianto

@@ -24,7 +24,8 @@ struct RunSettings {
 
 // Runs every phase in its fixed order: the title and the start of the run
 // on its root (ShowTitle, PrepareRoot), the tables, checking, the
-// alphabetical index, the per-school index, the HTML pages. Data faults are
+// alphabetical index, the per-school index, the HTML pages, and at the end
+// the check that no input changed in place during the run. Data faults are
 // reported on `console` and the run goes on; a file fault throws FileFault
 // and ends it.
 void RunDriver(const FileSet& files, Console& console,

@@ -16,6 +16,7 @@
 #include "io/console.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
+#include "io/input_files.h"
 #include "io/interrupts.h"
 #include "io/ordered_tasks.h"
 #include "io/replaced_file_closer.h"
@@ -109,12 +110,21 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
     // A report for editors and logs: no colours, no title; nothing is
     // locked or written.
     Console console(out, ConsoleMode::kPlain);
-    const FileSet files(options.root);
-    bool found_faults = false;
-    const int status = RunPhases(
-        [&] { found_faults = RunCheck(files, console); }, console, err);
+    InputFiles inputs;
+    const FileSet files(options.root, nullptr, &inputs);
+    CheckOutcome outcome = CheckOutcome::kClean;
+    const int status =
+        RunPhases([&] { outcome = RunCheck(files, console); }, console, err);
     if (status != kExitDone) return status;
-    return found_faults ? kExitStrictDataFault : kExitDone;
+    switch (outcome) {
+      case CheckOutcome::kClean:
+        return kExitDone;
+      case CheckOutcome::kFaults:
+        return kExitStrictDataFault;
+      case CheckOutcome::kInputChanged:
+        break;
+    }
+    return kExitFileFault;
   }
 
   // Only a run writes a date (on its pages); --sort ignores the setting.
@@ -153,13 +163,22 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
                               : std::string());
   // Declared first, so that it closes the replaced files after the run.
   ReplacedFileCloser closer;
-  const FileSet files(options.root, &closer);
+  // Every input, opened once by the start of the run and held to its end.
+  InputFiles inputs;
+  const FileSet files(options.root, &closer, &inputs);
   const int status = RunPhases(
       [&] {
-        if (options.mode == Mode::kSort) {
-          RunSort(files, console);
-        } else {
-          RunDriver(files, console, settings);
+        try {
+          if (options.mode == Mode::kSort) {
+            RunSort(files, console);
+          } else {
+            RunDriver(files, console, settings);
+          }
+        } catch (const FileFault&) {
+          // A read that failed because an input was cut short in place is
+          // named for its cause.
+          files.CheckInputsUnchanged();
+          throw;
         }
       },
       console, err);

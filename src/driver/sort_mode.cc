@@ -13,6 +13,7 @@
 #include "io/file_set.h"
 #include "io/atomic_file.h"
 #include "io/fd.h"
+#include "io/interrupts.h"
 #include "io/line_reader.h"
 #include "tables/case_table.h"
 
@@ -28,13 +29,6 @@ class NoReports : public DataFaultSink {
 
 constexpr unsigned kOwnerWrite = 0200;
 
-// The same file, unchanged: same place, size and modification time.
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino &&
-         a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 FileFault Refused(const std::string& display_path, std::string_view why) {
   return MakePathFault(kFile, display_path, why);
 }
@@ -42,8 +36,12 @@ FileFault Refused(const std::string& display_path, std::string_view why) {
 }  // namespace
 
 void RunSort(const FileSet& files, Console& console) {
-  // Held to the end.
-  const RootLock locks = LockAndSweepRoot(files, console);
+  // Held to the end. The two inputs that the sorting reads are opened once,
+  // before anything is swept, and read only through those descriptors.
+  const RootLock locks = LockRoot(files, console);
+  files.OpenInput(FileSet::kCaseFile);
+  files.OpenInput(FileSet::kIndexSource);
+  SweepRoot(files, locks);
 
   NoReports no_reports;
   const CaseTable cases = LoadCaseTable(files, no_reports);
@@ -72,13 +70,11 @@ void RunSort(const FileSet& files, Console& console) {
   // created beside it.
   AtomicFile sorted(source.host_path(), path);
   sorter.Write(sorted);
-  const std::optional<struct stat> now = StatusOf(source.host_path());
-  if (!now.has_value() || !SameFile(*now, opened)) {
-    throw Refused(path, " wurde w\x84hrend des Laufs ge\x84ndert");
-  }
-  sorted.Commit();
 
-  // The names as the file was opened: the sorter reads them from there.
+  // The moves go out before the file is replaced, so that a signal while a
+  // slow reader takes them ends the sorting with the file as it was. The
+  // names are those of the file as it was opened: the sorter reads them
+  // from there.
   std::string bytes;
   for (const LineMove& move : sorter.moves()) {
     console.PrintPath(path);
@@ -94,9 +90,25 @@ void RunSort(const FileSet& files, Console& console) {
     console.Print("\xAE)");
     console.EndLine();
   }
+  console.Flush();
+
+  // From the last look at the file to the end: once the file is replaced
+  // the sorting is done, and a signal no longer ends it as interrupted.
+  const InterruptsDeferred deferred;
+  // Neither changed in place nor replaced by name since it was read: the
+  // sorted file would otherwise put another version's lines in place, or
+  // undo an editor's save.
+  files.CheckInputsUnchanged();
+  const std::optional<struct stat> now = StatusOf(source.host_path());
+  if (!now.has_value() || !SameFileUnchanged(*now, opened)) {
+    throw ChangedDuringRunFault(path);
+  }
+  sorted.Commit();
   const size_t count = sorter.moves().size();
   console.PrintLine(count == 1 ? std::string("1 Zeile verschoben.")
                                : std::to_string(count) + " Zeilen verschoben.");
+  console.Flush();
+  IgnoreInterruptsFromNow();
 }
 
 }  // namespace folianto

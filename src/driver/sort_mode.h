@@ -9,14 +9,17 @@ class Console;
 class FileSet;
 
 // Prepares the root as a run does (the folder check, the locks of the root
-// and its folders, the sweep), reads the case file and input/b-29.zvk and,
-// when lines stand out of place, replaces the file with every such line
-// moved to its place: under its name on disk, with its permission bits,
-// owner and group. Prints on `console` (a plain one: no title) one line
-// per moved line and the count, or that the file is sorted (which leaves
-// it untouched). Data faults are not reported. Throws FileFault for a file
-// fault, and when the file is a symbolic link, write-protected, or changed
-// while it is sorted; nothing is written then.
+// and its folders, the case file and input/b-29.zvk opened once, the
+// sweep), reads both through those descriptors and, when lines stand out
+// of place, replaces the file with every such line moved to its place:
+// under its name on disk, with its permission bits, owner and group.
+// Prints on `console` (a plain one: no title) one line per moved line
+// before the file is replaced and the count after it, or that the file is
+// sorted (which leaves it untouched); once the file is replaced, a signal
+// no longer ends the sorting. Data faults are not reported. Throws
+// FileFault for a file fault, and when the file is a symbolic link,
+// write-protected, or changed (in place or by a rename over its name)
+// between its read and its replace; nothing is written then.
 void RunSort(const FileSet& files, Console& console);
 
 }  // namespace folianto

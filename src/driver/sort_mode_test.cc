@@ -104,6 +104,28 @@ TEST(SortModeTest, MovesLinesAndKeepsEveryOtherByte) {
        ":7: \xC2\xBB" "Chi\xC2\xAB -> vor Zeile 5 (\xC2\xBBGamma\xC2\xAB)\n"
        ":10: \xC2\xBBLambda\xC2\xAB -> hinter Zeile 5 (\xC2\xBBGamma\xC2\xAB)\n"
        "4 Zeilen verschoben.\n"},
+      {"a line of the key of two kept lines goes behind the later of them",
+       " 1 M.-. Beta@1\r\n 1 M.-. Gamma@2\r\n 1 M.-. beta@3\r\n"
+       " 1 M.-. Delta@4\r\n 1 M.-. BETA@5\r\n",
+       " 1 M.-. Beta@1\r\n 1 M.-. beta@3\r\n 1 M.-. BETA@5\r\n"
+       " 1 M.-. Delta@4\r\n 1 M.-. Gamma@2\r\n",
+       ":2: \xC2\xBBGamma\xC2\xAB -> hinter Zeile 4 (\xC2\xBB" "Delta\xC2\xAB)\n"
+       ":5: \xC2\xBB" "BETA\xC2\xAB -> hinter Zeile 3 (\xC2\xBB" "beta\xC2\xAB)\n"
+       "2 Zeilen verschoben.\n"},
+      {"a line of a kept line's key goes right behind that line",
+       " 1 M.-. Alpha@1\r\n 1 M.-. BETA@2\r\n 1 M.-. Zeta@3\r\n 1 M.-. Beta@4\r\n",
+       " 1 M.-. Alpha@1\r\n 1 M.-. BETA@2\r\n 1 M.-. Beta@4\r\n 1 M.-. Zeta@3\r\n",
+       ":4: \xC2\xBB" "Beta\xC2\xAB -> hinter Zeile 2 (\xC2\xBB" "BETA\xC2\xAB)\n"
+       "1 Zeile verschoben.\n"},
+      {"lines of equal keys for one place come in file order",
+       " 1 M.-. Alpha@1\r\n 1 M.-. Gamma@2\r\n 1 M.-. Delta@3\r\n"
+       " 1 M.-. Zeta@4\r\n 1 M.-. Beta@5\r\n 1 M.-. BETA@6\r\n",
+       " 1 M.-. Alpha@1\r\n 1 M.-. Beta@5\r\n 1 M.-. BETA@6\r\n"
+       " 1 M.-. Delta@3\r\n 1 M.-. Gamma@2\r\n 1 M.-. Zeta@4\r\n",
+       ":3: \xC2\xBB" "Delta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
+       ":5: \xC2\xBB" "Beta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
+       ":6: \xC2\xBB" "BETA\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
+       "3 Zeilen verschoben.\n"},
       {"several lines for one place come in key order",
        " 1 M.-. Alpha@1\r\n 1 M.-. Zeta@2\r\n 1 M.-. Delta@3\r\n 1 M.-. Beta@4\r\n",
        " 1 M.-. Alpha@1\r\n 1 M.-. Beta@4\r\n 1 M.-. Delta@3\r\n 1 M.-. Zeta@2\r\n",
@@ -152,36 +174,45 @@ TEST(SortModeTest, KeepsTheNameOnDiskAndTheMode) {
   }
 }
 
+// A link is refused for what it is, whatever the file it points to; a
+// write-protected file for its protection. Nothing is written either way.
 TEST(SortModeTest, RefusesALinkAndAWriteProtectedFile) {
   const std::string unsorted = " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n";
-  {
+  const std::string link_fault =
+      " ist ein symbolischer Verweis; Folianto ersetzt keine Verweise (den "
+      "Verweis entfernen oder umgekehrt auf diese Datei verweisen)\n";
+  const struct {
+    const char* what;
+    bool link;
+    mode_t mode;
+    std::string fault;  // behind the path of input/b-29.zvk
+  } cases[] = {
+      {"a link", true, 0644, link_fault},
+      {"a link to a write-protected file", true, 0444, link_fault},
+      {"a write-protected file", false, 0444, " ist schreibgesch\xC3\xBCtzt\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     testing::ScopedTempDir root;
-    MakeRoot(root, unsorted, "real.zvk");
-    ASSERT_EQ(::symlink("real.zvk", (root / "input/b-29.zvk").c_str()), 0);
-    const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
+    const std::string file = c.link ? "real.zvk" : "b-29.zvk";
+    MakeRoot(root, unsorted, file);
+    if (c.link) {
+      ASSERT_EQ(::symlink(file.c_str(), (root / "input/b-29.zvk").c_str()), 0);
+    }
+    ::chmod((root / ("input/" + file)).c_str(), c.mode);
+    const Stamp before = StampOf(root / ("input/" + file));
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
-                              "/input/b-29.zvk ist ein symbolischer Verweis; Folianto "
-                              "ersetzt keine Verweise (den Verweis entfernen oder "
-                              "umgekehrt auf diese Datei verweisen)\n");
+    EXPECT_EQ(result.err,
+              "Folianto: Datei " + root.path() + "/input/b-29.zvk" + c.fault);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(testing::ReadFile(root / "input/real.zvk"), unsorted);
+    EXPECT_EQ(testing::ReadFile(root / ("input/" + file)), unsorted);
+    EXPECT_EQ(StampOf(root / ("input/" + file)).inode, before.inode);
     struct stat info;
     EXPECT_EQ(::lstat((root / "input/b-29.zvk").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(S_ISLNK(info.st_mode), c.link);
     EXPECT_TRUE(testing::TemporaryFilesBelow(root.path()).empty());
-  }
-  {
-    testing::ScopedTempDir root;
-    MakeRoot(root, unsorted);
-    ::chmod((root / "input/b-29.zvk").c_str(), 0444);
-    const Stamp before = StampOf(root / "input/b-29.zvk");
-    const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
-                              "/input/b-29.zvk ist schreibgesch\xC3\xBCtzt\n");
-    EXPECT_EQ(testing::ReadFile(root / "input/b-29.zvk"), unsorted);
-    EXPECT_EQ(StampOf(root / "input/b-29.zvk").inode, before.inode);
   }
 }
 

@@ -11,20 +11,12 @@
 #include "io/file_set.h"
 #include "io/line_reader.h"
 #include "tables/sorted_entry.h"
+#include "text/html_text.h"
 #include "text/replace.h"
 
 namespace folianto {
 
 namespace {
-
-// An initial as HTML text.
-std::string Escaped(std::string_view initial) {
-  std::string text(initial);
-  ReplaceAll(text, "&", "&amp;");
-  ReplaceAll(text, "<", "&lt;");
-  ReplaceAll(text, ">", "&gt;");
-  return text;
-}
 
 std::string Number(size_t n) { return std::to_string(n); }
 
@@ -72,7 +64,7 @@ void WriteIndex(const FileSet& files, std::string_view sorted_list,
   for (size_t n = 0; n < found.headings.size(); ++n) {
     if (n > 0) links += " | ";
     links += "<A HREF=\"#I" + Number(n + 1) + "\">" +
-             Escaped(found.headings[n].initial) + "</A>";
+             HtmlText(found.headings[n].initial) + "</A>";
   }
   page.WriteLine(links);
 
@@ -91,7 +83,7 @@ void WriteIndex(const FileSet& files, std::string_view sorted_list,
     if (rows_left == 0 && next < found.headings.size()) {
       if (in_table) page.WriteLine("</TABLE>");
       page.WriteLine("<H3><A NAME=\"I" + Number(next + 1) + "\">" +
-                     Escaped(found.headings[next].initial) + "</A></H3>");
+                     HtmlText(found.headings[next].initial) + "</A></H3>");
       page.WriteLine("<TABLE WIDTH=520>");
       in_table = true;
       rows_left = found.headings[next].rows;
@@ -118,7 +110,7 @@ void MakeAlphaIndexPage(const FileSet& files, Console& console,
                         std::string_view sorted_list, const CaseTable& cases,
                         const LabelPages& labels,
                         std::string_view doc_version) {
-  if (!files.HasEntry(FileSet::kAlphaIndexTemplate)) return;
+  if (!files.HasInput(FileSet::kAlphaIndexTemplate)) return;
   console.PrintLine(
       "Bilde alphabetischen Index f\x81r das Netz (Datei Aindex2.htm).");
   LineReader index_template =

@@ -24,11 +24,12 @@ class FileSet;
 // joined by " | " (n counting the headings from 1); then per heading
 // `<H3><A NAME="I<n>">` initial `</A></H3>` and a table of the rows under
 // it; rows before the first heading (entries whose name is empty) form a
-// table without heading. "<", ">" and "&" of an initial are written as
-// entities. Each row is the class pages' row of the entry without number
-// cell, its name and reference with the LaTeX escapes removed, the kind
-// letter and level from the entry's tag. No entries give one empty line.
-// Without the template nothing is written and nothing printed.
+// table without heading. An initial is HTML text (AppendHtmlText), so "<",
+// ">" and "&" are written as references. Each row is the class pages' row
+// of the entry without number cell, its name and reference with the LaTeX
+// escapes removed, the kind letter and level from the entry's tag. No entries
+// give one empty line. Without the template nothing is written and nothing
+// printed.
 void MakeAlphaIndexPage(const FileSet& files, Console& console,
                         std::string_view sorted_list, const CaseTable& cases,
                         const LabelPages& labels, std::string_view doc_version);

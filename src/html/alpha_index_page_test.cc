@@ -76,6 +76,14 @@ TEST(MakeAlphaIndexPageTest, RowsAsTheClassPagesShowThem) {
       // source cell is empty.
       {"(M1) Blitz@a12@b", "Blitz (M1)" + kCell + kFont + "(ALM)</FONT> 12@b"},
       {"(M1) Ohne", "Ohne (M1)" + kCell},
+      // Name and reference are HTML text, after the LaTeX escapes are gone
+      // and "<K>" did its work.
+      {"(M1) Sturmbild <Runen>@5",
+       "Sturmbild &lt;Runen&gt; (M1)" + kCell + "5"},
+      {"(M1) Schutz \\& Trutz@6", "Schutz &amp; Trutz (M1)" + kCell + "6"},
+      {"(M1) Fels&nbsp;wand <K>@7", "Fels&nbsp;wand (P1)" + kCell + "7"},
+      {"(M1) Blitz@(<b>)5",
+       "Blitz (M1)" + kCell + kFont + "(&lt;b&gt;)</FONT> 5"},
   };
   for (const Case& c : cases) {
     PageRoot root;
@@ -89,7 +97,8 @@ TEST(MakeAlphaIndexPageTest, RowsAsTheClassPagesShowThem) {
 // The headings of B-60.tex: one where the initial changes, names that
 // differ in case or by a folded special character under one; the rows
 // before the first heading (an entry without anything behind its blank)
-// without heading and link; "<", ">" and "&" of initials as entities.
+// without heading and link; "<", ">" and "&" of initials and names as
+// references.
 TEST(MakeAlphaIndexPageTest, LinksHeadingsAndTables) {
   PageRoot root;
   WritePage(
@@ -121,15 +130,15 @@ TEST(MakeAlphaIndexPageTest, LinksHeadingsAndTables) {
                    "</TABLE>",
                    "<H3><A NAME=\"I1\">&lt;</A></H3>",
                    "<TABLE WIDTH=520>",
-                   "<TR><TD><Klein (M1)" + kCell + "1</TD></TR>",
+                   "<TR><TD>&lt;Klein (M1)" + kCell + "1</TD></TR>",
                    "</TABLE>",
                    "<H3><A NAME=\"I2\">&gt;</A></H3>",
                    "<TABLE WIDTH=520>",
-                   "<TR><TD>>Gross (M2)" + kCell + "2</TD></TR>",
+                   "<TR><TD>&gt;Gross (M2)" + kCell + "2</TD></TR>",
                    "</TABLE>",
                    "<H3><A NAME=\"I3\">&amp;</A></H3>",
                    "<TABLE WIDTH=520>",
-                   "<TR><TD>&Und (P2)" + kCell + "3</TD></TR>",
+                   "<TR><TD>&amp;Und (P2)" + kCell + "3</TD></TR>",
                    "</TABLE>",
                    "<H3><A NAME=\"I4\">A</A></H3>",
                    "<TABLE WIDTH=520>",

@@ -10,6 +10,7 @@
 #include "io/console.h"
 #include "io/file_set.h"
 #include "text/characters.h"
+#include "text/html_text.h"
 #include "text/numbers.h"
 
 namespace folianto {
@@ -166,9 +167,9 @@ AtomicFile MakeClassIndex(const PageContext& context, std::string_view kind,
     option += "CLS";
     option += code;
     option += ".htm\">";
-    option += name != nullptr ? *name : "---";
+    AppendHtmlText(name != nullptr ? std::string_view(*name) : "---", option);
     option += " (";
-    option += code;
+    AppendHtmlText(code, option);
     option += ')';
     index_page.WriteLine(option);
   }

@@ -9,11 +9,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "io/data_fault.h"
-
 #include "html/class_page.h"
 #include "html/page_context.h"
 #include "io/atomic_file.h"
+#include "io/data_fault.h"
 #include "io/line_reader.h"
 
 namespace folianto {
@@ -89,7 +88,8 @@ void CopyTemplateTail(LineReader& index_template, AtomicFile& page);
 // (input/bea03.rx for "P", input/bea02.rx otherwise) to `pass`, a pass of
 // the kind that appends to `pages`, in file order, and writes
 // html/<kind>index2.htm: the template of the kind with one option line per
-// entry of `pages`, sorted by code, in place of the placeholder line.
+// entry of `pages`, sorted by code, in place of the placeholder line; the
+// class name and code that an option shows are HTML text (AppendHtmlText).
 // `pages` is reset first and holds the sorted codes afterwards. Class lines
 // that give no page are reported with their line number and passed over.
 // Returns the index page complete but not committed: the caller commits it
@@ -97,8 +97,7 @@ void CopyTemplateTail(LineReader& index_template, AtomicFile& page);
 // over the plain copy with the school pages of the kind, and the index page
 // is committed after the pages it links to.
 AtomicFile MakeClassIndex(const PageContext& context, std::string_view kind,
-                          char delimiter, ClassPagePass& pass,
-                          PageList& pages);
+                          char delimiter, ClassPagePass& pass, PageList& pages);
 
 // Sorts `pages` bytewise, as the index page's exchange sort does: its
 // result is the same for any sort, since equal codes are equal texts.

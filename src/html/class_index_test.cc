@@ -185,6 +185,28 @@ TEST(MakeClassIndexTest, OnePagePerClassLineAndSortedOptions) {
   EXPECT_NE(root.Read("html/MCLSABC.htm").find("Feuerball"), std::string::npos);
 }
 
+// The class names of the option lines are HTML text.
+TEST(MakeClassIndexTest, OptionLinesShowNamesAsHtmlText) {
+  PageRoot root;
+  root.classes = {{"AB", "</option></select><script>x</script>"},
+                  {"CD", "Schutz & Trutz&nbsp;\"Alt\""}};
+  root.Write("temp/full_m.zvk", {" 1 M- Feuerball@12"});
+  root.Write("input/Mindex2.zvk", {"<SELECT>", "&DSNAME.", "</SELECT>"});
+  root.Write("input/bea02.rx",
+             {"t!!\"*AB ,a,b,c,d,e,#(", "t!!\"*CD ,a,b,c,d,e,#("});
+  PageList pages;
+  WriteClassIndex(root, "M", '(', pages);
+  EXPECT_TRUE(SameText(
+      "Mindex2.htm",
+      CrLf({"<SELECT>",
+            "<option value=\"MCLSAB.htm\">&lt;/option&gt;&lt;/select&gt;"
+            "&lt;script&gt;x&lt;/script&gt; (AB)",
+            "<option value=\"MCLSCD.htm\">Schutz &amp; Trutz&nbsp;\"Alt\" "
+            "(CD)",
+            "</SELECT>"}),
+      root.Read("html/Mindex2.htm")));
+}
+
 TEST(MakeClassIndexTest, FaultyClassLinesAreReportedAndPassedOver) {
   PageRoot root;
   root.Write("temp/full_m.zvk", {" 1 M- Feuerball@12"});
@@ -197,6 +219,7 @@ TEST(MakeClassIndexTest, FaultyClassLinesAreReportedAndPassedOver) {
                                    "t!!\"*a/b,x,x,x,x,x,#(",
                                    "t!!\"*a\tb,x,x,x,x,x,#(",
                                    ",x,x,x,x,x,#(t!!\"*",
+                                   "t!!\"*M\"<,x,x,x,x,x,#(",
                                    "t!!\"*OK ,x,x,x,x,x,#(",
                                });
   // Folders that a code with "/" would reach.
@@ -218,8 +241,10 @@ TEST(MakeClassIndexTest, FaultyClassLinesAreReportedAndPassedOver) {
       "     ?Fehler in bea02.rx (Z.    6): unbrauchbarer Klassencode: "
       "t!!\"*a<09>b,x,x,x,x,x,#(\n"
       "     ?Fehler in bea02.rx (Z.    7): unbrauchbarer Klassencode: "
-      ",x,x,x,x,x,#(t!!\"*\n");
-  EXPECT_EQ(root.console.fault_count(), 6);
+      ",x,x,x,x,x,#(t!!\"*\n"
+      "     ?Fehler in bea02.rx (Z.    8): unbrauchbarer Klassencode: "
+      "t!!\"*M\"<,x,x,x,x,x,#(\n");
+  EXPECT_EQ(root.console.fault_count(), 7);
   EXPECT_EQ(pages, (PageList{"OK"}));
   EXPECT_TRUE(SameText(
       "Mindex2.htm",

@@ -28,10 +28,15 @@ std::string FoldedCode(std::string_view code) {
 }  // namespace
 
 bool UsableClassCode(std::string_view code) {
+  // Path separators and the drive colon would lead out of html/; the
+  // others cannot stand in a file name on every host ("<>\"|?*"), or would
+  // break the link ("#" and "%" in a URL, "&" and "'" in the option line).
+  constexpr std::string_view kUnusable = "/\\:<>\"|?*#%&'";
   if (code.empty()) return false;
   for (char c : code) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || c == ':' || byte < 0x20 || byte == 0x7F) {
+    if (byte < 0x20 || byte == 0x7F ||
+        kUnusable.find(c) != std::string_view::npos) {
       return false;
     }
   }

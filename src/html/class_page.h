@@ -21,9 +21,10 @@
 
 namespace folianto {
 
-// A class code from which a page file name may be formed: not empty, and
-// without "/", "\", ":" or a control character, so that the page lands in
-// html/ and nowhere else, on any host.
+// A class code from which a page file name and a link may be formed: not
+// empty, and without a control character or any of / \ : < > " | ? * # % &
+// ', so that the page lands in html/ and nowhere else, its name is a file
+// name on any host, and the link to it is the page's name.
 bool UsableClassCode(std::string_view code);
 
 // Writes the pages of one kind, each html/<kind>CLS<code>.htm, from shared

@@ -55,11 +55,40 @@ void WritePage(const PageRoot& root, std::string_view kind,
 
 TEST(UsableClassCodeTest, OnlyCodesThatStayAFileNameInHtml) {
   const std::pair<std::string, bool> cases[] = {
-      {"MA", true},     {"Hx", true},     {"ABC", true},
-      {"A ", true},     {"..", true},     {"\xC4X", true},
-      {"", false},      {"a/b", false},   {"../", false},
-      {"a\\b", false},  {"C:", false},    {"a\tb", false},
-      {"a\x1F", false}, {"a\x7F", false}, {std::string("a\0b", 3), false},
+      {"MA", true},
+      {"Hx", true},
+      {"ABC", true},
+      {"A ", true},
+      {"..", true},
+      {"\xC4X", true},
+      // Punctuation that is no trouble in a file name or a link.
+      {"A-B", true},
+      {"A+!", true},
+      {"(A)", true},
+      {"A=,", true},
+      {"", false},
+      // Out of html/.
+      {"a/b", false},
+      {"../", false},
+      {"a\\b", false},
+      {"C:", false},
+      // Control characters.
+      {"a\tb", false},
+      {"a\x1F", false},
+      {"a\x7F", false},
+      {std::string("a\0b", 3), false},
+      // No file name on some host, or a link that would break.
+      {"M\"<", false},
+      {"<A", false},
+      {"A>", false},
+      {"A\"", false},
+      {"A|B", false},
+      {"A?", false},
+      {"*A", false},
+      {"A#", false},
+      {"%41", false},
+      {"A&B", false},
+      {"A'", false},
   };
   for (const auto& [code, usable] : cases) {
     EXPECT_EQ(UsableClassCode(code), usable) << code;
@@ -249,6 +278,14 @@ TEST(MakeClassPageTest, TitleAndSphereTable) {
        "<TITLE>Priesterkr\xE4"
        "fte: Sonne</TITLE>",
        false},
+      // The title is HTML text; a '"' stays.
+      {"M", "SR", "", titled,
+       "<TITLE>Magierzauber: Sturmbild &lt;Runen&gt; &amp; \"Co\" (SR)</TITLE>",
+       false},
+      {"M", "-002", "</TITLE><script>x</script>&nbsp;", titled,
+       "<TITLE>Magierzauber: &lt;/TITLE&gt;&lt;script&gt;x&lt;/script&gt;"
+       "&nbsp;</TITLE>",
+       false},
       // Without "&TITLE." the header stays and the sphere table is left out.
       {"P", "PR", "", untitled, "<TITLE>Zauber</TITLE>", false},
       {"M", "MA", "", untitled, "<TITLE>Zauber</TITLE>", false},
@@ -258,7 +295,8 @@ TEST(MakeClassPageTest, TitleAndSphereTable) {
     root.classes = {{"MA", "Magier"},
                     {"PR", "Priester"},
                     {"Du", "Erster"},
-                    {"Du", "Zweiter"}};
+                    {"Du", "Zweiter"},
+                    {"SR", "Sturmbild <Runen> & \"Co\""}};
     root.definitions.spheres = {"Sonne"};
     root.templates.header = c.header;
     root.Write("temp/full_m.zvk", {});
@@ -279,6 +317,31 @@ TEST(MakeClassPageTest, TitleAndSphereTable) {
   }
 }
 
+// The sphere names and the mask characters that the sphere table shows
+// are HTML text.
+TEST(MakeClassPageTest, SphereTableShowsHtmlText) {
+  PageRoot root;
+  root.definitions.spheres = {"Sonne & Mond", "<Nacht>", "&nbsp;Stern", "Tag"};
+  root.Write("temp/full_c.zvk", {});
+  PageList pages;
+  WritePage(root, "P", "PR", "#<&>", "", pages);
+  EXPECT_TRUE(SameText(
+      "PCLSPR.htm",
+      CrLf({"<TITLE>Priesterkr\xE4"
+            "fte: \"PR\"</TITLE>",
+            "</TABLE>", "<TABLE WIDTH=520>", "<TR><TD>&nbsp;</TD></TR>",
+            "<TR><TD><B>Zugriffe auf Zyklen</B></TD></TR>",
+            "<TR><TD>Sonne &amp; Mond</TD><TD>Voller Zugriff</TD></TR>",
+            "<TR><TD>&lt;Nacht&gt;</TD><TD>Begrenzter Zugriff (bis &lt;. "
+            "Grad)</TD></TR>",
+            "<TR><TD>&nbsp;Stern</TD><TD>Begrenzter Zugriff (bis &amp;. "
+            "Grad)</TD></TR>",
+            "<TR><TD>Tag</TD><TD>Begrenzter Zugriff (bis &gt;. "
+            "Grad)</TD></TR>",
+            "</TABLE>", "Stand: 09.03.2024"}),
+      root.Read("html/PCLSPR.htm")));
+}
+
 TEST(MakeClassPageTest, ShownNameAndSourceTag) {
   struct Case {
     std::string line, row;
@@ -295,6 +358,19 @@ TEST(MakeClassPageTest, ShownNameAndSourceTag) {
       {" 1 M- Eis{\\index{Eis}}lanze@45", "Eis (M1)" + kCell + "45"},
       {" 1 M- Eis{<K>}@45", "Eis (M1)" + kCell + "45"},
       {" 1 M- Eis <K>{x}@45", "Eis (P1)" + kCell + "45"},
+      // The name is shown as HTML text: what is left of it once "{" and
+      // "<K>" did their work.
+      {" 1 M- Sturmbild <Runen>@45",
+       "Sturmbild &lt;Runen&gt; (M1)" + kCell + "45"},
+      {" 1 M- \"><img src=x onerror=alert(1)>@45",
+       "\"&gt;&lt;img src=x onerror=alert(1)&gt; (M1)" + kCell + "45"},
+      {" 1 M- Schutz & Trutz@45", "Schutz &amp; Trutz (M1)" + kCell + "45"},
+      {" 1 M- Fels&nbsp;wand@45", "Fels&nbsp;wand (M1)" + kCell + "45"},
+      {" 1 M- Eis<{<b>}@45", "Eis&lt; (M1)" + kCell + "45"},
+      // The cut joins "&" and "amp;" to one reference.
+      {" 1 M- Bann&x<K>amp;@45", "Bann&amp; (P1)" + kCell + "45"},
+      {" 1 M- Bann&x<K><K>@45", "Bann&amp;&lt;K&gt; (P1)" + kCell + "45"},
+      {" 1 M- Blitz@<b>12", "Blitz (M1)" + kCell + "&lt;b&gt;12"},
       // The reference is everything behind the first "@".
       {" 1 M- Blitz@a12@b", "Blitz (M1)" + kCell + kFont + "(ALM)</FONT> 12@b"},
       {" 1 M- Blitz@", "Blitz (M1)" + kCell},

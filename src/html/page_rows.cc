@@ -2,6 +2,7 @@
 
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"
+#include "text/html_text.h"
 
 namespace folianto {
 
@@ -22,9 +23,10 @@ std::string FillFirst(const std::string& line, size_t at,
   return filled;
 }
 
+// The title as HTML text.
 std::string TitleText(const PageContext& context, std::string_view code,
                       std::string_view title) {
-  if (IsSchoolPageCode(code)) return std::string(title);
+  if (IsSchoolPageCode(code)) return HtmlText(title);
   const std::string* name = FindClassName(context.classes, code);
   // Built by appending: g++ 12 warns falsely about "text" + std::string
   // at -O3 (its bug 105651).
@@ -34,13 +36,14 @@ std::string TitleText(const PageContext& context, std::string_view code,
   } else {
     text.append(*name).append(" (").append(code).append(")");
   }
-  return text;
+  return HtmlText(text);
 }
 
+// The access text as HTML text: `access` is a character of the class mask.
 std::string AccessText(std::string_view access) {
   if (access == "#") return "Voller Zugriff";
   if (access == "B") return "Begrenzter Zugriff (bis 3. Grad)";
-  return "Begrenzter Zugriff (bis " + std::string(access) + ". Grad)";
+  return "Begrenzter Zugriff (bis " + HtmlText(access) + ". Grad)";
 }
 
 void WriteSphereTable(const PageContext& context, std::string_view mask,
@@ -59,7 +62,7 @@ void WriteSphereTable(const PageContext& context, std::string_view mask,
     const std::string_view name = position < spheres.size()
                                       ? std::string_view(spheres[position])
                                       : std::string_view();
-    page.WriteLine("<TR><TD>" + std::string(name) + "</TD><TD>" +
+    page.WriteLine("<TR><TD>" + HtmlText(name) + "</TD><TD>" +
                    AccessText(access) + "</TD></TR>");
   }
   page.WriteLine("</TABLE>");

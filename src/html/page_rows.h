@@ -38,9 +38,10 @@ bool GetsSphereTable(const PageContext& context, const PageKind& kind,
                      std::string_view code);
 
 // Writes the header template, the first "&TITLE." of each line replaced by
-// the kind's title prefix and the title: `title` for a school or sphere page
-// (a code that begins with "-"); for a class page its name and code in
-// brackets, or the code in double quotes when the class table lacks it.
+// the kind's title prefix and the title as HTML text (AppendHtmlText):
+// `title` for a school or sphere page (a code that begins with "-"); for a
+// class page its name and code in brackets, or the code in double quotes
+// when the class table lacks it.
 void WritePageHead(const PageContext& context, const PageKind& kind,
                    std::string_view code, std::string_view title,
                    AtomicFile& out);
@@ -91,8 +92,9 @@ void WritePageRow(Out& out, PageRows& rows, const PageKind& kind, char level,
 
 // Writes what follows the rows: "</TABLE>", the footnote when a row was
 // admitted through an "S" position, the sphere table of `sphere_mask` (the
-// class mask as written) when it is given, and the footer template with its
-// first "&DATE." of each line replaced by the date.
+// class mask as written) when it is given, its sphere names and mask
+// characters as HTML text, and the footer template with its first "&DATE."
+// of each line replaced by the date.
 void WritePageEnd(const PageContext& context, const PageRows& rows,
                   const std::string* sphere_mask, AtomicFile& out);
 

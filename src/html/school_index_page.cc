@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
-#include "io/console.h"
-#include "io/file_set.h"
 #include "html/class_index.h"
 #include "html/class_page.h"
 #include "html/page_kind.h"
+#include "io/console.h"
+#include "io/file_set.h"
+#include "text/html_text.h"
 
 namespace folianto {
 
@@ -30,7 +31,7 @@ AtomicFile MakeSchoolIndex(const PageContext& context, std::string_view kind,
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string code = SchoolPageCode(i + 1);
     index_page.WriteLine("<option value=\"" + std::string(kind) + "CLS" + code +
-                         ".htm\">" + names[i]);
+                         ".htm\">" + HtmlText(names[i]));
     // The page lists every line with "-" at position i: its mask holds "#"
     // there and "." everywhere else.
     pass.MakeClassPage(code, SparseMask{{i, '#'}}, names[i]);

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "io/atomic_file.h"
 #include "html/class_page.h"
 #include "html/page_context.h"
+#include "io/atomic_file.h"
 
 namespace folianto {
 
@@ -18,12 +18,13 @@ namespace folianto {
 std::string SchoolPageCode(size_t number);
 
 // Writes, for each entry of the sphere list ("P") or the school list (any
-// other kind), in list order, its option line into html/<kind>index3.htm
-// and adds its page to `pass`, a pass of the kind: the page's mask admits
-// that one position; every entry gets a page, also one that lists no spell.
-// The index page is the kind's index template with the option lines in
-// place of the placeholder line. Returns the index page complete but not
-// committed: the caller commits it once the pass is finished.
+// other kind), in list order, its option line (the name as HTML text,
+// AppendHtmlText) into html/<kind>index3.htm and adds its page to `pass`, a
+// pass of the kind: the page's mask admits that one position; every entry gets
+// a page, also one that lists no spell. The index page is the kind's index
+// template with the option lines in place of the placeholder line. Returns the
+// index page complete but not committed: the caller commits it once the pass is
+// finished.
 AtomicFile MakeSchoolIndex(const PageContext& context, std::string_view kind,
                            ClassPagePass& pass);
 

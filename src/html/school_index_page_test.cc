@@ -120,6 +120,25 @@ TEST(MakeSchoolIndexTest, OnePagePerSchoolInListOrder) {
   }
 }
 
+// A school's name is HTML text in its option line and in its page's title.
+TEST(MakeSchoolIndexTest, NamesAsHtmlText) {
+  PageRoot root;
+  root.definitions.schools = {"Sturmbild <Runen>", "Schutz & Trutz&nbsp;"};
+  root.Write("temp/full_m.zvk", {});
+  root.Write("input/Mindex2.zvk", {"<SELECT>", "&DSNAME.", "</SELECT>"});
+  PageList pages;
+  WriteSchoolIndex(root, "M", pages);
+  EXPECT_TRUE(
+      SameText("Mindex3.htm",
+               CrLf({"<SELECT>",
+                     "<option value=\"MCLS-001.htm\">Sturmbild &lt;Runen&gt;",
+                     "<option value=\"MCLS-002.htm\">Schutz &amp; Trutz&nbsp;",
+                     "</SELECT>"}),
+               root.Read("html/Mindex3.htm")));
+  EXPECT_EQ(root.Read("html/MCLS-002.htm").substr(0, 55),
+            "<TITLE>Magierzauber: Schutz &amp; Trutz&nbsp;</TITLE>\r\n");
+}
+
 TEST(MakeSchoolIndexTest, SchoolWithoutSpellsStillGetsItsPage) {
   PageRoot root;
   root.definitions.schools = {"Leer"};

@@ -1,5 +1,6 @@
 #include "html/source_tags.h"
 
+#include "text/html_text.h"
 #include "text/numbers.h"
 #include "text/source_marker.h"
 
@@ -19,7 +20,8 @@ constexpr std::string_view kAbbreviationM =
 void Abbreviated(std::string_view abbreviation, std::string_view rest,
                  std::string& tag) {
   tag.append(kSmallFont).append("(").append(abbreviation);
-  tag.append(")</FONT> ").append(rest);
+  tag.append(")</FONT> ");
+  AppendHtmlText(rest, tag);
 }
 
 }  // namespace
@@ -27,11 +29,11 @@ void Abbreviated(std::string_view abbreviation, std::string_view rest,
 void MarkToHtml(std::string_view reference, const LabelPages& labels,
                 std::string_view doc_version, const CaseTable& cases,
                 std::string& tag) {
+  tag.clear();
   if (!HasSourceMarker(reference)) {
-    tag.assign(reference);
+    AppendHtmlText(reference, tag);
     return;
   }
-  tag.clear();
   const std::string_view rest = reference.substr(1);
   switch (reference[0]) {
     case 'a':
@@ -58,12 +60,14 @@ void MarkToHtml(std::string_view reference, const LabelPages& labels,
       const size_t close = reference.find(')');
       const size_t head_length =
           close == std::string_view::npos ? 0 : close + 1;
-      tag.append(kSmallFont).append(reference.substr(0, head_length));
-      tag.append("</FONT> ").append(reference.substr(head_length));
+      tag.append(kSmallFont);
+      AppendHtmlText(reference.substr(0, head_length), tag);
+      tag.append("</FONT> ");
+      AppendHtmlText(reference.substr(head_length), tag);
       return;
     }
     default:
-      tag.assign(reference);
+      AppendHtmlText(reference, tag);
       return;
   }
 }

@@ -24,7 +24,8 @@ namespace folianto {
 //              encloses nothing and the whole reference follows;
 //   other      a plain page number: the reference unchanged.
 // The abbreviations with an umlaut are turned into the data files'
-// characters through `cases`.
+// characters through `cases`. The text of the reference that the tag shows
+// is HTML text (AppendHtmlText).
 // Sets `tag` to the tag; a caller that forms many tags keeps one string
 // for them.
 void MarkToHtml(std::string_view reference, const LabelPages& labels,

@@ -77,6 +77,16 @@ TEST(MarkToHtmlTest, EveryMarkerForm) {
       {"(HdZ)", kFont + "(HdZ)</FONT> "},
       {"(A)B)C", kFont + "(A)</FONT> B)C"},
       {"(HdZ 45", kFont + "</FONT> (HdZ 45"},
+      // What the tag shows of the reference is HTML text; a reference that
+      // the data hold stays.
+      {"12 <b>", "12 &lt;b&gt;"},
+      {"\"><img src=x>", "\"&gt;&lt;img src=x&gt;"},
+      {"a<i>5&", kFont + "(ALM)</FONT> &lt;i&gt;5&amp;"},
+      {"v4&nbsp;5", kFont + "(VK)</FONT> 4&nbsp;5"},
+      {"(H&Z)4 & 5", kFont + "(H&amp;Z)</FONT> 4 &amp; 5"},
+      {"(<S>)", kFont + "(&lt;S&gt;)</FONT> "},
+      {"(<S> 4", kFont + "</FONT> (&lt;S&gt; 4"},
+      {"t012<script>", kFont + "(Kelm5.7)</FONT> 345"},
   };
   const CaseTable iso = IsoCases();
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "html/source_tags.h"
+#include "text/html_text.h"
 
 namespace folianto {
 
@@ -29,14 +30,16 @@ void SpellRow::Take(const SpellEntry& entry, std::string_view kind_letter,
   level_ = level;
   const std::string_view name = entry.name.substr(0, entry.name.find('{'));
   MarkToHtml(entry.reference, labels_, doc_version_, cases_, tag_);
-  shown_head_ = name;
-  shown_tail_ = std::string_view();
   kind_letter_ = kind_letter;
+  shown_.clear();
   const size_t mark = name.find("<K>");
-  if (mark != std::string_view::npos) {
-    shown_head_ = name.substr(
-        0, mark == 0 ? 0 : cases_.charset.PreviousStart(name, mark));
-    shown_tail_ = name.substr(mark + 3);
+  if (mark == std::string_view::npos) {
+    AppendHtmlText(name, shown_);
+  } else {
+    cut_name_.assign(name.substr(
+        0, mark == 0 ? 0 : cases_.charset.PreviousStart(name, mark)));
+    cut_name_.append(name.substr(mark + 3));
+    AppendHtmlText(cut_name_, shown_);
     kind_letter_ = "P";
   }
   for (bool& formed : formed_) formed = false;
@@ -53,8 +56,7 @@ void SpellRow::Form(RowForm form) {
     row += "000";
     row += LevelCell::Close(bold);
   }
-  row += shown_head_;
-  row += shown_tail_;
+  row += shown_;
   if (form != RowForm::kQuest) {
     row += " (";
     row += kind_letter_;

@@ -38,8 +38,9 @@ PlainCopyEntry CutPlainCopyLine(std::string_view line,
 // The rows of one spell, cut once and formed when first asked for, each up
 // to and including its line end. A "{" in the name hides the rest of it;
 // "<K>" in what is shown marks a priest spell: the mark and the character
-// in front of it go, and the kind letter is "P". The source tag is
-// MarkToHtml of the reference, with the label pages of the context.
+// in front of it go, and the kind letter is "P". What is left of the name
+// is shown as HTML text (AppendHtmlText). The source tag is MarkToHtml of
+// the reference, with the label pages of the context.
 class SpellRow {
  public:
   // Keeps references to its arguments, which must outlive the row.
@@ -72,10 +73,10 @@ class SpellRow {
   const std::string_view doc_version_;
   std::string_view level_;
   std::string tag_;
-  // The shown name: the name with "<K>" and the character before it cut
-  // out.
-  std::string_view shown_head_;
-  std::string_view shown_tail_;
+  // The shown name as HTML text: the name with "<K>" and the character
+  // before it cut out.
+  std::string shown_;
+  std::string cut_name_;  // the name so cut, before it is made HTML text
   std::string_view kind_letter_;
   bool formed_[kForms] = {false, false, false, false};
   std::string rows_[kForms];

@@ -9,6 +9,7 @@
 
 #include "io/commit_gate.h"
 #include "io/file_fault.h"
+#include "io/input_files.h"
 #include "io/interrupts.h"
 #include "io/replaced_file_closer.h"
 #include "io/temporary_names.h"
@@ -31,12 +32,14 @@ constexpr size_t kComparePiece = 1 << 16;
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
                        std::vector<std::string> stale_paths, size_t buffer_size,
-                       ReplacedFileCloser* closer, CommitGate* gate)
+                       ReplacedFileCloser* closer, const InputFiles* inputs,
+                       CommitGate* gate)
     : BufferedWriter(buffer_size),
       target_path_(std::move(target_host_path)),
       display_path_(std::move(display_path)),
       stale_paths_(std::move(stale_paths)),
       closer_(closer),
+      inputs_(inputs),
       gate_(gate) {
   // Only a regular file under the target's own spelling is compared.
   if (stale_paths_.empty()) {
@@ -83,6 +86,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       display_path_(std::move(other.display_path_)),
       stale_paths_(std::move(other.stale_paths_)),
       closer_(other.closer_),
+      inputs_(other.inputs_),
       gate_(other.gate_),
       in_place_(other.in_place_) {
   other.state_ = State::kDone;  // the moved-from object holds nothing
@@ -248,6 +252,7 @@ void AtomicFile::Seal() {
 void AtomicFile::Replace() {
   if (state_ == State::kDone) return;
   RefuseUnreplaceableEntries();
+  RefuseAfterChangedInputs();
   Fd replaced = HoldReplacedFile();
   RenameOverTarget();
   if (replaced.valid()) closer_->Close(std::move(replaced));
@@ -290,6 +295,16 @@ void AtomicFile::RefuseUnreplaceableEntries() {
       throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace,
                                    EISDIR);
     }
+  }
+}
+
+void AtomicFile::RefuseAfterChangedInputs() {
+  if (inputs_ == nullptr) return;
+  try {
+    inputs_->CheckUnchanged();
+  } catch (const FileFault&) {
+    Discard();
+    throw;
   }
 }
 

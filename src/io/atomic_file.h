@@ -19,6 +19,7 @@
 namespace folianto {
 
 class CommitGate;
+class InputFiles;
 class ReplacedFileCloser;
 
 // An output file written under a temporary name beside its target and
@@ -51,12 +52,17 @@ class AtomicFile : public BufferedWriter {
   // file; writers that keep many files open at once take a smaller buffer.
   // A file that Commit() replaces is closed for the last time by `closer`
   // when one is given (it must outlive the commit), at once otherwise.
-  // With a `gate` (which must outlive the file), Commit() hands the
-  // replacing of the target to it (io/commit_gate.h).
+  // With `inputs`, the target is replaced only while none of them has
+  // changed (InputFiles::CheckUnchanged), so that no output formed from a
+  // changed input is put in place; they must outlive the commit. With a
+  // `gate` (which must outlive the file), Commit() hands the replacing of
+  // the target to it (io/commit_gate.h), and the inputs are looked at when
+  // the gate replaces it.
   AtomicFile(std::string target_host_path, std::string display_path,
              std::vector<std::string> stale_paths = {},
              size_t buffer_size = kDefaultBufferSize,
-             ReplacedFileCloser* closer = nullptr, CommitGate* gate = nullptr);
+             ReplacedFileCloser* closer = nullptr,
+             const InputFiles* inputs = nullptr, CommitGate* gate = nullptr);
   ~AtomicFile() override;
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
@@ -113,6 +119,8 @@ class AtomicFile : public BufferedWriter {
   // Throws when the target is a symbolic link, or another spelling of it
   // is a link or a folder.
   void RefuseUnreplaceableEntries();
+  // Throws when one of the inputs changed.
+  void RefuseAfterChangedInputs();
   // A descriptor of the file in place for the closer, held across the
   // rename so that the closer, not the rename, frees its blocks.
   Fd HoldReplacedFile();
@@ -136,6 +144,7 @@ class AtomicFile : public BufferedWriter {
   std::string display_path_;
   std::vector<std::string> stale_paths_;
   ReplacedFileCloser* closer_;
+  const InputFiles* inputs_;
   CommitGate* gate_;
   // The status of the regular file that the commit replaces, if there is
   // one, as it was at the start: under the target's spelling (the file

@@ -18,6 +18,10 @@ inline constexpr size_t kDescriptorLimit = 256;
 inline constexpr size_t kStandardStreams = 3;
 // The locks on the root and its folders input/, temp/ and html/.
 inline constexpr size_t kFolderLocks = 4;
+// The inputs of a run, each held open from the check before writing to the
+// run's end (io/input_files.h): the ten of every run and the template of
+// the alphabetical index page.
+inline constexpr size_t kInputFiles = 11;
 // Class, school and sphere page files that one pass over a plain copy
 // keeps open at once (html/page_scheduler.h). 48 files are enough that a
 // compendium of up to 48 pages per kind, classes and schools together, is
@@ -47,7 +51,7 @@ inline constexpr size_t kReplacedFilesPending = 16;
 // The most files a run holds open at once: every part at its most at the
 // same time.
 inline constexpr size_t kFilesOpenAtMost =
-    kStandardStreams + kFolderLocks +
+    kStandardStreams + kFolderLocks + kInputFiles +
     kPagePasses * (kPageFilesOpen + kPassFilesBesidePages) + kMergeChainFiles +
     kSchoolIndexFiles + kReplacedFilesPending;
 static_assert(kFilesOpenAtMost + 64 <= kDescriptorLimit,

@@ -80,6 +80,11 @@ ssize_t ReadSome(int fd, void* bytes, size_t size) noexcept {
   return RetryOnInterrupt([&] { return ::read(fd, bytes, size); });
 }
 
+ssize_t ReadSomeAt(int fd, void* bytes, size_t size, uint64_t offset) noexcept {
+  return RetryOnInterrupt(
+      [&] { return ::pread(fd, bytes, size, static_cast<off_t>(offset)); });
+}
+
 int ReadAllAt(int fd, void* bytes, size_t size, uint64_t offset) noexcept {
   char* at = static_cast<char*>(bytes);
   while (size > 0) {
@@ -142,8 +147,16 @@ std::optional<struct stat> StatusOfOpen(int fd) {
   return status;
 }
 
-int SeekToStart(int fd) noexcept {
-  return ::lseek(fd, 0, SEEK_SET) < 0 ? errno : 0;
+Fd DuplicateFd(int fd) {
+  return Fd(RetryOnInterrupt([&] { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }));
+}
+
+std::optional<ContentStamp> ContentStampOfOpen(int fd) {
+  const std::optional<struct stat> status = StatusOfOpen(fd);
+  if (!status.has_value()) return std::nullopt;
+  return ContentStamp{static_cast<int64_t>(status->st_size),
+                      static_cast<int64_t>(status->st_mtim.tv_sec),
+                      static_cast<int64_t>(status->st_mtim.tv_nsec)};
 }
 
 bool SameFileUnchanged(const struct stat& a, const struct stat& b) {

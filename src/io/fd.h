@@ -1,8 +1,9 @@
 // The ground of the file layer, every system call of io/ on files and
 // folders: Fd, the owning descriptor; RetryOnInterrupt, the one retry of a
-// call that a signal interrupted; reading and writing a piece whole;
-// opening a file that must be a regular one; the status of a file; the
-// entries of a folder; removing and renaming. A failure is given back as
+// call that a signal interrupted; reading and writing a piece whole or at
+// an offset; opening a file that must be a regular one, and a second
+// descriptor of an open file; the status of a file and its content stamp;
+// the entries of a folder; removing and renaming. A failure is given back as
 // errno, for callers that go on, or, where the call names its file, thrown
 // as a FileFault made by io/file_fault.h.
 #ifndef FOLIANTO_IO_FD_H_
@@ -87,6 +88,10 @@ Fd OpenInputFile(const std::string& path, std::string_view display_path);
 // with errno set.
 ssize_t ReadSome(int fd, void* bytes, size_t size) noexcept;
 
+// Reads up to `size` bytes at `offset`, leaving the descriptor's own offset
+// as it is: the count, 0 at the end of the file, or -1 with errno set.
+ssize_t ReadSomeAt(int fd, void* bytes, size_t size, uint64_t offset) noexcept;
+
 // Reads exactly `size` bytes at `offset`; 0, or the errno of the read that
 // failed (EIO when the file ends before).
 int ReadAllAt(int fd, void* bytes, size_t size, uint64_t offset) noexcept;
@@ -114,8 +119,24 @@ std::optional<struct stat> StatusOf(const std::string& path,
 // cannot be had.
 std::optional<struct stat> StatusOfOpen(int fd);
 
-// Sets the offset of `fd` back to the file's start; 0 or errno.
-int SeekToStart(int fd) noexcept;
+// A second descriptor of the file open at `fd` (the same open file, not the
+// file that its name names now); without descriptor, errno set, when there
+// is none to be had.
+Fd DuplicateFd(int fd);
+
+// What a change of a file's content alters: its size and its modification
+// time, with nanoseconds. The change time is not among them: a rename of
+// another file over the file's name changes it.
+struct ContentStamp {
+  int64_t size = 0;
+  int64_t modified_seconds = 0;
+  int64_t modified_nanoseconds = 0;
+  friend bool operator==(const ContentStamp&, const ContentStamp&) = default;
+};
+
+// The content stamp of the file open at `fd`; nothing, with errno set, when
+// it cannot be had.
+std::optional<ContentStamp> ContentStampOfOpen(int fd);
 
 // Whether `a` and `b` are the status of one file with the same size and
 // modification time: nothing has changed it between the two.

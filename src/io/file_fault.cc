@@ -41,7 +41,7 @@ FileFault NotARegularFileFault(std::string_view path) {
 }
 
 FileFault ChangedDuringRunFault(std::string_view path) {
-  return MakePathFault(kFile, path, " wurde w\x84hrend des Laufs ge\x84ndert");
+  return MakePathFault(kFile, path, " " + std::string(kChangedDuringRun));
 }
 
 FileFault TemporaryFault(std::string_view folder, int error_number) {

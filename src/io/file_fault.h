@@ -67,8 +67,11 @@ FileFault SymbolicLinkFault(std::string_view path);
 // other entry that is not a regular file.
 FileFault NotARegularFileFault(std::string_view path);
 
-// The fault of a file in place at `path` that another program changed
-// while the run compared with it.
+// The fault of a file at `path` that another program changed during the
+// run: an input read in two versions, or a file in place that the run
+// compared with. kChangedDuringRun is its text behind the path.
+inline constexpr std::string_view kChangedDuringRun =
+    "wurde w\x84hrend des Laufs ge\x84ndert";
 FileFault ChangedDuringRunFault(std::string_view path);
 
 // The fault of a temporary file that cannot be created in the folder at

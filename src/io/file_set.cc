@@ -136,8 +136,9 @@ std::string FileSet::SchoolIndexPage(std::string_view kind) {
   return "html/" + std::string(kind) + "index3.htm";
 }
 
-FileSet::FileSet(std::string root, ReplacedFileCloser* closer)
-    : root_(std::move(root)), closer_(closer) {}
+FileSet::FileSet(std::string root, ReplacedFileCloser* closer,
+                 InputFiles* inputs)
+    : root_(std::move(root)), closer_(closer), inputs_(inputs) {}
 
 FileSet FileSet::WithGate(CommitGate* gate) const {
   FileSet gated = *this;
@@ -320,12 +321,30 @@ std::vector<std::string> FileSet::KnownOutputs() const {
 }
 
 void FileSet::CheckBeforeWriting() const {
-  for (const std::string& input : Inputs()) CheckReadable(input);
+  for (const std::string& input : Inputs()) OpenInput(input);
   CheckOutputs(KnownOutputs());
 }
 
-void FileSet::CheckReadable(std::string_view location) const {
-  const LineReader reader = OpenForReading(location);
+void FileSet::OpenInput(std::string_view location) const {
+  if (inputs_ == nullptr) {
+    const LineReader reader = OpenForReading(location);
+    return;
+  }
+  if (inputs_->Holds(location)) return;
+  Resolved resolved = Resolve(location, /*must_exist=*/true);
+  inputs_->Open(location, resolved.host_path, std::move(resolved.display_path));
+}
+
+bool FileSet::HasInput(std::string_view location) const {
+  return inputs_ != nullptr ? inputs_->Holds(location) : HasEntry(location);
+}
+
+void FileSet::CheckInputsUnchanged() const {
+  if (inputs_ != nullptr) inputs_->CheckUnchanged();
+}
+
+std::optional<std::string> FileSet::ChangedInput() const {
+  return inputs_ != nullptr ? inputs_->FirstChanged() : std::nullopt;
 }
 
 void FileSet::CheckOutputs(std::span<const std::string> locations) const {
@@ -459,6 +478,12 @@ void FileSet::RemoveStaleTemporaries(
 
 LineReader FileSet::OpenForReading(std::string_view location) const {
   if (gate_ != nullptr) gate_->ThrowIfStopped();
+  if (inputs_ != nullptr) {
+    if (std::optional<InputFiles::Reading> held = inputs_->Read(location)) {
+      return LineReader(std::move(held->fd), std::move(held->host_path),
+                        std::move(held->display_path), LineSource::kInput);
+    }
+  }
   Resolved resolved = Resolve(location, /*must_exist=*/true);
   // The files in temp/ are the program's own work files.
   const LineSource source = location.starts_with("temp/")
@@ -474,7 +499,7 @@ AtomicFile FileSet::Create(std::string_view location,
   Resolved resolved = Resolve(location, /*must_exist=*/false);
   return AtomicFile(
       std::move(resolved.host_path), std::move(resolved.display_path),
-      std::move(resolved.stale_paths), buffer_size, closer_, gate_);
+      std::move(resolved.stale_paths), buffer_size, closer_, inputs_, gate_);
 }
 
 AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
@@ -483,7 +508,7 @@ AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
   Resolved resolved = Resolve(location, /*must_exist=*/false, &listing);
   return AtomicFile(
       std::move(resolved.host_path), std::move(resolved.display_path),
-      std::move(resolved.stale_paths), buffer_size, closer_, gate_);
+      std::move(resolved.stale_paths), buffer_size, closer_, inputs_, gate_);
 }
 
 SpillFile FileSet::CreateSpill(std::string_view location) const {

@@ -1,8 +1,9 @@
 // Every file location of the program, and their mapping onto the host:
-// FileSet opens inputs and work files and starts outputs and spill files;
-// it holds the list of a run's inputs and of the outputs whose names are
-// known before it, the check before writing, and the sweep of the
-// temporary files that earlier runs left.
+// FileSet opens inputs (each once, when a run holds them:
+// io/input_files.h) and work files and starts outputs and spill files; it
+// holds the list of a run's inputs and of the outputs whose names are known
+// before it, the check before writing, and the sweep of the temporary
+// files that earlier runs left.
 //
 // All locations lie below the compendium root (the current folder or the
 // folder of -C). Each location is written as the program creates it, with
@@ -13,12 +14,14 @@
 #ifndef FOLIANTO_IO_FILE_SET_H_
 #define FOLIANTO_IO_FILE_SET_H_
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "io/atomic_file.h"
+#include "io/input_files.h"
 #include "io/line_reader.h"
 #include "io/spill_file.h"
 
@@ -75,8 +78,13 @@ class FileSet {
   static constexpr std::string_view kFolders[] = {"input", "temp", "html"};
 
   // Files that Create() replaces are closed for the last time by `closer`
-  // when one is given; it must outlive every file created.
-  explicit FileSet(std::string root, ReplacedFileCloser* closer = nullptr);
+  // when one is given; it must outlive every file created. With `inputs`,
+  // the inputs that the check before writing (or OpenInput) opens are held
+  // there, every later read of one goes through its descriptor, and no
+  // file created replaces its target once one of them has changed; it must
+  // outlive the FileSet and every file created.
+  explicit FileSet(std::string root, ReplacedFileCloser* closer = nullptr,
+                   InputFiles* inputs = nullptr);
 
   // The same file set whose files commit through `gate` (which must
   // outlive every file created): Create() and OpenForReading() throw
@@ -84,10 +92,29 @@ class FileSet {
   FileSet WithGate(CommitGate* gate) const;
 
   // Opens an existing file: an input, or a work file when it lies in
-  // temp/ (io/line_reader.h tells the difference). Throws FileFault when a
-  // folder or the file is missing or ambiguous, or the file cannot be
-  // opened.
+  // temp/ (io/line_reader.h tells the difference). An input held open is
+  // read through a new descriptor of that open file, from its start, and
+  // is not looked up by name again. Throws FileFault when a folder or the
+  // file is missing or ambiguous, or the file cannot be opened.
   LineReader OpenForReading(std::string_view location) const;
+
+  // Opens the input at `location` once and holds it (without held inputs:
+  // checks that it could be opened). Throws FileFault, as OpenForReading
+  // would, unless it is a regular file (a symbolic link to one counts)
+  // that can be opened for reading.
+  void OpenInput(std::string_view location) const;
+
+  // Whether the run reads `location`: with held inputs, whether it is
+  // among them; without, whether its folder has an entry of its name.
+  bool HasInput(std::string_view location) const;
+
+  // Throws FileFault ("... wurde w\x84hrend des Laufs ge\x84ndert") when a
+  // held input changed in place since it was opened.
+  void CheckInputsUnchanged() const;
+
+  // The location of the first held input that changed in place since it
+  // was opened; nothing when none did (or no inputs are held).
+  std::optional<std::string> ChangedInput() const;
 
   // Starts a new file at `location`, which is created with the spelling
   // given; an existing entry of another letter case is replaced by it.
@@ -150,16 +177,10 @@ class FileSet {
   // Aindex2.htm when its template is an input.
   std::vector<std::string> KnownOutputs() const;
 
-  // The check before writing, for a root that holds its folders: throws
-  // FileFault unless every one of Inputs() is a regular file (a symbolic
-  // link to one counts) that can be opened for reading, then checks
+  // The check before writing, for a root that holds its folders: opens
+  // every one of Inputs() (OpenInput), in their order, then checks
   // KnownOutputs() as CheckOutputs does. The first that fails is named.
   void CheckBeforeWriting() const;
-
-  // Throws FileFault, as OpenForReading would, unless `location` is an
-  // existing regular file (a symbolic link to one counts) that can be
-  // opened for reading.
-  void CheckReadable(std::string_view location) const;
 
   // Throws FileFault, for the first of `locations` (outputs) that a run
   // could not replace: two or more entries of its name that differ only in
@@ -212,6 +233,7 @@ class FileSet {
 
   std::string root_;
   ReplacedFileCloser* closer_;
+  InputFiles* inputs_;
   CommitGate* gate_ = nullptr;
 };
 

@@ -117,6 +117,18 @@ void InstallInterruptHandlers() {
   ::signal(SIGXFSZ, SIG_IGN);
 }
 
+void IgnoreInterruptsFromNow() {
+  for (int signal : kInterruptSignals) {
+    struct sigaction current;
+    std::memset(&current, 0, sizeof current);
+    if (sigaction(signal, nullptr, &current) == 0 &&
+        current.sa_handler == OnInterrupt) {
+      // Ignoring a signal drops it when it is pending.
+      ::signal(signal, SIG_IGN);
+    }
+  }
+}
+
 void InstallOutOfMemoryEnd() {
   std::set_terminate([] {
     {

@@ -47,6 +47,14 @@ std::thread StartThreadWithoutInterrupts(std::function<void()> body);
 // runs (a test, a fuzzer) keeps its handlers.
 void InstallInterruptHandlers();
 
+// From now on SIGINT, SIGTERM and SIGHUP are ignored, and one that is held
+// back meanwhile is dropped, where the handlers of InstallInterruptHandlers
+// are in place (a host's own handlers stay): for a run whose outcome is
+// decided, with nothing left to do but end as it completed. Called while
+// the signals are held back (InterruptsDeferred), no signal that came
+// after the decisive step ends the run.
+void IgnoreInterruptsFromNow();
+
 // Makes std::terminate, should the C++ runtime run out of memory even for
 // an exception, remove the temporary files too. Out of memory (a
 // std::bad_alloc, or no exception that could be formed) ends the process

@@ -1,5 +1,6 @@
 #include "io/interrupts.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -49,6 +50,34 @@ TEST(InterruptsTest, InterruptRemovesTheRegisteredFilesOnly) {
     EXPECT_EQ(err, "Folianto: abgebrochen\n");
     EXPECT_EQ(testing::ReadTree(dir.path()),
               (std::map<std::string, std::string>{{"renamed", ""}}));
+  }
+}
+
+// In a child process with the handlers: `signal` comes while signals are
+// held back. Let go, it ends the process as interrupted; ignored from then
+// on before they are let go, as a run does once its outcome is decided, it
+// is dropped and the process ends as it would have.
+TEST(InterruptsTest, SignalHeldBackIsDroppedOnceIgnored) {
+  for (const bool ignored : {false, true}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::to_string(signal) + (ignored ? ", ignored" : ""));
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
+        InstallInterruptHandlers();
+        {
+          const InterruptsDeferred deferred;
+          ::raise(signal);
+          if (ignored) IgnoreInterruptsFromNow();
+        }
+        ::raise(signal);  // once ignored, a later one goes unheeded too
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), ignored ? 0 : 128 + signal);
+    }
   }
 }
 

@@ -23,6 +23,16 @@ LineReader::LineReader(const std::string& host_path, std::string display_path,
       buffer_(new char[kBufferSize]),
       at_start_(source == LineSource::kInput) {}
 
+LineReader::LineReader(Fd fd, std::string host_path, std::string display_path,
+                       LineSource source)
+    : fd_(std::move(fd)),
+      host_path_(std::move(host_path)),
+      display_path_(std::move(display_path)),
+      max_line_length_(source == LineSource::kInput ? kMaxLineLength
+                                                    : kMaxWorkLineLength),
+      buffer_(new char[kBufferSize]),
+      at_start_(source == LineSource::kInput) {}
+
 bool LineReader::Refill() {
   if (at_end_) return false;
   begin_ = 0;
@@ -36,7 +46,8 @@ bool LineReader::Refill() {
 }
 
 bool LineReader::ReadMore() {
-  const ssize_t n = ReadSome(fd_.get(), buffer_.get() + end_, kBufferSize - end_);
+  const ssize_t n = ReadSomeAt(fd_.get(), buffer_.get() + end_,
+                               kBufferSize - end_, bytes_read_);
   if (n < 0) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, errno);
   }
@@ -60,10 +71,6 @@ void LineReader::SkipByteOrderMark() {
 }
 
 void LineReader::Rewind() {
-  const int error = SeekToStart(fd_.get());
-  if (error != 0) {
-    throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, error);
-  }
   begin_ = 0;
   end_ = 0;
   bytes_read_ = 0;

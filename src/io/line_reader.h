@@ -38,6 +38,11 @@ class LineReader {
   // (a symbolic link to one counts); a FIFO does not make it wait.
   LineReader(const std::string& host_path, std::string display_path,
              LineSource source = LineSource::kInput);
+  // Reads the file open at `fd`, which it takes over, from its start;
+  // `host_path` is where it was opened. The reader reads at offsets of its
+  // own, so other descriptors of the same open file do not disturb it.
+  LineReader(Fd fd, std::string host_path, std::string display_path,
+             LineSource source = LineSource::kInput);
   LineReader(LineReader&& other) noexcept = default;
   LineReader& operator=(LineReader&&) = delete;
   LineReader(const LineReader&) = delete;
@@ -55,7 +60,8 @@ class LineReader {
   const std::string& host_path() const { return host_path_; }
 
   // Starts again before the first line, through the same descriptor: a
-  // file that was replaced meanwhile is read again as it was opened.
+  // file that was replaced by name meanwhile is read again as it was
+  // opened.
   void Rewind();
 
   // Where the line read last lies in the file: its first byte (behind a

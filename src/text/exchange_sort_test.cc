@@ -84,19 +84,17 @@ std::vector<std::string> DistinctKeys(size_t n) {
   return keys;
 }
 
-// The least CPU time of a few sorts of `keys`, each checked.
-double SortCost(const std::vector<std::string>& keys, int sorts_per_try) {
+// The least CPU time of a few sorts of `keys`, each checked against
+// `expected`.
+double SortCost(const std::vector<std::string>& keys, int sorts_per_try,
+                const std::vector<size_t>& expected) {
   double least = 1e9;
   for (int attempt = 0; attempt < 5; ++attempt) {
     const double start = ThreadCpuSeconds();
     for (int k = 0; k < sorts_per_try; ++k) {
-      const std::vector<size_t> order = ExchangeSortOrder(keys);
-      EXPECT_EQ(order.size(), keys.size());
-      for (size_t i = 1; i < order.size(); ++i) {
-        if (keys[order[i - 1]] >= keys[order[i]]) {
-          ADD_FAILURE() << "out of order at " << i;
-          return 0;
-        }
+      if (ExchangeSortOrder(keys) != expected) {
+        ADD_FAILURE() << "another order for " << keys.size() << " keys";
+        return 0;
       }
     }
     least = std::min(least, (ThreadCpuSeconds() - start) / sorts_per_try);
@@ -104,21 +102,53 @@ double SortCost(const std::vector<std::string>& keys, int sorts_per_try) {
   return least;
 }
 
-// Without equal keys the order is the sorted one, found without the
-// quadratic loops: ten times the keys cost not much more than ten times as
-// much (n log n and the caches make it some 17 times), never the hundred
+// The order of keys without two equal ones: by the keys.
+std::vector<size_t> SortedOrder(const std::vector<std::string>& keys) {
+  std::vector<size_t> order(keys.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  return order;
+}
+
+// The written loops exchange no two equal keys: all keys equal keep their
+// order.
+std::vector<size_t> KeptOrder(size_t n) {
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  return order;
+}
+
+// Without equal keys, and with every key equal, the order is found without
+// the quadratic loops: ten times the keys cost not much more than ten times
+// as much (n log n and the caches make it some 17 times), never the hundred
 // times of the loops (some 80 times for the loops on ranks, whose inner
 // loop runs faster the longer it is). The cost is CPU time relative to the
 // small sort's, so that a busy machine changes both alike.
-TEST(ExchangeSortOrderTest, DistinctKeysCostGrowsAsNLogN) {
-  const std::vector<std::string> small_keys = DistinctKeys(2000);
-  const std::vector<std::string> large_keys = DistinctKeys(20000);
-  SortCost(small_keys, 10);  // the first sorts warm the caches up
-  const double large = SortCost(large_keys, 1);
-  const double small = SortCost(small_keys, 10);
-  ASSERT_GT(small, 0);
-  EXPECT_LT(large / small, 40) << "2,000 keys: " << small * 1e3
-                               << " ms, 20,000 keys: " << large * 1e3 << " ms";
+TEST(ExchangeSortOrderTest, CostGrowsAsNLogNForDistinctAndForAllEqualKeys) {
+  const struct {
+    const char* what;
+    std::vector<std::string> small_keys;
+    std::vector<std::string> large_keys;
+    std::vector<size_t> small_order;
+    std::vector<size_t> large_order;
+  } cases[] = {
+      {"distinct keys", DistinctKeys(2000), DistinctKeys(20000),
+       SortedOrder(DistinctKeys(2000)), SortedOrder(DistinctKeys(20000))},
+      {"all keys equal", std::vector<std::string>(2000, "Hellsicht"),
+       std::vector<std::string>(20000, "Hellsicht"), KeptOrder(2000),
+       KeptOrder(20000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SortCost(c.small_keys, 10, c.small_order);  // warms the caches up
+    const double large = SortCost(c.large_keys, 1, c.large_order);
+    const double small = SortCost(c.small_keys, 10, c.small_order);
+    ASSERT_GT(small, 0);
+    EXPECT_LT(large / small, 40)
+        << "2,000 keys: " << small * 1e3 << " ms, 20,000 keys: " << large * 1e3
+        << " ms";
+  }
 }
 
 }  // namespace

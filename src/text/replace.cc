@@ -23,6 +23,7 @@ std::string& UnLatex(std::string& text) {
   ReplaceAll(text, "\"`", "\"");
   ReplaceAll(text, "\"'", "\"");
   ReplaceAll(text, "\\%", "%");
+  ReplaceAll(text, "\\&", "&");
   return text;
 }
 

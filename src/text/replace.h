@@ -15,7 +15,8 @@ std::string& ReplaceAll(std::string& text, std::string_view find,
                         std::string_view repl);
 
 // Undoes the escapes of the index source: "` and "' become a plain double
-// quote, \% becomes %. Changes `text` in place and returns it.
+// quote, \% becomes % and \& becomes &. Changes `text` in place and
+// returns it.
 std::string& UnLatex(std::string& text);
 
 }  // namespace folianto

@@ -32,7 +32,7 @@ TEST(ReplaceAllTest, ForwardScanResumesBehindTheReplacement) {
   }
 }
 
-TEST(UnLatexTest, RemovesTheThreeEscapesInPassOrder) {
+TEST(UnLatexTest, RemovesTheEscapesInPassOrder) {
   struct Case {
     std::string text, result;
   };
@@ -41,6 +41,10 @@ TEST(UnLatexTest, RemovesTheThreeEscapesInPassOrder) {
       // Pass 1 leaves "' behind, which pass 2 then replaces.
       {"\"`'", "\""},
       {"100\\% sicher", "100% sicher"},
+      {"Schutz \\& Trutz", "Schutz & Trutz"},
+      {"\\&\\&amp;", "&&amp;"},
+      // A "&" without a backslash and a backslash before anything else stay.
+      {"A & B \\\\ C \\#", "A & B \\\\ C \\#"},
       {"50% `x' \"y", "50% `x' \"y"},
       {"\"`a\"'b\"`c\"'\\%\\%", "\"a\"b\"c\"%%"},
       {"", ""},

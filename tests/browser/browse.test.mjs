@@ -5,7 +5,8 @@
 // FOLIANTO_HTML_DIR to the html/ folder of a run (B-60.tex is read from the
 // folder above it); a screenshot of one class page goes to
 // FOLIANTO_SCREENSHOT when it is set, one of the alphabetical index page
-// beside it.
+// beside it. A screenshot that Chromium cannot capture on a busy machine
+// is taken again on a fresh page; it is never left out.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -50,6 +51,45 @@ after(async () => {
   await browser?.close();
 });
 
+// Chromium on a busy machine now and then fails to capture a frame
+// ("Unable to capture screenshot") or is slow to. A screenshot is therefore
+// taken on a fresh page of its own, once the page has loaded and drawn a
+// frame after that, with a generous timeout, and a failed capture is tried
+// again on another fresh page, after a pause that grows with each attempt.
+// Any other fault, and a capture that fails every time, fails the test.
+const captureAttempts = 4;
+const captureTimeout = 60_000;
+
+function isCaptureFailure(error) {
+  return /Unable to capture screenshot|page\.screenshot: Timeout/.test(String(error?.message));
+}
+
+async function saveScreenshot(url, path, { viewport, fullPage }) {
+  for (let attempt = 1; ; ++attempt) {
+    const page = await browser.newPage(viewport ? { viewport } : {});
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    try {
+      await page.goto(url, { waitUntil: 'load' });
+      // Fonts loaded and two animation frames drawn: the page is on screen.
+      await page.evaluate(() => document.fonts.ready.then(() => new Promise((resolve) =>
+        requestAnimationFrame(() => requestAnimationFrame(resolve)))));
+      try {
+        await page.screenshot({ path, fullPage, timeout: captureTimeout });
+        assert.deepEqual(errors, [], `script errors on ${url}`);
+        return;
+      } catch (error) {
+        if (!isCaptureFailure(error) || attempt === captureAttempts) throw error;
+        console.log(`screenshot of ${url}, attempt ${attempt} of ${captureAttempts}: ` +
+                    `${String(error.message).split('\n')[0]}`);
+      }
+    } finally {
+      await page.close();
+    }
+    await new Promise((resolve) => setTimeout(resolve, 2000 * attempt));
+  }
+}
+
 const indexPages = [
   { file: 'Mindex2.htm', prefix: 'Magierzauber: ' },
   { file: 'Mindex3.htm', prefix: 'Magierzauber: ' },
@@ -81,12 +121,13 @@ for (const { file, prefix } of indexPages) {
       const rows = await page.$$eval('table tr', (all) => all.map((r) => r.textContent));
       assert.ok(rows.some((r) => /\S/.test(r) && !/^\s*$/.test(r.replace(/\u00a0/g, ''))),
                 `${option.value} (${option.text}) shows no spell table`);
-      if (screenshot && file === 'Mindex2.htm' && option === options[0]) {
-        await page.screenshot({ path: screenshot, fullPage: true });
-      }
     }
     assert.deepEqual(errors, [], 'script errors on the pages');
     await page.close();
+    if (screenshot && file === 'Mindex2.htm') {
+      await saveScreenshot(new URL(options[0].value, indexUrl).href, screenshot,
+                           { fullPage: true });
+    }
   });
 }
 
@@ -131,10 +172,10 @@ test('every initial link of Aindex2.htm lands on its heading, one row per entry'
     .split('\r\n').filter((line) => line.includes('{\\hspace*{1ex}}{\\dotfill}')).length;
   assert.ok(entries > 0, 'B-60.tex lists no entry');
   assert.equal(rows, entries, 'rows of Aindex2.htm against the entries of B-60.tex');
-  if (screenshot) {
-    await page.goto(url);
-    await page.screenshot({ path: screenshot.replace(/\.png$/, '') + '-alpha.png' });
-  }
   assert.deepEqual(errors, [], 'script errors on the page');
   await page.close();
+  if (screenshot) {
+    await saveScreenshot(url, screenshot.replace(/\.png$/, '') + '-alpha.png',
+                         { viewport: { width: 1000, height: 600 }, fullPage: false });
+  }
 });

@@ -72,8 +72,8 @@ class ChildRun {
   // waiting, and returns everything read so far.
   const std::string& ReadConsole(size_t max_bytes = size_t{1} << 20);
   // kHeldPipe: whether the child waits in a write to its full console
-  // (seen from /proc: the child sleeps in a pipe write, with the pipe
-  // holding what it wrote).
+  // (seen from /proc: a thread of the child sleeps in a pipe write, with
+  // the pipe holding what it wrote).
   bool BlockedOnConsole() const;
   // The state of the child's main thread as /proc shows it: where it
   // sleeps ("wchan"), e.g. "pipe_write" or a lock's wait.
