@@ -103,8 +103,13 @@ void RunDriver(const FileSet& files, Console& console,
   std::promise<const PageTemplates*> templates_loaded;
   const std::shared_future<const PageTemplates*> templates =
       templates_loaded.get_future().share();
-  const HtmlInputs html_inputs{cases,       classes,       labels,
-                               definitions, settings.date, kDocVersion};
+  const HtmlInputs html_inputs{cases,
+                               classes,
+                               labels,
+                               definitions,
+                               settings.date,
+                               kDocVersion,
+                               settings.threads > 1};
   OrderedTasks parts(files, console, settings.threads);
   // The level files merged into one sorted list, and from it the
   // alphabetical index B-60.tex.

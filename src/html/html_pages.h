@@ -25,6 +25,10 @@ struct HtmlInputs {
   const Definitions& definitions;
   std::string_view date;
   std::string_view doc_version;
+  // Whether the page files are written by threads of their own while the
+  // passes form the next rows (io/write_behind.h): for a run whose parts
+  // run beside one another.
+  bool write_behind = false;
 };
 
 // Writes the pages of one kind, "M" for the wizards or "P" for the

@@ -36,6 +36,9 @@ struct PassLimits {
   size_t row_memory = size_t{4} << 20;
   // Rows gathered for one page before they go to its file in one piece.
   size_t page_rows = size_t{64} << 10;
+  // Whether the page files' full buffers are written by threads of their
+  // own while the pass forms the next rows (io/write_behind.h).
+  bool write_behind = false;
 };
 
 // The life of a page in the passes that write it.

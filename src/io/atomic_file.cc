@@ -13,6 +13,7 @@
 #include "io/interrupts.h"
 #include "io/replaced_file_closer.h"
 #include "io/temporary_names.h"
+#include "io/write_behind.h"
 
 namespace folianto {
 
@@ -88,6 +89,7 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       closer_(other.closer_),
       inputs_(other.inputs_),
       gate_(other.gate_),
+      behind_(other.behind_),
       in_place_(other.in_place_) {
   other.state_ = State::kDone;  // the moved-from object holds nothing
 }
@@ -127,9 +129,26 @@ void AtomicFile::TakeOverOwnerAndMode() {
   }
 }
 
+void AtomicFile::WriteBehindBy(WriteBehind* behind) {
+  if (behind != nullptr && behind->buffer_size() != buffer_size()) return;
+  behind_ = behind;
+}
+
+void AtomicFile::FinishWritesBehind() {
+  if (behind_ == nullptr) return;
+  try {
+    behind_->Finish();
+  } catch (const FileFault&) {
+    Discard();
+    throw;
+  }
+}
+
 void AtomicFile::Discard() noexcept {
   if (state_ == State::kDone) return;
   state_ = State::kDone;
+  // No write handed over may meet the descriptor closed.
+  if (behind_ != nullptr) behind_->Wait();
   old_.Reset();
   temporary_.Reset();
   if (!temp_path_.empty()) {
@@ -147,6 +166,22 @@ void AtomicFile::Drain(std::string_view bytes) {
 }
 
 void AtomicFile::WriteToTemporary(std::string_view bytes) {
+  if (behind_ != nullptr) {
+    if (InBuffer(bytes)) {
+      // The full buffer goes to the write-behind, which gives a free one.
+      std::unique_ptr<char[]> full = TakeBuffer();
+      try {
+        PutBuffer(behind_->Write(temporary_.get(), std::move(full),
+                                 bytes.size(), display_path_));
+      } catch (const FileFault&) {
+        Discard();
+        throw;
+      }
+      return;
+    }
+    // Bytes of the file's own are written after those handed over.
+    FinishWritesBehind();
+  }
   if (const int error = WriteAll(temporary_.get(), bytes); error != 0) {
     Discard();
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
@@ -245,6 +280,8 @@ void AtomicFile::Seal() {
     }
     Diverge();
   }
+  FinishWritesBehind();
+  behind_ = nullptr;
   CloseTemporary();
   state_ = State::kSealed;
 }

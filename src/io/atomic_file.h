@@ -21,6 +21,7 @@ namespace folianto {
 class CommitGate;
 class InputFiles;
 class ReplacedFileCloser;
+class WriteBehind;
 
 // An output file written under a temporary name beside its target and
 // renamed over the target by Commit() once every write, the flush and the
@@ -82,6 +83,12 @@ class AtomicFile : public BufferedWriter {
 
   const std::string& display_path() const { return display_path_; }
 
+  // From now on, full buffers of the temporary file are written by
+  // `behind` (io/write_behind.h), whose buffers are this file's size,
+  // while the caller goes on; Seal() and Discard() wait for them. `behind`
+  // must outlive the file until it is sealed or discarded.
+  void WriteBehindBy(WriteBehind* behind);
+
  private:
   // What the file is doing: comparing the bytes with the file in place
   // (`old_` open, no temporary file yet), writing them to the temporary
@@ -106,6 +113,9 @@ class AtomicFile : public BufferedWriter {
   // Throws when the file in place is no longer the one compared.
   void CheckOldFileUnchanged();
   void WriteToTemporary(std::string_view bytes);
+  // Waits for the writes handed to the write-behind and throws the fault of
+  // the first that failed.
+  void FinishWritesBehind();
   // The one place where the temporary file is created.
   void CreateTemporary();
   // Gives the temporary file the owner, group and permission bits of the
@@ -146,6 +156,7 @@ class AtomicFile : public BufferedWriter {
   ReplacedFileCloser* closer_;
   const InputFiles* inputs_;
   CommitGate* gate_;
+  WriteBehind* behind_ = nullptr;
   // The status of the regular file that the commit replaces, if there is
   // one, as it was at the start: under the target's spelling (the file
   // compared) or another.

@@ -60,6 +60,15 @@ class BufferedWriter {
   std::string_view Buffered() const {
     return std::string_view(buffer_.get(), used_);
   }
+  // For a Drain() that hands the buffer's bytes on without copying them:
+  // whether `bytes` are the buffer's, and the buffer taken out and a free
+  // one of the same size put in its place.
+  bool InBuffer(std::string_view bytes) const {
+    return buffer_ != nullptr && bytes.data() == buffer_.get();
+  }
+  size_t buffer_size() const { return buffer_size_; }
+  std::unique_ptr<char[]> TakeBuffer() { return std::move(buffer_); }
+  void PutBuffer(std::unique_ptr<char[]> free) { buffer_ = std::move(free); }
 
  private:
   // Takes the next `bytes` of the writer's output. Throws FileFault on
