@@ -58,8 +58,11 @@ static_assert(kFilesOpenAtMost + 64 <= kDescriptorLimit,
               "the files open at once must stay well below the limit");
 
 // Sealed files whose commit a part's gate keeps until the parts before it
-// have ended (io/commit_gate.h); they hold no descriptor.
-inline constexpr size_t kCommitsKept = 48;
+// have ended (io/commit_gate.h); they hold no descriptor. 96 are enough
+// that the pages of one kind with up to 94 pages, classes and schools
+// together (the benchmark has 70), wait whole and their part does not
+// wait for the part before it.
+inline constexpr size_t kCommitsKept = 96;
 // The parts of a run whose gates may keep files at once: every part but
 // the first of those that run beside one another.
 inline constexpr size_t kGatedParts = 3;
