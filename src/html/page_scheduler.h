@@ -31,9 +31,10 @@ struct PassLimits {
   // open. Pages that few rows list never need their file before the end of
   // the pass; when the rows gathered exceed this, the largest gatherings go
   // to their files, or, with open_pages files open, are dropped and their
-  // pages written by a later pass. The passes of the two kinds may run at
-  // once, so each takes half of what one pass alone could.
-  size_t row_memory = size_t{4} << 20;
+  // pages written by a later pass. The passes of the two kinds run at once,
+  // beside the merge chain and the per-school index, so each takes a
+  // quarter of what one pass alone could.
+  size_t row_memory = size_t{2} << 20;
   // Rows gathered for one page before they go to its file in one piece.
   size_t page_rows = size_t{64} << 10;
   // Whether the page files' full buffers are written by threads of their

@@ -275,6 +275,7 @@ void AtomicFile::Seal() {
     if (OldFileEndsHere()) {
       // Every byte agreed: the file in place stays as it is.
       old_.Reset();
+      ReleaseBuffer();
       state_ = State::kDone;
       return;
     }
@@ -282,6 +283,7 @@ void AtomicFile::Seal() {
   }
   FinishWritesBehind();
   behind_ = nullptr;
+  ReleaseBuffer();
   CloseTemporary();
   state_ = State::kSealed;
 }

@@ -68,6 +68,12 @@ class BufferedWriter {
   }
   size_t buffer_size() const { return buffer_size_; }
   std::unique_ptr<char[]> TakeBuffer() { return std::move(buffer_); }
+  // Frees the buffer, once nothing more is to be written: a file kept
+  // after it is written holds no buffer. A later write allocates it anew.
+  void ReleaseBuffer() {
+    buffer_.reset();
+    used_ = 0;
+  }
   void PutBuffer(std::unique_ptr<char[]> free) { buffer_ = std::move(free); }
 
  private:

@@ -33,8 +33,8 @@ namespace folianto {
 // buffer and goes on with a free one that it gets back.
 class WriteBehind {
  public:
-  static constexpr size_t kQueued = 6;
-  static constexpr size_t kWakeAt = 3;
+  static constexpr size_t kQueued = 4;
+  static constexpr size_t kWakeAt = 2;
 
   WriteBehind(size_t buffer_size, size_t lanes);
   // Waits for the writes handed over; the threads end.
