@@ -5,8 +5,9 @@
 // templates. Missing parts are empty files. A run over complete files must
 // end with status 0 (data faults are reported, never fatal) and leave no
 // temporary file behind; --check then ends with 0 or 3, --sort with 0, and
-// a --check after it finds no line out of order. Anything else, and every
-// sanitizer report, is a finding.
+// a --check after it finds no line out of order (or --sort ends with 3, as
+// it refuses an index source with character set faults, and sorts
+// nothing). Anything else, and every sanitizer report, is a finding.
 #include <unistd.h>
 
 #include <cstdint>
@@ -106,21 +107,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  err.str().c_str());
     std::abort();
   }
+  int mode_status = 0;
   const auto run = [&](const char* option) {
     std::ostringstream mode_out;
     std::ostringstream mode_err;
-    const int mode_status =
+    mode_status =
         folianto::RunMain({"-C", root, option}, env, mode_out, mode_err);
-    if (mode_status != 0 && !(mode_status == 3 && option[2] == 'c')) {
-      std::fprintf(stderr, "%s ended with status %d: %s\n", option,
-                   mode_status, mode_err.str().c_str());
+    if (mode_status != 0 && mode_status != 3) {
+      std::fprintf(stderr, "%s ended with status %d: %s\n", option, mode_status,
+                   mode_err.str().c_str());
       std::abort();
     }
     return mode_out.str();
   };
   run("--check");
-  run("--sort");
-  if (ReportsAnOrderFault(run("--check"), root + "/input/b-29.zvk:")) {
+  const std::string sorted = run("--sort");
+  const bool refused = mode_status == 3;
+  if (refused && !sorted.empty()) {
+    std::fprintf(stderr, "--sort refused and printed: %s\n", sorted.c_str());
+    std::abort();
+  }
+  if (!refused &&
+      ReportsAnOrderFault(run("--check"), root + "/input/b-29.zvk:")) {
     std::fprintf(stderr, "a line out of order after --sort\n");
     std::abort();
   }

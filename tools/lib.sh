@@ -103,6 +103,18 @@ need_system_test_tools() {
   fi
 }
 
+# need_editor_tools: Vim and Emacs, in which the tests try the README's
+# recipes for reading a report, and git for the test of the pre-commit hook.
+need_editor_tools() {
+  local missing=()
+  command -v vim.nox >/dev/null || command -v vim >/dev/null || missing+=(vim-nox)
+  command -v emacs >/dev/null || missing+=(emacs-nox)
+  command -v git >/dev/null || missing+=(git)
+  if [ ${#missing[@]} -gt 0 ]; then
+    apt_install "${missing[@]}" || exit 1
+  fi
+}
+
 # need_fuzz_tools: clang++ with the libFuzzer runtime.
 need_fuzz_tools() {
   local missing=() probe

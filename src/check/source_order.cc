@@ -7,14 +7,16 @@ namespace folianto {
 SourceOrder::SourceOrder(const CaseTable& cases)
     : cases_(cases), sort_keys_(cases) {}
 
-void SourceOrder::Take(std::string_view line, int64_t line_number) {
+std::string_view SourceOrder::Take(std::string_view line,
+                                   int64_t line_number) {
   const SpellLineReading reading = ReadSpellLine(line, cases_.charset);
-  if (reading.role != LineRole::kTaken) return;
+  if (reading.role != LineRole::kTaken) return {};
   FormKeys(line, reading.cut, reading.pass_kind, reading.level, sort_keys_,
            keyed_, key_);
   Sequence& sequence = sequences_[reading.pass_kind == 'P' ? 1 : 0];
   sequence.keys.Append(key_);
   sequence.line_numbers.push_back(line_number);
+  return key_;
 }
 
 std::vector<LineMove> SourceOrder::FindMoves() const {

@@ -34,8 +34,10 @@ class SourceOrder {
   explicit SourceOrder(const CaseTable& cases);
 
   // Reads line `line_number` of the index source as the checker does and,
-  // when a pass takes it, adds its key to the pass's sequence.
-  void Take(std::string_view line, int64_t line_number);
+  // when a pass takes it, adds its key to the pass's sequence. Returns that
+  // key (valid until the next call), or an empty text for a line that no
+  // pass takes.
+  std::string_view Take(std::string_view line, int64_t line_number);
 
   const KeySequence& keys(size_t sequence) const {
     return sequences_[sequence].keys;

@@ -10,6 +10,7 @@
 
 #include "check/character_sets.h"
 #include "check/check_and_split.h"
+#include "check/editor_checks.h"
 #include "check/source_order.h"
 #include "html/class_index.h"
 #include "html/html_pages.h"
@@ -80,15 +81,14 @@ class CheckReport : public DataFaultSink {
           {Piece{false, head}, Piece{true, data}});
   }
 
-  // PATH:LINE: Fehler: (or Warnung:) and the pieces; PATH: Fehler: for a
-  // fault of the whole file (line 0).
+  // PATH:LINE: Fehler: (or Warnung:) and the pieces; a fault of the whole
+  // file (line 0) stands at line 1, so that every report line is an entry
+  // of an editor's list of errors.
   void Print(size_t file, int64_t line, bool warning,
              std::initializer_list<Piece> pieces) {
     out_.PrintPath(readers_[file].display_path());
-    if (line > 0) {
-      out_.Print(":");
-      out_.Print(std::to_string(line));
-    }
+    out_.Print(":");
+    out_.Print(std::to_string(line > 0 ? line : 1));
     out_.Print(warning ? ": Warnung: " : ": Fehler: ");
     for (const Piece& piece : pieces) {
       if (piece.data) {
@@ -99,6 +99,25 @@ class CheckReport : public DataFaultSink {
     }
     out_.EndLine();
     found_fault_ = found_fault_ || !warning;
+  }
+
+  // A warning of program text only.
+  void Warn(size_t file, int64_t line, std::string_view text) {
+    Print(file, line, true, {Piece{false, text}});
+  }
+
+  // A file fault of an input, in the same form: its path, its line (1 for
+  // the whole file) and the message behind the path. Both are UTF-8 and
+  // shown as paths are: that changes nothing of a shown path or of the
+  // program's texts, and no control byte of a reason reaches the report.
+  void PrintFileFault(const FileFault& fault) {
+    out_.PrintPath(fault.file());
+    out_.Print(":");
+    out_.Print(std::to_string(fault.line()));
+    out_.Print(": Fehler: ");
+    out_.PrintPath(fault.detail());
+    out_.EndLine();
+    found_fault_ = true;
   }
 
   bool found_fault() const { return found_fault_; }
@@ -118,7 +137,8 @@ class CheckReport : public DataFaultSink {
 
 // Every line of a data file that does not fit the character set.
 void CheckLineCharacters(std::string_view location, int64_t line_number,
-                         std::string_view line, bool utf8, CheckReport& report) {
+                         std::string_view line, bool utf8,
+                         CheckReport& report) {
   if (std::optional<DataFault> fault =
           CharacterSetFault(location, line_number, line, utf8)) {
     report.Report(*fault);
@@ -140,27 +160,100 @@ std::string_view MarkedLabel(std::string_view reference) {
   return reference.substr(0, end);
 }
 
+// A text of line `line_number` that pdflatex cannot set as the LaTeX
+// indexes print it.
+void CheckLatex(size_t file, int64_t line_number, std::string_view text,
+                LatexText what, CheckReport& report) {
+  if (std::optional<std::string_view> fault = LatexFault(text, what)) {
+    report.Print(file, line_number, false,
+                 {Piece{false, "LaTeX: \xAF"}, Piece{true, text},
+                  Piece{false, "\xAE: "}, Piece{false, *fault}});
+  }
+}
+
+// A name with blanks where the flag string or the "@" should touch it.
+void CheckNameBlanks(size_t file, int64_t line_number, std::string_view name,
+                     CheckReport& report) {
+  if (name.empty()) {
+    report.Warn(file, line_number, "kein Name vor dem @");
+    return;
+  }
+  if (name.front() == ' ') {
+    report.Warn(file, line_number, "Leerzeichen nach dem Flagfeld");
+  }
+  // A name of blanks alone has its one report.
+  if (name.back() == ' ' &&
+      name.find_first_not_of(' ') != std::string_view::npos) {
+    report.Warn(file, line_number, "Leerzeichen vor dem @");
+  }
+}
+
+// A line of the index source that is no spell line: a definition line
+// (its name as B-29.tex prints it), or a line that looks like a spell line
+// and is passed over.
+void CheckOtherLine(size_t file, int64_t line_number, std::string_view line,
+                    const CharacterSet& charset, bool warnings,
+                    CheckReport& report) {
+  const size_t second = charset.ColumnOffset(line, 2);
+  const char column_2 = second < line.size() ? line[second] : '\0';
+  if (column_2 == ':' || column_2 == '%') {
+    const std::string name = DefinitionName(line, charset);
+    if (!name.empty()) {
+      CheckLatex(file, line_number, name, LatexText::kOther, report);
+    } else if (warnings) {
+      report.Warn(
+          file, line_number,
+          column_2 == ':' ? "Schule ohne Namen" : "Sph\x84re ohne Namen");
+    }
+    return;
+  }
+  if (warnings && LooksLikeSpellLine(line)) {
+    report.Warn(file, line_number,
+                "sieht aus wie eine Spruchzeile, wird aber \x81"
+                "bergangen (Grad in Spalte 2, Art in Spalte 4)");
+  }
+}
+
 // The index source: the character set of every line, every line fault,
-// the order of both sequences, page and flag faults, and the labels that
-// a-00.aux does not define. Four reads through the one descriptor: the
-// definitions, the keys, where the lines out of place and their places
-// lie, and the report line by line.
+// the order of both sequences, page and flag faults, the labels that
+// a-00.aux does not define, and the slips of an editor (`warnings` false
+// leaves out the warnings among those). Four reads through the one
+// descriptor: the definitions, the keys, where the lines out of place and
+// their places lie, and the report line by line.
 void CheckIndexSource(LineReader& source, const CaseTable& cases,
-                      const LabelPages& labels, CheckReport& report) {
+                      const LabelPages& labels, bool warnings,
+                      CheckReport& report) {
   const CharacterSet& charset = cases.charset;
   const std::string location(FileSet::kIndexSource);
   const size_t file = report.FileOf(location);
   const Definitions definitions = ReadDefinitions(source, charset);
   const FlagStringLengths flag_lengths = FlagStringLengthsOf(definitions);
+  const bool bard_school =
+      std::find(definitions.schools.begin(), definitions.schools.end(),
+                "Bannballaden") != definitions.schools.end();
 
   source.Rewind();
   std::vector<LineMove> moves;
+  std::vector<Duplicate> duplicates;
   {
     SourceOrder order(cases);
+    DuplicateSpells spells;
     std::string_view line;
     int64_t line_number = 0;
-    while (source.ReadLine(line)) order.Take(line, ++line_number);
+    while (source.ReadLine(line)) {
+      const std::string_view key = order.Take(line, ++line_number);
+      if (key.empty()) continue;
+      // A line that a pass takes has its kind letter in column 4, and
+      // its key is the last of the sequence of its pass.
+      const char kind_letter = line[charset.ColumnOffset(line, 4)];
+      const size_t sequence = kind_letter == 'P' ? 1 : 0;
+      spells.Take(kind_letter, key, sequence, order.keys(sequence).size() - 1,
+                  line_number);
+    }
     moves = order.FindMoves();
+    duplicates = spells.Find([&order](size_t sequence, size_t entry) {
+      return order.keys(sequence)[entry];
+    });
   }
   MoveLines move_lines(moves);
   if (!moves.empty()) {
@@ -176,29 +269,32 @@ void CheckIndexSource(LineReader& source, const CaseTable& cases,
   std::string target_bytes;
   int64_t line_number = 0;
   size_t next_move = 0;
+  size_t next_duplicate = 0;
+  bool bard_reported = bard_school;
   while (source.ReadLine(line)) {
     ++line_number;
     CheckLineCharacters(location, line_number, line, charset.utf8, report);
     const SpellLineReading reading = ReadSpellLine(line, charset);
-    if (reading.role == LineRole::kNoSpellLine) continue;
+    if (reading.role == LineRole::kNoSpellLine) {
+      CheckOtherLine(file, line_number, line, charset, warnings, report);
+      continue;
+    }
     if (reading.role == LineRole::kMalformed ||
         reading.role == LineRole::kUnknownKind) {
       report.Report(LineFault(line, reading, line_number, charset));
     }
     if (next_move < moves.size() && moves[next_move].line == line_number) {
       const LineMove& move = moves[next_move++];
-      const std::string place =
-          std::string(move.placement == Placement::kBehind
-                          ? "\xAE geh\x94rt hinter Zeile "
-                          : "\xAE geh\x94rt vor Zeile ") +
-          std::to_string(move.target_line) + " (\xAF";
-      report.Print(
-          file, line_number, false,
-          {Piece{false, "Sortierung: \xAF"},
-           Piece{true, SpellName(line, charset)}, Piece{false, place},
-           Piece{true, move_lines.NameOf(move.target_line, source, charset,
-                                         target_bytes)},
-           Piece{false, "\xAE)"}});
+      const std::string place = std::string(move.placement == Placement::kBehind
+                                                ? "\xAE geh\x94rt hinter Zeile "
+                                                : "\xAE geh\x94rt vor Zeile ") +
+                                std::to_string(move.target_line) + " (\xAF";
+      report.Print(file, line_number, false,
+                   {Piece{false, "Sortierung: \xAF"},
+                    Piece{true, SpellName(line, charset)}, Piece{false, place},
+                    Piece{true, move_lines.NameOf(move.target_line, source,
+                                                  charset, target_bytes)},
+                    Piece{false, "\xAE)"}});
     }
     if (reading.role == LineRole::kTaken && reading.pass_kind == 'P') {
       unescaped.assign(line);
@@ -216,17 +312,48 @@ void CheckIndexSource(LineReader& source, const CaseTable& cases,
     if (names > 0 && !FlagStringFits(line, names, charset)) {
       report.Report(FlagFault(line_number, names, line));
     }
+    std::string_view name;
     if (reading.role == LineRole::kTaken) {
-      const std::string_view reference = line.substr(reading.cut.at + 1);
+      const SpellLineCut& cut = reading.cut;
+      name = line.substr(cut.blank + 1, cut.at - cut.blank - 1);
+      const std::string_view reference = line.substr(cut.at + 1);
       if (!reference.empty() && reference[0] == 't' &&
           !labels.Defines(ReadIntegerDigits(reference.substr(1)))) {
-        report.Print(file, line_number, true,
-                     {Piece{false, "Marke "},
-                      Piece{true, MarkedLabel(reference)},
-                      Piece{false,
-                            " fehlt in a-00.aux (die HTML-Seiten zeigen "
-                            "Seite 0)"}});
+        report.Print(
+            file, line_number, true,
+            {Piece{false, "Marke "}, Piece{true, MarkedLabel(reference)},
+             Piece{false,
+                   " fehlt in a-00.aux (die HTML-Seiten zeigen "
+                   "Seite 0)"}});
       }
+      CheckLatex(file, line_number, name, LatexText::kSpellName, report);
+      CheckLatex(file, line_number, reference, LatexText::kOther, report);
+    }
+
+    if (!warnings) continue;
+    if (next_duplicate < duplicates.size() &&
+        duplicates[next_duplicate].line == line_number) {
+      report.Print(
+          file, line_number, true,
+          {Piece{false, "\xAF"}, Piece{true, name},
+           Piece{false,
+                 "\xAE steht schon in Zeile " +
+                     std::to_string(duplicates[next_duplicate].first_line)}});
+      ++next_duplicate;
+    }
+    if (reading.role == LineRole::kTaken) {
+      CheckNameBlanks(file, line_number, name, report);
+    }
+    if (!bard_reported && kind_letter == 'N') {
+      report.Warn(file, line_number,
+                  "keine Schule \xAF"
+                  "Bannballaden\xAE; der Bardenteil von "
+                  "B-29.tex bleibt leer");
+      bard_reported = true;
+    }
+    if (std::optional<size_t> tab = FirstTabColumn(line, charset)) {
+      report.Warn(file, line_number,
+                  "Tabulator in Spalte " + std::to_string(*tab));
     }
   }
 }
@@ -241,16 +368,42 @@ void CheckCharactersOnly(LineReader& reader, std::string_view location,
   }
 }
 
+// The class list: the character set of its lines, and the table that the
+// class definitions look their codes up in.
+ClassTable CheckClassNames(LineReader& reader, std::string_view location,
+                           const CharacterSet& charset, CheckReport& report) {
+  ClassTable table;
+  std::string_view line;
+  int64_t line_number = 0;
+  while (reader.ReadLine(line)) {
+    CheckLineCharacters(location, ++line_number, line, charset.utf8, report);
+    table.push_back(ParseClassLine(line, charset));
+  }
+  return table;
+}
+
+// The class definitions of a kind; with `warnings`, also the codes of
+// their pages that the class list lacks.
 void CheckClassDefinitions(LineReader& reader, std::string_view location,
                            char delimiter, const CharacterSet& charset,
+                           const ClassTable& class_names, bool warnings,
                            CheckReport& report) {
+  const size_t file = report.FileOf(location);
   ClassDefFaults class_faults(location, delimiter, charset);
   std::string_view line;
   int64_t line_number = 0;
   while (reader.ReadLine(line)) {
     ++line_number;
     CheckLineCharacters(location, line_number, line, charset.utf8, report);
-    class_faults.Take(line_number, line, report);
+    const std::optional<ClassLine> page =
+        class_faults.Take(line_number, line, report);
+    if (warnings && page.has_value() &&
+        FindClassName(class_names, page->code) == nullptr) {
+      report.Print(
+          file, line_number, true,
+          {Piece{false, "Klassencode "}, Piece{true, page->code},
+           Piece{false, " fehlt in classnam.zvk (die Seiten zeigen ---)"}});
+    }
   }
 }
 
@@ -277,9 +430,8 @@ class DiscardedFaults : public DataFaultSink {
 // class codes, the definition lines count the school and sphere pages.
 // The faults of these files are reported later, in their place; every
 // reader used is rewound.
-void CheckTablePages(const FileSet& files,
-                     const std::vector<std::string>& inputs,
-                     std::vector<LineReader>& readers) {
+std::vector<std::string> TablePages(const std::vector<std::string>& inputs,
+                                    std::vector<LineReader>& readers) {
   const auto reader_of = [&](std::string_view location) -> LineReader& {
     return readers[static_cast<size_t>(
         std::find(inputs.begin(), inputs.end(), location) - inputs.begin())];
@@ -293,11 +445,21 @@ void CheckTablePages(const FileSet& files,
   source.Rewind();
   LineReader& wizard_class_defs = reader_of(FileSet::kWizardClassDefs);
   LineReader& priest_class_defs = reader_of(FileSet::kPriestClassDefs);
-  const std::vector<std::string> pages = TablePageLocations(
+  std::vector<std::string> pages = TablePageLocations(
       wizard_class_defs, priest_class_defs, definitions, cases.charset);
   wizard_class_defs.Rewind();
   priest_class_defs.Rewind();
-  files.CheckOutputs(pages);
+  return pages;
+}
+
+// Whether the editor's warnings apply to the input `file`: not to one whose
+// lines end in CR alone, which is one single line; its warning says so,
+// first of all its reports.
+bool WarningsApply(size_t file, LineReader& reader, CheckReport& report) {
+  if (!HasOnlyCrLineEnds(reader)) return true;
+  report.Warn(file, 1,
+              "Zeilenenden nur CR; die Datei gilt als eine einzige Zeile");
+  return false;
 }
 
 // Every check of every input, in the order of the list. Data is shown as
@@ -307,28 +469,66 @@ void CheckTablePages(const FileSet& files,
 void CheckInputs(const std::vector<std::string>& inputs,
                  std::vector<LineReader>& readers, CheckReport& report,
                  Console& console) {
-  const CaseTable cases =
-      ReadCaseTable(readers[report.FileOf(FileSet::kCaseFile)], report);
+  const size_t case_file = report.FileOf(FileSet::kCaseFile);
+  WarningsApply(case_file, readers[case_file], report);
+  const CaseTable cases = ReadCaseTable(readers[case_file], report);
   console.SetDataCharacters(ConsoleCharacters(cases));
-  const bool utf8 = cases.charset.utf8;
-  const LabelPages labels =
-      ReadLabelPages(readers[report.FileOf(FileSet::kAuxFile)], cases.charset);
+  const CharacterSet& charset = cases.charset;
+  const size_t aux_file = report.FileOf(FileSet::kAuxFile);
+  WarningsApply(aux_file, readers[aux_file], report);
+  const LabelPages labels = ReadLabelPages(readers[aux_file], charset);
+  ClassTable class_names;
   for (size_t file = 0; file < inputs.size(); ++file) {
     const std::string& location = inputs[file];
     LineReader& reader = readers[file];
-    if (location == FileSet::kCaseFile || location == FileSet::kAuxFile) {
-      continue;
-    } else if (location == FileSet::kIndexSource) {
-      CheckIndexSource(reader, cases, labels, report);
+    if (file == case_file || file == aux_file) continue;
+    const bool warnings = WarningsApply(file, reader, report);
+    if (location == FileSet::kIndexSource) {
+      CheckIndexSource(reader, cases, labels, warnings, report);
+    } else if (location == FileSet::kClassNames) {
+      class_names = CheckClassNames(reader, location, charset, report);
     } else if (location == FileSet::kWizardClassDefs) {
-      CheckClassDefinitions(reader, location, '(', cases.charset, report);
+      CheckClassDefinitions(reader, location, '(', charset, class_names,
+                            warnings, report);
     } else if (location == FileSet::kPriestClassDefs) {
-      CheckClassDefinitions(reader, location, '[', cases.charset, report);
+      CheckClassDefinitions(reader, location, '[', charset, class_names,
+                            warnings, report);
     } else if (IsIndexTemplate(location)) {
-      CheckIndexTemplate(reader, location, utf8, report);
+      CheckIndexTemplate(reader, location, charset.utf8, report);
     } else {
-      CheckCharactersOnly(reader, location, utf8, report);
+      CheckCharactersOnly(reader, location, charset.utf8, report);
     }
+  }
+}
+
+// Whether an input changed in place since it was opened; the report then
+// names it, at line 1, as a fault of that file.
+bool ReportChangedInput(const FileSet& files, CheckReport& report) {
+  const std::optional<std::string> changed = files.ChangedInput();
+  if (!changed.has_value()) return false;
+  report.Print(report.FileOf(*changed), 1, false,
+               {Piece{false, kChangedDuringRun}});
+  return true;
+}
+
+// Runs `check`, which opens or reads inputs, and returns whether it came
+// to its end. A file fault of an input ends it as the last line of the
+// report: the fault itself, or, with `changes` given (once every input
+// has its reader), the change of an input changed in place, which cuts a
+// read short. Any other file fault (of a folder) goes on.
+template <typename Check>
+bool ReportingInputFaults(const FileSet* changes, CheckReport& report,
+                          Check check) {
+  try {
+    check();
+    return true;
+  } catch (const FileFault& fault) {
+    if (changes != nullptr && ReportChangedInput(*changes, report)) {
+      return false;
+    }
+    if (fault.file().empty()) throw;
+    report.PrintFileFault(fault);
+    return false;
   }
 }
 
@@ -342,30 +542,34 @@ CheckOutcome RunCheck(const FileSet& files, Console& console) {
   // regular file. Each input is read through that descriptor alone.
   files.CheckCompendiumFolders();
   const std::vector<std::string> inputs = files.Inputs();
-  for (const std::string& location : inputs) files.OpenInput(location);
   std::vector<LineReader> readers;
   readers.reserve(inputs.size());
-  for (const std::string& location : inputs) {
-    readers.push_back(files.OpenForReading(location));
+  CheckReport report(inputs, readers, console);
+  // Each reader takes a new descriptor of an input opened once: a fault
+  // here is no change in place.
+  if (!ReportingInputFaults(nullptr, report, [&] {
+        for (const std::string& location : inputs) files.OpenInput(location);
+        for (const std::string& location : inputs) {
+          readers.push_back(files.OpenForReading(location));
+        }
+      })) {
+    return CheckOutcome::kInputFault;
   }
   files.CheckOutputs(files.KnownOutputs());
-  CheckTablePages(files, inputs, readers);
-
-  CheckReport report(inputs, readers, console);
-  try {
-    CheckInputs(inputs, readers, report, console);
-  } catch (const FileFault&) {
-    // A read that failed because an input was cut short in place is named
-    // for its cause.
-    if (!files.ChangedInput().has_value()) throw;
+  std::vector<std::string> pages;
+  if (!ReportingInputFaults(&files, report,
+                            [&] { pages = TablePages(inputs, readers); })) {
+    return CheckOutcome::kInputFault;
   }
+  files.CheckOutputs(pages);
 
+  if (!ReportingInputFaults(&files, report, [&] {
+        CheckInputs(inputs, readers, report, console);
+      })) {
+    return CheckOutcome::kInputFault;
+  }
   // A report of two versions of an input is no report of either.
-  if (const std::optional<std::string> changed = files.ChangedInput()) {
-    report.Print(report.FileOf(*changed), 1, false,
-                 {Piece{false, kChangedDuringRun}});
-    return CheckOutcome::kInputChanged;
-  }
+  if (ReportChangedInput(files, report)) return CheckOutcome::kInputFault;
   return report.found_fault() ? CheckOutcome::kFaults : CheckOutcome::kClean;
 }
 

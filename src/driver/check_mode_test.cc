@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "io/line_reader.h"
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"
 
@@ -102,7 +104,7 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
   const std::string source = root.path() + "/input/b-29.zvk:";
   const std::string expected =
       root.path() +
-      "/input/germcase.zvk: Fehler: 3 Zeilen, erwartet ist eine gerade Zahl "
+      "/input/germcase.zvk:1: Fehler: 3 Zeilen, erwartet ist eine gerade Zahl "
       "von mindestens zwei Zeilen\n" +
       source + "8: Fehler: Sortierung: \xC2\xBB" "Aaa\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Blitz\xC2\xAB)\n" +
       source + "9: Fehler: Zeilenfehler: kein Leerzeichen ab Spalte 4:  1 M.-.Kaputt@5\n" +
@@ -122,12 +124,15 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
       root.path() + "/input/bea02.rx:2: Fehler: weniger als sechs Kommas: <td>t!!\"*XY ,1,2(X)</td>\n" +
       root.path() + "/input/bea02.rx:3: Fehler: Klassencode ma benennt dieselbe Seite wie MA: "
                     "<td>t!!\"*ma ,1,2,3,4,5,---(Magier)</td>\n" +
+      // The class list names MA, not ma: the page of ma shows "---".
+      root.path() + "/input/bea02.rx:3: Warnung: Klassencode ma fehlt in classnam.zvk "
+                    "(die Seiten zeigen ---)\n" +
       root.path() + "/input/bea03.rx:1: Fehler: kein [ nach dem sechsten Komma: "
                     "<td>t!!\"*PR ,1,2,3,4,5,--(Priester)</td>\n" +
-      root.path() + "/input/Mindex2.zvk: Fehler: keine Zeile mit &DSNAME.\n" +
+      root.path() + "/input/Mindex2.zvk:1: Fehler: keine Zeile mit &DSNAME.\n" +
       root.path() + "/input/Aindex2.zvk:2: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber "
                     "germcase.zvk ist nicht in UTF-8: \xC3\x83\xC2\xA4\n" +
-      root.path() + "/input/Aindex2.zvk: Fehler: keine Zeile mit &DSNAME.\n";
+      root.path() + "/input/Aindex2.zvk:1: Fehler: keine Zeile mit &DSNAME.\n";
   EXPECT_TRUE(testing::SameText("check", expected, result.out));
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.err, "");
@@ -257,6 +262,213 @@ TEST(CheckModeTest, PathsAsTheyStandOnDisk) {
             "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n");
 }
 
+// A file fault of an input is a report line as well, at line 1 or at the
+// line it concerns, behind the reports of the inputs before it; the
+// status is that of a file fault.
+TEST(CheckModeTest, FileFaultsOfInputsAreReportLines) {
+  struct Case {
+    const char* what;
+    std::function<void(const testing::ScopedTempDir&)> spoil;
+    std::string report;  // behind the root
+  };
+  const std::string long_line(LineReader::kMaxLineLength + 1, 'x');
+  const Case cases[] = {
+      // Of several missing inputs the first of the list is named.
+      {"missing inputs",
+       [](const testing::ScopedTempDir& root) {
+         ::remove((root / "input/bea03.rx").c_str());
+         ::remove((root / "input/a-00.aux").c_str());
+       },
+       "/input/a-00.aux:1: Fehler: kann nicht ge\xC3\xB6"
+       "ffnet werden: Datei oder "
+       "Verzeichnis nicht vorhanden\n"},
+      {"a missing template",
+       [](const testing::ScopedTempDir& root) {
+         ::remove((root / "input/Mindex2.zvk").c_str());
+       },
+       "/input/Mindex2.zvk:1: Fehler: kann nicht ge\xC3\xB6"
+       "ffnet werden: Datei oder "
+       "Verzeichnis nicht vorhanden\n"},
+      {"a folder",
+       [](const testing::ScopedTempDir& root) {
+         ::remove((root / "input/header.zvk").c_str());
+         testing::MakeDirs(root / "input/header.zvk");
+       },
+       "/input/header.zvk:1: Fehler: ist keine gew\xC3\xB6hnliche Datei\n"},
+      {"an over-long line, behind the faults before it",
+       [&long_line](const testing::ScopedTempDir& root) {
+         testing::WriteFile(
+             root / "input/b-29.zvk",
+             WithDefinitions({" 1 M.-. Beta@1", " 1 M.-. Alpha@2"}));
+         testing::WriteFile(root / "input/footer.zvk",
+                            "<p>\r\n" + long_line + "\r\n");
+       },
+       "/input/b-29.zvk:8: Fehler: Sortierung: \xC2\xBB"
+       "Alpha\xC2\xAB geh\xC3\xB6rt vor "
+       "Zeile 7 (\xC2\xBB"
+       "Beta\xC2\xAB)\n" +
+           std::string("$ROOT/input/footer.zvk:2: Fehler: Zeile 2 ist "
+                       "l\xC3\xA4nger als 16 MiB\n")},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedTempDir root;
+    MakeRoot(root);
+    c.spoil(root);
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--check"});
+    std::string report = root.path() + c.report;
+    for (size_t at = report.find("$ROOT"); at != std::string::npos;
+         at = report.find("$ROOT")) {
+      report.replace(at, 5, root.path());
+    }
+    EXPECT_EQ(result.out, report) << c.what;
+    EXPECT_EQ(result.err, "") << c.what;
+    EXPECT_EQ(result.status, 1) << c.what;
+  }
+}
+
+// Each slip of an editor alone in a clean compendium: its one report line,
+// at its line, and the status it gives (3 for a fault, 0 for a warning).
+TEST(CheckModeTest, EachSlipAloneWithItsLineTextAndStatus) {
+  struct Case {
+    const char* file;  // below input/
+    std::string bytes;
+    std::string report;  // behind the path of the file
+    int status;
+  };
+  // The definition lines with one of them replaced, and a spell line.
+  const auto defining = [](size_t index, const std::string& line,
+                           const std::string& spell) {
+    std::vector<std::string> lines = {
+        "Zauberverzeichnis",       " : Ban Bannballaden ***",
+        " : Her Hervorrufung ***", " : Ver Verwandlung ***",
+        " % Hei Heilung ***",      " % Ele Elementar ***",
+    };
+    lines[index] = line;
+    lines.push_back(spell);
+    return CrLf(lines);
+  };
+  const std::string latex = ": Fehler: LaTeX: \xC2\xBB";
+  const Case cases[] = {
+      // What pdflatex cannot set: in a spell's name, in its reference, in
+      // a school's and a sphere's name.
+      {"b-29.zvk", WithDefinitions({" 1 M.-. Feuer & Eis@1"}),
+       "7" + latex + "Feuer & Eis\xC2\xAB: \"&\" ohne \"\\\"", 3},
+      {"b-29.zvk", WithDefinitions({" 1 M.-. Blitz@(PHB)#12"}),
+       "7" + latex + "(PHB)#12\xC2\xAB: \"#\" ohne \"\\\"", 3},
+      {"b-29.zvk", WithDefinitions({" 1 M.-. {\\em Nebel}@1"}),
+       "7" + latex +
+           "{\\em Nebel}\xC2\xAB: beginnt mit \"\\\", \"{\" oder \"$\" "
+           "(\xC3\x9C"
+           "berschrift \\subsection{...})",
+       3},
+      {"b-29.zvk",
+       defining(2, " : Her Hervorrufung_Feuer ***", " 1 M.-. Blitz@1"),
+       "3" + latex + "Hervorrufung_Feuer\xC2\xAB: \"_\" au\xC3\x9F" +
+           "erhalb von $...$",
+       3},
+      {"b-29.zvk", defining(5, " % Ele Elementar 100% ***", " 1 M.-. Blitz@1"),
+       "6" + latex +
+           "Elementar 100%\xC2\xAB: \"%\" ohne \"\\\" (der Rest der Zeile "
+           "f\xC3\xA4llt weg)",
+       3},
+      // The warnings.
+      {"b-29.zvk", WithDefinitions({" 1 M.-. Blitz@1", " 1 M.-. blitz@2"}),
+       "8: Warnung: \xC2\xBB"
+       "blitz\xC2\xAB steht schon in Zeile 7",
+       0},
+      {"b-29.zvk", WithDefinitions({"  1 M.-. Zwei Blanks@1"}),
+       "7: Warnung: sieht aus wie eine Spruchzeile, wird aber \xC3\xBC"
+       "bergangen (Grad in Spalte 2, Art in Spalte 4)",
+       0},
+      {"b-29.zvk", WithDefinitions({" 1 M.-. @1"}),
+       "7: Warnung: kein Name vor dem @", 0},
+      {"b-29.zvk", WithDefinitions({" 1 M.-.  Blitz@1"}),
+       "7: Warnung: Leerzeichen nach dem Flagfeld", 0},
+      {"b-29.zvk", WithDefinitions({" 1 M.-. Blitz @1"}),
+       "7: Warnung: Leerzeichen vor dem @", 0},
+      {"b-29.zvk", WithDefinitions({" 1 M.-. Blitz\tZwei@1"}),
+       "7: Warnung: Tabulator in Spalte 14", 0},
+      {"b-29.zvk", defining(3, " : Ver ***", " 1 M.-. Blitz@1"),
+       "4: Warnung: Schule ohne Namen", 0},
+      {"b-29.zvk", defining(4, " % Hei ***", " 1 M.-. Blitz@1"),
+       "5: Warnung: Sph\xC3\xA4re ohne Namen", 0},
+      {"b-29.zvk", defining(1, " : Ban Banballaden ***", " 1 N-.. Lied@1"),
+       "7: Warnung: keine Schule \xC2\xBB"
+       "Bannballaden\xC2\xAB; der Bardenteil von B-29.tex bleibt leer",
+       0},
+      {"bea03.rx",
+       CrLf({"<td>t!!\"*PR ,1,2,3,4,5,--[Priester]</td>",
+             "<td>t!!\"*DR ,1,2,3,4,5,-.[Druide]</td>"}),
+       "2: Warnung: Klassencode DR fehlt in classnam.zvk (die Seiten zeigen "
+       "---)",
+       0},
+      {"header.zvk", "<html>\r<title>&TITLE.</title>\r",
+       "1: Warnung: Zeilenenden nur CR; die Datei gilt als eine einzige Zeile",
+       0},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedTempDir root;
+    MakeRoot(root);
+    testing::WriteFile(root / "input/b-29.zvk",
+                       WithDefinitions({" 1 M.-. Blitz@t7"}));
+    const std::string path = root / (std::string("input/") + c.file);
+    testing::WriteFile(path, c.bytes);
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--check"});
+    EXPECT_EQ(result.out, path + ":" + c.report + "\n") << c.report;
+    EXPECT_EQ(result.status, c.status) << c.report;
+    EXPECT_EQ(result.err, "") << c.report;
+  }
+}
+
+// A file without LF is one single line: its warning comes first, and no
+// other warning of an editor's slips follows for it; its faults stay.
+TEST(CheckModeTest, FileWithCrLineEndsIsOneLine) {
+  struct Case {
+    const char* file;  // below input/
+    std::string bytes;
+    std::string report;  // behind the path of the file
+    int status;
+  };
+  const std::string warning =
+      ":1: Warnung: Zeilenenden nur CR; die Datei gilt als eine einzige "
+      "Zeile\n";
+  const Case cases[] = {
+      // Blanks behind the flag string and a tab pass without a word; the
+      // name that pdflatex cannot set does not.
+      {"b-29.zvk", " 1 M.-.  Feuer & Eis@1\r 1 M.-. Zweiter\t@2\r",
+       warning + ":1: Fehler: LaTeX: \xC2\xBB Feuer & Eis\xC2\xAB: \"&\" ohne "
+                 "\"\\\"\n",
+       3},
+      {"Pindex2.zvk", "<html>\r</html>\r",
+       warning + ":1: Fehler: keine Zeile mit &DSNAME.\n", 3},
+      // A class line whose code the class list lacks.
+      {"bea02.rx",
+       "<td>t!!\"*XZ ,1,2,3,4,5,---(X)</td>\r<td>t!!\"*MA "
+       ",1,2,3,4,5,---(Magier)</td>\r",
+       warning, 0},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedTempDir root;
+    MakeRoot(root);
+    testing::WriteFile(root / "input/b-29.zvk",
+                       WithDefinitions({" 1 M.-. Blitz@t7"}));
+    const std::string path = root / (std::string("input/") + c.file);
+    testing::WriteFile(path, c.bytes);
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--check"});
+    std::string report;
+    for (size_t start = 0; start < c.report.size();) {
+      const size_t end = c.report.find('\n', start) + 1;
+      report += path + c.report.substr(start, end - start);
+      start = end;
+    }
+    EXPECT_EQ(result.out, report) << c.file;
+    EXPECT_EQ(result.status, c.status) << c.file;
+  }
+}
+
 // A newline or a direction override in a folder name and a C1 control in
 // ISO-8859-1 data would move or hide what the report shows: they stand as
 // hex codes, in the report's lines and in a file fault's message.
@@ -283,8 +495,9 @@ TEST(CheckModeTest, ControlsInPathsAndDataShowAsHexCodes) {
   ::remove((root + "/input/bea03.rx").c_str());
   const testing::RunResult missing = testing::RunFolianto(root, {"--check"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "Folianto: Datei " + (parent / shown) +
-                             "/input/bea03.rx kann nicht ge\xC3\xB6"
+  EXPECT_EQ(missing.err, "");
+  EXPECT_EQ(missing.out, parent / shown +
+                             "/input/bea03.rx:1: Fehler: kann nicht ge\xC3\xB6"
                              "ffnet werden: "
                              "Datei oder Verzeichnis nicht vorhanden\n");
 }
@@ -292,13 +505,6 @@ TEST(CheckModeTest, ControlsInPathsAndDataShowAsHexCodes) {
 TEST(CheckModeTest, FileFaultsAndUsage) {
   testing::ScopedTempDir root;
   MakeRoot(root);
-  ::remove((root / "input/bea03.rx").c_str());
-  ::remove((root / "input/a-00.aux").c_str());
-  const testing::RunResult missing = testing::RunFolianto(root.path(), {"--check"});
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.out, "");
-  // Of several missing inputs the first of the list is named.
-  EXPECT_NE(missing.err.find("a-00.aux"), std::string::npos) << missing.err;
 
   testing::ScopedTempDir empty;
   const testing::RunResult no_root = testing::RunFolianto(empty.path(), {"--check"});

@@ -20,6 +20,7 @@ std::optional<ColorChoice> ColorOf(std::string_view value) {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   ParsedCommandLine parsed;
   CommandLine& options = parsed.options;
+  std::string quiet_as_given;  // -q or --quiet, for the usage error
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg == "-C" || arg == "--root") {
@@ -52,6 +53,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       options.color = *color;
     } else if (arg == "--strict") {
       options.strict = true;
+    } else if (arg == "-q" || arg == "--quiet") {
+      options.quiet = true;
+      quiet_as_given = arg;
     } else if (arg == "--check" || arg == "--sort") {
       const Mode mode = arg == "--check" ? Mode::kCheck : Mode::kSort;
       if (options.mode != Mode::kRun && options.mode != mode) {
@@ -74,11 +78,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return parsed;
     }
   }
+  // Sorting prints its moves, which are its result, not a run's screen.
+  if (options.quiet && options.mode == Mode::kSort) {
+    parsed.error = "Folianto: " + quiet_as_given +
+                   " und --sort schlie\xE1" "en einander aus";
+  }
   return parsed;
 }
 
 std::string HelpText() {
-  return "Aufruf: folianto [-C VERZEICHNIS] [--check | --sort]\n"
+  return "Aufruf: folianto [-C VERZEICHNIS] [--check | --sort] [-q|--quiet]\n"
          "                [--color=auto|always|never] [--strict] [-h|--help] "
          "[--version]\n"
          "\n"
@@ -97,6 +106,10 @@ std::string HelpText() {
          "  --sort                  die Zeilen von input/b-29.zvk, die "
          "au\xE1" "er der Reihe stehen,\n"
          "                          an ihren Platz verschieben\n"
+         "  -q, --quiet             beim Lauf nur die Fehler zeigen (ohne "
+         "Titel, Fortschritt\n"
+         "                          und Farben); die Ausgaben bleiben "
+         "dieselben\n"
          "  --color=WANN            Farben und Cursor: auto (Vorgabe), "
          "always oder never\n"
          "  --strict                Exitstatus 3, wenn Datenfehler gemeldet "

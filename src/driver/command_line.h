@@ -1,4 +1,4 @@
-// The command line: folianto [-C DIR] [--check | --sort]
+// The command line: folianto [-C DIR] [--check | --sort] [-q|--quiet]
 // [--color=auto|always|never] [--strict] [-h|--help] [--version]. -C and
 // --color also take their value as the next argument, --root and --color
 // also after "=".
@@ -21,6 +21,9 @@ struct CommandLine {
   Mode mode = Mode::kRun;
   ColorChoice color = ColorChoice::kAuto;
   bool strict = false;  // exit status 3 when a data fault was reported
+  // A run shows its faults and nothing else; --check ignores it, and with
+  // --sort it is a usage error.
+  bool quiet = false;
   bool help = false;
   bool version = false;
 };

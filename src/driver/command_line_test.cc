@@ -11,6 +11,7 @@ TEST(ParseCommandLineTest, AcceptedForms) {
     std::string root;
     ColorChoice color;
     bool strict, help, version;
+    bool quiet = false;
   };
   const Case cases[] = {
       {{}, ".", ColorChoice::kAuto, false, false, false},
@@ -26,6 +27,10 @@ TEST(ParseCommandLineTest, AcceptedForms) {
       {{"-h"}, ".", ColorChoice::kAuto, false, true, false},
       {{"--help"}, ".", ColorChoice::kAuto, false, true, false},
       {{"--version"}, ".", ColorChoice::kAuto, false, false, true},
+      {{"-q"}, ".", ColorChoice::kAuto, false, false, false, true},
+      {{"--quiet", "--color=always"}, ".", ColorChoice::kAlways, false, false, false, true},
+      // --check ignores it.
+      {{"--check", "-q"}, ".", ColorChoice::kAuto, false, false, false, true},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = ParseCommandLine(c.args);
@@ -36,6 +41,7 @@ TEST(ParseCommandLineTest, AcceptedForms) {
     EXPECT_EQ(parsed.options.strict, c.strict);
     EXPECT_EQ(parsed.options.help, c.help);
     EXPECT_EQ(parsed.options.version, c.version);
+    EXPECT_EQ(parsed.options.quiet, c.quiet);
   }
 }
 
@@ -66,6 +72,11 @@ TEST(ParseCommandLineTest, UsageErrorsNameTheArgument) {
        "Folianto: unbekanntes Argument \"--colour=never\" (folianto --help zeigt den Aufruf)"},
       {{"--strict", "extra"},
        "Folianto: unbekanntes Argument \"extra\" (folianto --help zeigt den Aufruf)"},
+      // The quiet option names itself as given, in either order.
+      {{"-q", "--sort"}, "Folianto: -q und --sort schlie\xE1" "en einander aus"},
+      {{"--sort", "--quiet"}, "Folianto: --quiet und --sort schlie\xE1" "en einander aus"},
+      {{"--quiet", "--sort", "--check"},
+       "Folianto: --check und --sort schlie\xE1" "en einander aus"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

@@ -14,7 +14,7 @@ void ShowTitle(Console& console) {
   console.ClearScreen();
   console.MoveTo(5, 24);
   console.Print(kTitle);
-  if (console.mode() == ConsoleMode::kPlain) console.EndLine();
+  if (console.mode() != ConsoleMode::kTerminal) console.EndLine();
   console.MoveTo(9, 1);
 }
 

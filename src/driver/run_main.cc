@@ -121,7 +121,7 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
         return kExitDone;
       case CheckOutcome::kFaults:
         return kExitStrictDataFault;
-      case CheckOutcome::kInputChanged:
+      case CheckOutcome::kInputFault:
         break;
     }
     return kExitFileFault;
@@ -152,10 +152,12 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
     settings.date = LocalDate();
   }
 
-  // Sorting prints a report, not a run's screen.
-  Console console(out, options.mode == Mode::kSort
-                           ? ConsoleMode::kPlain
-                           : ChooseMode(options.color, env));
+  // Sorting prints a report, not a run's screen; a quiet run shows its
+  // faults alone, whatever the colour choice.
+  ConsoleMode mode = ChooseMode(options.color, env);
+  if (options.mode == Mode::kSort) mode = ConsoleMode::kPlain;
+  if (options.quiet) mode = ConsoleMode::kQuiet;
+  Console console(out, mode);
   // An interrupted run on a terminal resets the attributes and ends the
   // line, so that its message stands on a line of its own, not grey.
   SetInterruptConsoleText(console.mode() == ConsoleMode::kTerminal
@@ -166,11 +168,12 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
   // Every input, opened once by the start of the run and held to its end.
   InputFiles inputs;
   const FileSet files(options.root, &closer, &inputs);
+  SortOutcome sorted = SortOutcome::kDone;
   const int status = RunPhases(
       [&] {
         try {
           if (options.mode == Mode::kSort) {
-            RunSort(files, console);
+            sorted = RunSort(files, console);
           } else {
             RunDriver(files, console, settings);
           }
@@ -183,7 +186,11 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
       },
       console, err);
   if (status != kExitDone) return status;
-  if (options.mode == Mode::kSort) return kExitDone;
+  if (options.mode == Mode::kSort) {
+    if (sorted == SortOutcome::kDone) return kExitDone;
+    err << Cp437ToUtf8(kCharacterFaultsRefusal) << '\n';
+    return kExitStrictDataFault;
+  }
   if (options.strict && console.fault_count() > 0) return kExitStrictDataFault;
   return kExitDone;
 }

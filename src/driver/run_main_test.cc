@@ -61,6 +61,7 @@ TEST(RunMainTest, UsageErrorsExitTwoWithOneGermanLine) {
        "Folianto: unbekannter Wert \"sometimes\" f\xC3\xBCr --color (erlaubt sind auto, "
        "always und never)\n"},
       {{"extra"}, "Folianto: unbekanntes Argument \"extra\" (folianto --help zeigt den Aufruf)\n"},
+      {{"--sort", "-q"}, "Folianto: -q und --sort schlie\xC3\x9F" "en einander aus\n"},
   };
   for (const Case& c : cases) {
     testing::RunResult result = RunFolianto(".", c.args);

@@ -5,14 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "check/character_sets.h"
 #include "check/sort_source.h"
 #include "driver/prepare_root.h"
+#include "io/atomic_file.h"
 #include "io/console.h"
 #include "io/data_fault.h"
+#include "io/fd.h"
 #include "io/file_fault.h"
 #include "io/file_set.h"
-#include "io/atomic_file.h"
-#include "io/fd.h"
 #include "io/interrupts.h"
 #include "io/line_reader.h"
 #include "tables/case_table.h"
@@ -33,9 +34,23 @@ FileFault Refused(const std::string& display_path, std::string_view why) {
   return MakePathFault(kFile, display_path, why);
 }
 
+// Whether a line of the index source open in `source` is not in the
+// character set of the data; leaves the reader at its start again.
+bool HasCharacterSetFault(LineReader& source, bool utf8) {
+  std::string_view line;
+  int64_t line_number = 0;
+  bool found = false;
+  while (!found && source.ReadLine(line)) {
+    found = CharacterSetFault(FileSet::kIndexSource, ++line_number, line, utf8)
+                .has_value();
+  }
+  source.Rewind();
+  return found;
+}
+
 }  // namespace
 
-void RunSort(const FileSet& files, Console& console) {
+SortOutcome RunSort(const FileSet& files, Console& console) {
   // Held to the end. The two inputs that the sorting reads are opened once,
   // before anything is swept, and read only through those descriptors.
   const RootLock locks = LockRoot(files, console);
@@ -47,12 +62,15 @@ void RunSort(const FileSet& files, Console& console) {
   const CaseTable cases = LoadCaseTable(files, no_reports);
   LineReader source = files.OpenForReading(FileSet::kIndexSource);
   const struct stat opened = source.Status();
+  if (HasCharacterSetFault(source, cases.charset.utf8)) {
+    return SortOutcome::kCharacterFaults;
+  }
 
   SourceSorter sorter(source, cases);
   console.SetDataCharacters(ConsoleCharacters(cases));
   if (sorter.moves().empty()) {
     console.PrintLine("b-29.zvk ist sortiert: nichts verschoben.");
-    return;
+    return SortOutcome::kDone;
   }
 
   const std::string& path = source.display_path();
@@ -109,6 +127,7 @@ void RunSort(const FileSet& files, Console& console) {
                                : std::to_string(count) + " Zeilen verschoben.");
   console.Flush();
   IgnoreInterruptsFromNow();
+  return SortOutcome::kDone;
 }
 
 }  // namespace folianto

@@ -8,6 +8,18 @@ namespace folianto {
 class Console;
 class FileSet;
 
+// What sorting did.
+enum class SortOutcome {
+  kDone,             // the file sorted, or found in order
+  kCharacterFaults,  // lines not in the data's character set: nothing sorted
+};
+
+// The message of a sort refused for lines not in the data's character set,
+// whose keys would be those of garbled names (code page 437).
+inline constexpr const char* kCharacterFaultsRefusal =
+    "Folianto: b-29.zvk hat Zeichensatzfehler (folianto --check zeigt sie); "
+    "nichts sortiert";
+
 // Prepares the root as a run does (the folder check, the locks of the root
 // and its folders, the case file and input/b-29.zvk opened once, the
 // sweep), reads both through those descriptors and, when lines stand out
@@ -16,11 +28,13 @@ class FileSet;
 // Prints on `console` (a plain one: no title) one line per moved line
 // before the file is replaced and the count after it, or that the file is
 // sorted (which leaves it untouched); once the file is replaced, a signal
-// no longer ends the sorting. Data faults are not reported. Throws
-// FileFault for a file fault, and when the file is a symbolic link,
-// write-protected, or changed (in place or by a rename over its name)
-// between its read and its replace; nothing is written then.
-void RunSort(const FileSet& files, Console& console);
+// no longer ends the sorting. Data faults are not reported; but a file
+// that holds a line not in the character set of the case file is left as
+// it is, with nothing printed (kCharacterFaults). Throws FileFault for a
+// file fault, and when the file is a symbolic link, write-protected, or
+// changed (in place or by a rename over its name) between its read and its
+// replace; nothing is written then.
+SortOutcome RunSort(const FileSet& files, Console& console);
 
 }  // namespace folianto
 

@@ -216,19 +216,88 @@ TEST(SortModeTest, RefusesALinkAndAWriteProtectedFile) {
   }
 }
 
+// A line not in the data's character set would be sorted by the key of a
+// garbled name: the file is left as it is, whether in order or not.
+TEST(SortModeTest, RefusesASourceWithCharacterSetFaults) {
+  struct Case {
+    const char* what;
+    std::string case_file;  // empty: the fixture's, ISO-8859-1
+    std::string source;
+  };
+  const Case cases[] = {
+      {"UTF-8 in an 8-bit compendium, out of order", "",
+       kHead + " 1 M.-. Beta@1\r\n 1 M.-. Fl\xC3\xA4"
+               "che@2\r\n 1 M.-. Alpha@3\r\n"},
+      {"UTF-8 in an 8-bit compendium, in order", "",
+       kHead + " 1 M.-. Alpha@1\r\n 1 M.-. Fl\xC3\xA4"
+               "che@2\r\n"},
+      {"a byte that is no UTF-8 in a UTF-8 compendium",
+       "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\x84\xC3\x96\xC3\x9C\r\naousAOU\r"
+       "\n",
+       kHead + " 1 M.-. Beta@1\r\n 1 M.-. Fl\xE4"
+               "che@2\r\n 1 M.-. Alpha@3\r\n"},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedTempDir root;
+    MakeRoot(root, c.source);
+    if (!c.case_file.empty())
+      testing::WriteFile(root / "input/germcase.zvk", c.case_file);
+    const Stamp before = StampOf(root / "input/b-29.zvk");
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--sort"});
+    EXPECT_EQ(result.status, 3) << c.what;
+    EXPECT_EQ(result.out, "") << c.what;
+    EXPECT_EQ(
+        result.err,
+        "Folianto: b-29.zvk hat Zeichensatzfehler (folianto --check zeigt "
+        "sie); nichts sortiert\n")
+        << c.what;
+    EXPECT_EQ(testing::ReadFile(root / "input/b-29.zvk"), c.source) << c.what;
+    EXPECT_EQ(StampOf(root / "input/b-29.zvk").inode, before.inode) << c.what;
+    EXPECT_EQ(StampOf(root / "input/b-29.zvk").modified_ns, before.modified_ns)
+        << c.what;
+    EXPECT_EQ(testing::TemporaryFilesBelow(root.path()),
+              std::vector<std::string>{})
+        << c.what;
+  }
+}
+
+// The sweep follows the opening of the inputs: without an index source
+// the sorting ends with the file fault and removes nothing; with one it
+// removes the index source's own temporaries and keeps the others.
 TEST(SortModeTest, SweepsStaleTemporariesOfTheIndexSourceOnly) {
-  testing::ScopedTempDir root;
-  MakeRoot(root, " 1 M.-. Alpha@1\r\n");
-  testing::WriteFile(root / "input/.B-29.ZVK.4711-3.tmp", "halb");
-  testing::WriteFile(root / "input/.b-29.zvk.4711-4.tmp", "halb");
-  testing::WriteFile(root / "input/.bea02.rx.4711-5.tmp", "fremd");
-  testing::WriteFile(root / "input/.b-29.zvk.tmp", "fremd");
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_FALSE(testing::FileExists(root / "input/.B-29.ZVK.4711-3.tmp"));
-  EXPECT_FALSE(testing::FileExists(root / "input/.b-29.zvk.4711-4.tmp"));
-  EXPECT_TRUE(testing::FileExists(root / "input/.bea02.rx.4711-5.tmp"));
-  EXPECT_TRUE(testing::FileExists(root / "input/.b-29.zvk.tmp"));
+  for (const bool source_there : {true, false}) {
+    SCOPED_TRACE(source_there ? "with an index source" : "without one");
+    testing::ScopedTempDir root;
+    MakeRoot(root, " 1 M.-. Alpha@1\r\n",
+             source_there ? "b-29.zvk" : "b-29.alt");
+    const std::vector<std::string> own = {"input/.B-29.ZVK.4711-3.tmp",
+                                          "input/.b-29.zvk.4711-4.tmp"};
+    const std::vector<std::string> foreign = {"input/.bea02.rx.4711-5.tmp",
+                                              "input/.b-29.zvk.tmp"};
+    for (const auto& names : {own, foreign}) {
+      for (const std::string& name : names) {
+        testing::WriteFile(root / name, "halb");
+      }
+    }
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--sort"});
+    if (source_there) {
+      EXPECT_EQ(result.status, 0);
+    } else {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
+                                "/input/b-29.zvk kann nicht ge\xC3\xB6"
+                                "ffnet werden: Datei oder Verzeichnis nicht "
+                                "vorhanden\n");
+    }
+    for (const std::string& name : own) {
+      EXPECT_EQ(testing::FileExists(root / name), !source_there) << name;
+    }
+    for (const std::string& name : foreign) {
+      EXPECT_TRUE(testing::FileExists(root / name)) << name;
+    }
+  }
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ void Console::SetDataCharacters(const DataCharacters& characters) {
 }
 
 void Console::SetColors(int foreground, int background) {
+  foreground_ = foreground;
   background_ = background;
   if (mode_ == ConsoleMode::kTerminal) {
     out_ << "\x1b[0;" << AnsiForeground(foreground) << ';'
@@ -138,11 +139,15 @@ void Console::MoveTo(int row, int column) {
 }
 
 void Console::Print(std::string_view text) {
-  out_ << Cp437ToUtf8(text);
-  if (!text.empty()) line_open_ = true;
+  if (text.empty()) return;
+  MarkLine(Shows());
+  if (Shows()) out_ << Cp437ToUtf8(text);
 }
 
 void Console::PrintData(std::string_view bytes) {
+  if (bytes.empty()) return;
+  MarkLine(Shows());
+  if (!Shows()) return;
   std::string out;
   out.reserve(bytes.size());
   if (utf8_data_) {
@@ -167,17 +172,20 @@ void Console::PrintData(std::string_view bytes) {
     for (char c : bytes) out += data_forms_[static_cast<unsigned char>(c)];
   }
   out_ << out;
-  if (!bytes.empty()) line_open_ = true;
 }
 
 void Console::PrintPath(std::string_view path) {
-  out_ << ShownPath(path);
-  if (!path.empty()) line_open_ = true;
+  if (path.empty()) return;
+  MarkLine(Shows());
+  if (Shows()) out_ << ShownPath(path);
 }
 
 void Console::EndLine() {
-  out_ << '\n';
+  const bool shown = mode_ != ConsoleMode::kQuiet || line_shown_;
   line_open_ = false;
+  line_shown_ = false;
+  if (!shown) return;
+  out_ << '\n';
   // A terminal shows every line as it ends, so that an interrupted run
   // leaves on the screen what it printed; plain output is gathered.
   if (mode_ == ConsoleMode::kTerminal) out_.flush();

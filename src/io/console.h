@@ -47,8 +47,12 @@ struct DataCharacters {
 // Terminal mode renders colours, clearing and cursor moves with ANSI escape
 // sequences on an 80x25 screen, and shows each line as it ends. Plain mode
 // writes no escape sequence at all: only the texts, each console line ended
-// by LF, gathered in the stream's buffer.
-enum class ConsoleMode { kTerminal, kPlain };
+// by LF, gathered in the stream's buffer. Quiet mode is plain mode that
+// shows only what is printed in light red (the faults): a line ends with
+// LF only when some of it was shown, so a progress line that a fault
+// ends leaves just the red text ("Fehler!") on a line of its own, and a run
+// without faults shows nothing at all.
+enum class ConsoleMode { kTerminal, kPlain, kQuiet };
 
 // The console is the run's sink of data faults: each is one line in light
 // red.
@@ -127,11 +131,24 @@ class Console : public DataFaultSink {
   std::ostream& stream() { return out_; }
 
  private:
+  // Whether text in the current foreground reaches the stream.
+  bool Shows() const {
+    return mode_ != ConsoleMode::kQuiet || foreground_ == kLightRed;
+  }
+  // Marks the current line as holding text; `shown` when it reached the
+  // stream.
+  void MarkLine(bool shown) {
+    line_open_ = true;
+    line_shown_ = line_shown_ || shown;
+  }
+
   std::ostream& out_;
   ConsoleMode mode_;
+  int foreground_ = kBlack;
   int background_ = kLightGrey;
   int64_t fault_count_ = 0;
   bool line_open_ = false;
+  bool line_shown_ = false;  // some text of the open line reached the stream
   std::array<std::string, 256> data_forms_;
   bool utf8_data_ = false;
 };

@@ -80,6 +80,77 @@ TEST(ConsoleTest, TerminalModeRendersColoursCursorAndReset) {
             "\x1b[0;30;47m\x1b[2J\x1b[H\x1b[5;24HT\x1b[0;91;47m\x1b[0;30;47m\x1b[0m");
 }
 
+// A run's screen in small: the title, the wait line, a check that passes,
+// one that an order fault ends, one with a fault report, the combined line,
+// a summary, and a progress line that a file fault cuts short.
+void PlayRunScreen(Console& console) {
+  console.SetColors(kBlack, kLightGrey);
+  console.ClearScreen();
+  console.MoveTo(5, 24);
+  console.Print("Folianto V3.1");
+  if (console.mode() != ConsoleMode::kTerminal) console.EndLine();
+  console.MoveTo(9, 1);
+  console.PrintLine("Warte auf einen anderen Lauf in diesem Verzeichnis...");
+  console.Print("Magier gepr\x81" "ft... ");
+  console.PrintLine("OK.");
+  console.Print("Priester gepr\x81" "ft... ");
+  console.SetForeground(kLightRed);
+  console.PrintLine("Fehler!");
+  console.Print("--> ");
+  console.PrintData("4DORNENWALL");
+  console.EndLine();
+  console.SetForeground(kBlack);
+  console.PrintLine(" -> 3  Magierzauber");
+  console.Print("Barden gepr\x81" "ft... ");
+  console.EndLine();
+  console.ReportFault("     ?Seitenzahlfehler (Z.  270): ", " Astralfaden@150");
+  console.SetForeground(kLightRed);
+  console.PrintLine("Die Fehler sollten erst behoben werden!");
+  console.SetForeground(kBlack);
+  console.EndLine();  // an empty line
+  console.Print("Bilde Gesamtindex");
+  console.EndOpenLine();
+  console.Finish();
+}
+
+// Quiet mode shows the red text alone: "Fehler!" without the progress text
+// before it, no title, wait line, summary or empty line, no escape
+// sequence; a console that shows nothing red shows nothing at all.
+TEST(ConsoleTest, QuietModeShowsOnlyTheRedText) {
+  std::ostringstream plain, quiet;
+  Console plain_console(plain, ConsoleMode::kPlain);
+  Console quiet_console(quiet, ConsoleMode::kQuiet);
+  PlayRunScreen(plain_console);
+  PlayRunScreen(quiet_console);
+  EXPECT_EQ(plain.str(),
+            "Folianto V3.1\n"
+            "Warte auf einen anderen Lauf in diesem Verzeichnis...\n"
+            "Magier gepr\xC3\xBC" "ft... OK.\n"
+            "Priester gepr\xC3\xBC" "ft... Fehler!\n"
+            "--> 4DORNENWALL\n"
+            " -> 3  Magierzauber\n"
+            "Barden gepr\xC3\xBC" "ft... \n"
+            "     ?Seitenzahlfehler (Z.  270):  Astralfaden@150\n"
+            "Die Fehler sollten erst behoben werden!\n"
+            "\n"
+            "Bilde Gesamtindex\n");
+  EXPECT_EQ(quiet.str(),
+            "Fehler!\n"
+            "--> 4DORNENWALL\n"
+            "     ?Seitenzahlfehler (Z.  270):  Astralfaden@150\n"
+            "Die Fehler sollten erst behoben werden!\n");
+  EXPECT_EQ(quiet_console.fault_count(), plain_console.fault_count());
+
+  std::ostringstream clean;
+  Console clean_console(clean, ConsoleMode::kQuiet);
+  clean_console.SetColors(kBlack, kLightGrey);
+  clean_console.PrintLine("Bilde Gesamtindex (Datei B-60.tex).");
+  clean_console.Print("halb");
+  clean_console.EndOpenLine();
+  clean_console.Finish();
+  EXPECT_EQ(clean.str(), "");
+}
+
 TEST(ConsoleTest, DataBytesByTheCaseTable) {
   struct Case {
     const char* from;  // from-characters of the case table

@@ -8,25 +8,51 @@
 
 namespace folianto {
 
-FileFault MakePathFault(std::string_view what, std::string_view path,
-                        std::string_view text) {
+namespace {
+
+// "Folianto: " + what + " " + path + rest, the path shown as the console
+// shows paths and `rest` in UTF-8; a fault of a file names it apart.
+FileFault PathFault(std::string_view what, std::string_view path,
+                    const std::string& rest, int64_t line) {
   std::string message = "Folianto: ";
   if (!what.empty()) {
     message += Cp437ToUtf8(what);
     message += ' ';
   }
-  message += ShownPath(path);
-  message += Cp437ToUtf8(text);
-  return FileFault(message);
+  const std::string shown = ShownPath(path);
+  message += shown;
+  message += rest;
+  if (what != kFile) return FileFault(message);
+  std::string_view detail = rest;
+  if (detail.starts_with(": ")) {
+    detail.remove_prefix(2);
+  } else if (detail.starts_with(" ")) {
+    detail.remove_prefix(1);
+  }
+  return FileFault(message, shown, std::string(detail), line);
+}
+
+}  // namespace
+
+FileFault MakePathFault(std::string_view what, std::string_view path,
+                        std::string_view text) {
+  return PathFault(what, path, Cp437ToUtf8(text), 1);
+}
+
+FileFault MakeLineFault(std::string_view path, int64_t line,
+                        std::string_view text) {
+  std::string rest = ": ";
+  rest += Cp437ToUtf8(text);
+  return PathFault(kFile, path, rest, line);
 }
 
 FileFault MakeFileFault(std::string_view what, std::string_view path,
                         std::string_view failure, std::string_view reason) {
-  std::string message = MakePathFault(what, path, " ").what();
-  message += Cp437ToUtf8(failure);
-  message += ": ";
-  message += reason;
-  return FileFault(message);
+  std::string rest(1, ' ');
+  rest += Cp437ToUtf8(failure);
+  rest += ": ";
+  rest += reason;
+  return PathFault(what, path, rest, 1);
 }
 
 FileFault SymbolicLinkFault(std::string_view path) {

@@ -6,9 +6,11 @@
 #ifndef FOLIANTO_IO_FILE_FAULT_H_
 #define FOLIANTO_IO_FILE_FAULT_H_
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace folianto {
 
@@ -16,10 +18,34 @@ namespace folianto {
 // created, written or replaced. RunMain catches it once, prints its message
 // on standard error and ends the run with exit status 1. The message is
 // UTF-8 and names the host path and the reason.
+//
+// A fault of one file (not of a folder) also names that file apart: its
+// path as the message shows it, the rest of the message behind that path,
+// and the line of the file that it concerns (1 for the file as a whole),
+// so that a report can show it as PATH:LINE: TEXT (--check does so for its
+// inputs, on standard output).
 class FileFault : public std::runtime_error {
  public:
   explicit FileFault(const std::string& message)
       : std::runtime_error(message) {}
+  FileFault(const std::string& message, std::string file, std::string detail,
+            int64_t line)
+      : std::runtime_error(message),
+        file_(std::move(file)),
+        detail_(std::move(detail)),
+        line_(line) {}
+
+  // The file the fault names; empty when it names none.
+  const std::string& file() const { return file_; }
+  // The message behind the file's path (UTF-8), without the blank or the
+  // ": " that separates them.
+  const std::string& detail() const { return detail_; }
+  int64_t line() const { return line_; }
+
+ private:
+  std::string file_;
+  std::string detail_;
+  int64_t line_ = 1;
 };
 
 // Thrown where the program itself ends the run at once, after it has shown
@@ -39,10 +65,13 @@ inline constexpr const char* kOutOfMemoryMessage =
 inline constexpr std::string_view kFile = "Datei";
 inline constexpr std::string_view kFolder = "Verzeichnis";
 // ... and how.
-inline constexpr std::string_view kCannotOpen = "kann nicht ge\x94" "ffnet werden";
+inline constexpr std::string_view kCannotOpen =
+    "kann nicht ge\x94"
+    "ffnet werden";
 inline constexpr std::string_view kCannotRead = "kann nicht gelesen werden";
 inline constexpr std::string_view kCannotCreate = "kann nicht angelegt werden";
-inline constexpr std::string_view kCannotWrite = "kann nicht geschrieben werden";
+inline constexpr std::string_view kCannotWrite =
+    "kann nicht geschrieben werden";
 inline constexpr std::string_view kCannotReplace = "kann nicht ersetzt werden";
 inline constexpr std::string_view kAmbiguous = "ist mehrdeutig";
 
@@ -51,6 +80,11 @@ inline constexpr std::string_view kAmbiguous = "ist mehrdeutig";
 // as the console shows paths (ShownPath); an empty `what` leaves out its
 // blank as well ("Folianto: " + path + text).
 FileFault MakePathFault(std::string_view what, std::string_view path,
+                        std::string_view text);
+
+// The same for a fault of line `line` of the file at `path`: "Folianto:
+// Datei " + path + ": " + text.
+FileFault MakeLineFault(std::string_view path, int64_t line,
                         std::string_view text);
 
 // "Folianto: " + what + " " + path + " " + failure + ": " + reason, with

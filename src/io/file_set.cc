@@ -250,11 +250,21 @@ void FileSet::CheckCompendiumFolders() const {
     // ".".
     const std::string shown =
         root_.empty() || root_ == "." ? CurrentFolder() : root_;
-    throw MakePathFault({}, shown,
-                        " ist kein Kompendium-Verzeichnis: es fehlt " +
-                            std::string(folder) +
-                            " (ein Kompendium braucht input, temp und "
-                            "html; -C VERZEICHNIS w\x84hlt ein anderes)");
+    std::string message =
+        MakePathFault({}, shown,
+                      " ist kein Kompendium-Verzeichnis: es fehlt " +
+                          std::string(folder) +
+                          " (ein Kompendium braucht input, temp und html; -C "
+                          "VERZEICHNIS w\x84hlt ein anderes)")
+            .what();
+    // The folders that a run writes into are named with the command that
+    // makes them, when nothing else stands under that name; a missing
+    // input/ rather means the wrong folder.
+    if (folder != "input" &&
+        MatchingEntries(HostFolder({}), DisplayPath(""), folder).empty()) {
+      message += " (mkdir " + ShownPath(Join(shown, folder)) + " legt ihn an)";
+    }
+    throw FileFault(message);
   }
 }
 

@@ -173,6 +173,47 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
                        needs);
 }
 
+// A missing temp/ or html/ is named with the mkdir that makes it, the path
+// as the message shows the root: as given, the current folder in full, a
+// path with umlauts as its bytes.
+TEST(FileSetTest, MissingOutputFolderIsNamedWithTheMkdirThatMakesIt) {
+  testing::ScopedTempDir dir;
+  const std::string needs =
+      " (ein Kompendium braucht input, temp und html; -C VERZEICHNIS "
+      "w\xC3\xA4hlt ein anderes)";
+  const std::string root = dir / "K\xC3\xB6ln";
+  testing::MakeDirs(root + "/input");
+  testing::MakeDirs(root + "/temp");
+  EXPECT_EQ(FaultOf([&] { FileSet(root).CheckCompendiumFolders(); }),
+            "Folianto: " + root + " ist kein Kompendium-Verzeichnis: es fehlt html" +
+                needs + " (mkdir " + root + "/html legt ihn an)");
+  EXPECT_EQ(FaultOf([&] { FileSet(root + "/").CheckCompendiumFolders(); }),
+            "Folianto: " + root + "/ ist kein Kompendium-Verzeichnis: es fehlt html" +
+                needs + " (mkdir " + root + "/html legt ihn an)");
+
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(root);
+  const std::string fault = FaultOf([&] { FileSet(".").CheckCompendiumFolders(); });
+  std::filesystem::remove(root + "/temp");
+  testing::MakeDirs(root + "/html");
+  const std::string relative_fault = FaultOf([&] { FileSet("").CheckCompendiumFolders(); });
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(fault, "Folianto: " + root + " ist kein Kompendium-Verzeichnis: es fehlt html" +
+                       needs + " (mkdir " + root + "/html legt ihn an)");
+  EXPECT_EQ(relative_fault,
+            "Folianto: " + root + " ist kein Kompendium-Verzeichnis: es fehlt temp" + needs +
+                " (mkdir " + root + "/temp legt ihn an)");
+
+  // A control byte of the path shows as its hex code in both places.
+  const std::string odd = dir / "Neu\n";
+  testing::MakeDirs(odd + "/input");
+  testing::MakeDirs(odd + "/html");
+  const std::string odd_shown = dir / "Neu<0A>";
+  EXPECT_EQ(FaultOf([&] { FileSet(odd).CheckCompendiumFolders(); }),
+            "Folianto: " + odd_shown + " ist kein Kompendium-Verzeichnis: es fehlt temp" +
+                needs + " (mkdir " + odd_shown + "/temp legt ihn an)");
+}
+
 // The sweep removes the temporaries of the program's own output names in
 // the folder where it writes them, and nothing else.
 TEST(FileSetTest, StaleTemporaryFilesAreRemovedByTheirFolder) {

@@ -169,9 +169,9 @@ bool LineReader::ReadLine(std::string_view& line) {
 
 void LineReader::CheckLength(size_t length) const {
   if (length <= max_line_length_) return;
-  throw MakePathFault(kFile, display_path_,
-                      ": Zeile " + std::to_string(lines_read_ + 1) +
-                          " ist l\x84nger als " +
+  const int64_t line = lines_read_ + 1;
+  throw MakeLineFault(display_path_, line,
+                      "Zeile " + std::to_string(line) + " ist l\x84nger als " +
                           std::to_string(max_line_length_ >> 20) + " MiB");
 }
 

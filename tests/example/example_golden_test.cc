@@ -2,11 +2,14 @@
 // with reviewed expected files: every work file, the error log, both LaTeX
 // indexes, every HTML page and the console text. A second case runs a copy
 // of the example whose index source has one order fault and two page faults.
+// A quiet run of both writes the same files and shows only the faults.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"
@@ -113,6 +116,118 @@ TEST(ExampleGoldenTest, RunWithoutTheAlphabeticalIndexTemplate) {
   ASSERT_NE(console.find(line), std::string::npos);
   console.erase(console.find(line), line.size());
   ExpectTree(expected, written);
+}
+
+// The text that a terminal-mode console shows in light red, line by line
+// (lines without any red text left out): what a quiet run must show.
+std::string RedTextOf(std::string_view terminal) {
+  std::string shown, line;
+  bool red = false, line_has_red = false;
+  for (size_t i = 0; i < terminal.size(); ++i) {
+    if (terminal[i] == '\x1b') {
+      const size_t end = terminal.find_first_of("mHJ", i);
+      const std::string_view sequence = terminal.substr(i, end - i + 1);
+      if (sequence.ends_with("m")) red = sequence.find(";91;") != std::string_view::npos;
+      i = end;
+    } else if (terminal[i] == '\n') {
+      if (line_has_red) shown += line + "\n";
+      line.clear();
+      line_has_red = false;
+    } else if (red) {
+      line += terminal[i];
+      line_has_red = true;
+    }
+  }
+  return shown;
+}
+
+// -q on the clean example shows nothing, on a faulty copy exactly the lines
+// a run shows in light red ("Fehler!" alone, without the progress text that
+// it ends in a normal run); the files and the status are those of the same
+// run without it, also on a terminal and under --strict.
+TEST(ExampleGoldenTest, QuietRunShowsTheFaultsAlone) {
+  const std::string faulty =
+      testing::ReadFile(GoldenRoot("faults") + "-input/b-29.zvk");
+  const struct {
+    std::string name;
+    std::string index_source;     // empty: the example's own
+    std::string bea02_line;       // appended to bea02.rx when not empty
+    std::string expected;         // what the quiet run shows
+  } cases[] = {
+      {"clean", "", "", ""},
+      {"order and page faults", faulty, "",
+       "Fehler!\n"
+       "--> 4DORNENWALL\n"
+       "--> 4BLUTFLUCH\n"
+       "     ?Seitenzahlfehler (Z.  270):  Astralfaden@150\n"
+       "     ?Seitenzahlfehler (Z.  271):  Bl\xC3\xBChendes Feld@150\n"
+       "Die Fehler in der Datei b-29.zvk sollten erst behoben werden!\n"
+       "(folianto --check zeigt jeden Fehler mit seiner Zeile)\n"},
+      // A fault of a later phase, with the index source clean.
+      {"class definition fault", "", "call t!!\"*QQ \",\"Kurz\",1",
+       "     ?Fehler in bea02.rx (Z.   34): weniger als sechs Kommas: call "
+       "t!!\"*QQ \",\"Kurz\",1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const struct {
+      std::vector<std::string> args;
+      bool terminal;
+    } runs[] = {{{"--color=never"}, false}, {{"-q"}, false}, {{"--quiet"}, true},
+                {{"--color=always"}, false}, {{"-q", "--strict"}, false},
+                {{"--strict"}, false}};
+    std::vector<testing::RunResult> results;
+    std::vector<Tree> outputs;
+    for (const auto& run : runs) {
+      testing::ScopedTempDir dir;
+      const std::string root = dir / "compendium";
+      testing::CopyTree(ExampleRoot(), root);
+      if (!c.index_source.empty()) testing::WriteFile(root + "/input/b-29.zvk", c.index_source);
+      if (!c.bea02_line.empty()) {
+        testing::WriteFile(root + "/input/bea02.rx",
+                           testing::ReadFile(root + "/input/bea02.rx") + c.bea02_line + "\r\n");
+      }
+      ProcessEnvironment env;
+      env.source_date_epoch = testing::kTestEpoch;
+      env.stdout_is_terminal = run.terminal;
+      results.push_back(testing::RunFolianto(root, run.args, env));
+      outputs.push_back(testing::ReadTree(root));
+    }
+    const bool faults = !c.expected.empty();
+    EXPECT_EQ(results[0].status, 0);
+    EXPECT_NE(results[0].out, "");
+    for (size_t i = 1; i < results.size(); ++i) {
+      SCOPED_TRACE(runs[i].args[0]);
+      EXPECT_EQ(results[i].err, "");
+      EXPECT_EQ(outputs[i], outputs[0]) << "the files differ";
+    }
+    EXPECT_EQ(results[1].status, 0);
+    EXPECT_EQ(results[1].out, c.expected);
+    EXPECT_EQ(results[2].out, c.expected) << "on a terminal";
+    EXPECT_EQ(RedTextOf(results[3].out), c.expected) << "the red lines of a run";
+    EXPECT_EQ(results[4].status, faults ? 3 : 0);
+    EXPECT_EQ(results[4].status, results[5].status);
+    EXPECT_EQ(results[4].out, c.expected);
+  }
+}
+
+// A quiet --check is the check: the same report and status.
+TEST(ExampleGoldenTest, QuietChangesNothingOfACheck) {
+  testing::ScopedTempDir dir;
+  const std::string root = dir / "compendium";
+  testing::CopyTree(ExampleRoot(), root);
+  testing::WriteFile(root + "/input/b-29.zvk",
+                     testing::ReadFile(GoldenRoot("faults") + "-input/b-29.zvk"));
+  const testing::RunResult check = testing::RunFolianto(root, {"--check"});
+  EXPECT_EQ(check.status, 3);
+  EXPECT_NE(check.out, "");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--check", "-q"}, {"--quiet", "--check"}}) {
+    const testing::RunResult quiet = testing::RunFolianto(root, args);
+    EXPECT_EQ(quiet.status, check.status);
+    EXPECT_EQ(quiet.out, check.out);
+    EXPECT_EQ(quiet.err, check.err);
+  }
 }
 
 }  // namespace

@@ -1032,11 +1032,18 @@ std::vector<FileFaultCase> FileFaultCases() {
   const std::string what_a_root_needs =
       " (ein Kompendium braucht input, temp und html; -C VERZEICHNIS "
       "w\xC3\xA4hlt ein anderes)";
-  for (const char* folder : {"input", "temp", "html"}) {
+  // A missing temp/ or html/ comes with the command that makes it; a
+  // missing input/ and a file in a folder's place do not.
+  const auto mkdir = [](const std::string& folder) {
+    return " (mkdir {root}/" + folder + " legt ihn an)";
+  };
+  cases.push_back({"missing folder input", {Remove("input")},
+                   not_a_root + "input" + what_a_root_needs, {""}});
+  for (const char* folder : {"temp", "html"}) {
     cases.push_back(
         {std::string("missing folder ") + folder,
          {Remove(folder)},
-         std::string(not_a_root).append(folder).append(what_a_root_needs),
+         not_a_root + folder + what_a_root_needs + mkdir(folder),
          {""}});
   }
   cases.push_back({"temp that is a file",
@@ -1045,7 +1052,7 @@ std::vector<FileFaultCase> FileFaultCases() {
                    {""}});
   cases.push_back({"html and temp missing",
                    {Remove("html"), Remove("temp")},
-                   not_a_root + "temp" + what_a_root_needs,
+                   not_a_root + "temp" + what_a_root_needs + mkdir("temp"),
                    {""}});
   cases.push_back({"input under two spellings",
                    {Folder("Input")},
@@ -1230,38 +1237,80 @@ TEST(BadInputTest, RunInAFolderThatIsNoCompendiumRemovesNothing) {
     const Tree before = testing::ReadTree(dir.path());
     const testing::RunResult result = testing::RunFolianto(dir.path());
     EXPECT_EQ(result.status, 1);
+    const std::string mkdir =
+        c.missing == "input" ? "" : " (mkdir " + dir.path() + "/" + c.missing + " legt ihn an)";
     EXPECT_EQ(result.err, "Folianto: " + dir.path() +
                               " ist kein Kompendium-Verzeichnis: es fehlt " + c.missing +
                               " (ein Kompendium braucht input, temp und html; -C "
-                              "VERZEICHNIS w\xC3\xA4hlt ein anderes)\n");
+                              "VERZEICHNIS w\xC3\xA4hlt ein anderes)" + mkdir + "\n");
     EXPECT_EQ(testing::ReadTree(dir.path()), before);
   }
 }
 
-// A root with its folders but without its inputs: the run fails on the
-// first missing input, and the temporaries of names that are not the
-// program's own outputs (a web page of the user's, a spill name where no
-// spill goes, another tool's file) stay, whatever the run does with its
-// own.
-TEST(BadInputTest, SweepInARootWithoutInputsKeepsForeignTemporaries) {
+// The sweep of what earlier runs left follows the check of the inputs: a
+// root with its folders whose inputs are missing, all of them or only the
+// last, keeps every temporary, those of the program's own outputs too. Once
+// the inputs are there, the run removes its own and keeps those of other
+// names (a web page of the user's, a spill name where no spill goes,
+// another tool's file).
+TEST(BadInputTest, SweepFollowsTheInputCheckAndRemovesOnlyTheProgramsOwn) {
+  const std::vector<std::string> own = {
+      ".B-60.tex.99-1.tmp",         "temp/.mage1.zvk.99-2.tmp",
+      "temp/.spill.99-3.tmp",       "html/.MCLSMA.htm.99-4.tmp",
+      "html/.Mindex2.htm.99-5.tmp", "input/.b-29.zvk.99-6.tmp"};
   const std::vector<std::string> foreign = {
       ".notes.txt.99-1.tmp",        ".spill.99-2.tmp",
       "temp/.notes.zvk.99-3.tmp",   "html/.index.htm.99-4.tmp",
       "html/.galerie.htm.99-5.tmp", "html/.spill.99-6.tmp",
       "input/.bea02.rx.99-7.tmp"};
-  testing::ScopedTempDir dir;
-  for (const char* folder : {"input", "temp", "html"}) {
-    testing::MakeDirs(dir / folder);
+  const std::string missing = ": Datei oder Verzeichnis nicht vorhanden\n";
+  const struct {
+    const char* what;
+    bool inputs;                // the base compendium's, else none
+    const char* removed_input;  // or nullptr
+    const char* message;        // or "" for a run that completes
+  } cases[] = {
+      {"no inputs", false, nullptr,
+       "Folianto: Datei {root}/input/germcase.zvk kann nicht ge\xC3\xB6"
+       "ffnet werden"},
+      {"the last input missing", true, "input/Pindex2.zvk",
+       "Folianto: Datei {root}/input/Pindex2.zvk kann nicht ge\xC3\xB6"
+       "ffnet werden"},
+      {"every input there", true, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::ScopedTempDir dir;
+    const std::string root = dir / "root";
+    if (c.inputs) {
+      MakeRoot(root);
+      if (c.removed_input != nullptr) fs::remove(root + "/" + c.removed_input);
+    } else {
+      for (const char* folder : {"input", "temp", "html"}) {
+        testing::MakeDirs(root + "/" + folder);
+      }
+    }
+    for (const auto& names : {own, foreign}) {
+      for (const std::string& name : names) {
+        testing::WriteFile(root + "/" + name, "x");
+      }
+    }
+    const Tree before = testing::ReadTree(root);
+    const testing::RunResult result = testing::RunFolianto(root);
+    if (*c.message != '\0') {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, Substitute(c.message, root) + missing);
+      EXPECT_EQ(testing::ReadTree(root), before);
+      continue;
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    for (const std::string& name : own) {
+      EXPECT_FALSE(testing::FileExists(root + "/" + name)) << name;
+    }
+    for (const std::string& name : foreign) {
+      EXPECT_EQ(testing::ReadFile(root + "/" + name), "x") << name;
+    }
   }
-  for (const std::string& name : foreign) testing::WriteFile(dir / name, "x");
-  const Tree before = testing::ReadTree(dir.path());
-  const testing::RunResult result = testing::RunFolianto(dir.path());
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Folianto: Datei " + dir.path() +
-                            "/input/germcase.zvk kann nicht ge\xC3\xB6"
-                            "ffnet werden: Datei oder Verzeichnis nicht "
-                            "vorhanden\n");
-  EXPECT_EQ(testing::ReadTree(dir.path()), before);
 }
 
 }  // namespace

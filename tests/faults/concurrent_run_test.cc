@@ -1,7 +1,7 @@
 // Runs of the program binary that meet another run, or another holder of
-// the locks of a root's folders: the wait and its line behind the title,
-// the locks as seen from outside, and two roots that share html/ through a
-// link.
+// the locks of a root's folders: the wait and its line behind the title (and
+// no line in a quiet run), the locks as seen from outside, and two roots
+// that share html/ through a link.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -86,6 +86,37 @@ TEST(ConcurrentRunTest, TheWaitingLineStandsBehindTheTitle) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, before + kWaiting + after);
   }
+}
+
+// A quiet run waits without a word: no title, no waiting line, and after
+// the wait a clean run's console stays empty.
+TEST(ConcurrentRunTest, AQuietRunWaitsWithoutAWord) {
+  testing::ScopedTempDir dir;
+  const std::string root = ExampleCopy(dir, "root");
+  FolderLock held(root, LOCK_EX);
+  ASSERT_EQ(held.result(), 0);
+  // Where a run sleeps while it waits, learnt from a run that says so.
+  std::string waiting_in;
+  {
+    ChildRun plain(root);
+    ASSERT_TRUE(testing::WaitFor(
+        plain, [&] { return OutputIs(plain, std::string("Folianto V3.1\n") + kWaiting); }))
+        << plain.OutputSoFar();
+    ASSERT_TRUE(testing::WaitFor(plain, [&] {
+      waiting_in = plain.WaitChannel();
+      return !waiting_in.empty() && waiting_in != "0";
+    }));
+  }
+  ChildSetup setup;
+  setup.args = {"-q"};
+  ChildRun quiet(root, setup);
+  EXPECT_TRUE(testing::WaitFor(quiet, [&] { return quiet.WaitChannel() == waiting_in; }))
+      << quiet.WaitChannel() << " is not " << waiting_in;
+  EXPECT_EQ(quiet.OutputSoFar(), "");
+  held.Release();
+  const ChildResult result = quiet.Wait();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
 }
 
 // While a run waits for one folder of its root, it holds every folder that
