@@ -13,13 +13,11 @@
 // alphabetical index page.
 // With --misplace K, K spell lines chosen at random are then moved to
 // places chosen at random, for the editor's --check and --sort.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -179,9 +177,11 @@ int main(int argc, char** argv) {
   const int spheres = argc > 4 ? std::atoi(argv[4]) : 40;
   const int classes = argc > 5 ? std::atoi(argv[5]) : 30;
   for (const char* folder : {"", "/input", "/temp", "/html"}) {
-    if (::mkdir((root + folder).c_str(), 0777) != 0 && errno != EEXIST) {
-      std::cerr << "cannot create " << root << folder << ": "
-                << std::strerror(errno) << "\n";
+    std::error_code error;
+    std::filesystem::create_directory(root + folder, error);
+    if (error) {
+      std::cerr << "cannot create " << root << folder << ": " << error.message()
+                << "\n";
       return 1;
     }
   }

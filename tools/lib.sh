@@ -115,6 +115,37 @@ need_editor_tools() {
   fi
 }
 
+# need_windows_tools: what the Windows build and its tests under Wine need:
+# MinGW-w64 with the posix thread model, Wine (the package wine puts the
+# command on the PATH, wine64 runs 64-bit programs) and the sources of
+# GoogleTest, which the Windows build compiles.
+need_windows_tools() {
+  local missing=()
+  command -v x86_64-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-x86-64-posix)
+  command -v wine >/dev/null || missing+=(wine)
+  [ -x /usr/lib/wine/wine64 ] || missing+=(wine64)
+  [ -f /usr/src/googletest/googletest/CMakeLists.txt ] || missing+=(googletest)
+  if [ ${#missing[@]} -gt 0 ]; then
+    apt_install "${missing[@]}" || exit 1
+  fi
+}
+
+# build_preset PRESET: configures and builds a preset of CMakePresets.json
+# (into build/PRESET); on a failure shows the build's output and returns 1.
+build_preset() {
+  local preset=$1 dir=$folianto_root/build/$1
+  mkdir -p "$dir"
+  if ! (cd "$folianto_root" && cmake --preset "$preset") >"$dir/configure.log" 2>&1; then
+    cat "$dir/configure.log" >&2
+    return 1
+  fi
+  if ! (cd "$folianto_root" && cmake --build --preset "$preset" -j "$folianto_jobs") \
+      >"$dir/build.log" 2>&1; then
+    cat "$dir/build.log" >&2
+    return 1
+  fi
+}
+
 # need_fuzz_tools: clang++ with the libFuzzer runtime.
 need_fuzz_tools() {
   local missing=() probe

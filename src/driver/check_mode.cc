@@ -385,11 +385,13 @@ ClassTable CheckClassNames(LineReader& reader, std::string_view location,
 // The class definitions of a kind; with `warnings`, also the codes of
 // their pages that the class list lacks.
 void CheckClassDefinitions(LineReader& reader, std::string_view location,
-                           char delimiter, const CharacterSet& charset,
+                           char delimiter, const CaseTable& cases,
                            const ClassTable& class_names, bool warnings,
                            CheckReport& report) {
   const size_t file = report.FileOf(location);
-  ClassDefFaults class_faults(location, delimiter, charset);
+  const CharacterSet& charset = cases.charset;
+  ClassDefFaults class_faults(location, delimiter, charset,
+                              ConsoleCharacters(cases));
   std::string_view line;
   int64_t line_number = 0;
   while (reader.ReadLine(line)) {
@@ -446,7 +448,7 @@ std::vector<std::string> TablePages(const std::vector<std::string>& inputs,
   LineReader& wizard_class_defs = reader_of(FileSet::kWizardClassDefs);
   LineReader& priest_class_defs = reader_of(FileSet::kPriestClassDefs);
   std::vector<std::string> pages = TablePageLocations(
-      wizard_class_defs, priest_class_defs, definitions, cases.charset);
+      wizard_class_defs, priest_class_defs, definitions, cases);
   wizard_class_defs.Rewind();
   priest_class_defs.Rewind();
   return pages;
@@ -488,10 +490,10 @@ void CheckInputs(const std::vector<std::string>& inputs,
     } else if (location == FileSet::kClassNames) {
       class_names = CheckClassNames(reader, location, charset, report);
     } else if (location == FileSet::kWizardClassDefs) {
-      CheckClassDefinitions(reader, location, '(', charset, class_names,
+      CheckClassDefinitions(reader, location, '(', cases, class_names,
                             warnings, report);
     } else if (location == FileSet::kPriestClassDefs) {
-      CheckClassDefinitions(reader, location, '[', charset, class_names,
+      CheckClassDefinitions(reader, location, '[', cases, class_names,
                             warnings, report);
     } else if (IsIndexTemplate(location)) {
       CheckIndexTemplate(reader, location, charset.utf8, report);

@@ -1,9 +1,8 @@
 #include "driver/check_mode.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -37,21 +36,17 @@ std::string WithDefinitions(const std::vector<std::string>& spell_lines) {
   return CrLf(lines);
 }
 
-// Every file below `root` with its bytes, inode and modification time.
+// Every file below `root` with its bytes, identity and modification time.
 struct Seen {
   std::string bytes;
-  ino_t inode;
-  int64_t modified_ns;
+  testing::FileStamp stamp;
 };
 std::map<std::string, Seen> Snapshot(const std::string& root) {
   std::map<std::string, Seen> seen;
   for (const auto& [name, bytes] : testing::ReadTree(root)) {
-    struct stat info;
     std::string path = root;
     path.append("/").append(name);
-    ::stat(path.c_str(), &info);
-    seen[name] = Seen{bytes, info.st_ino,
-                      info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec};
+    seen[name] = Seen{bytes, testing::FileStampOf(path)};
   }
   return seen;
 }
@@ -63,8 +58,7 @@ void ExpectSame(const std::map<std::string, Seen>& before,
     const auto found = after.find(name);
     ASSERT_NE(found, after.end()) << name;
     EXPECT_EQ(found->second.bytes, seen.bytes) << name;
-    EXPECT_EQ(found->second.inode, seen.inode) << name;
-    EXPECT_EQ(found->second.modified_ns, seen.modified_ns) << name;
+    EXPECT_EQ(found->second.stamp, seen.stamp) << name;
   }
 }
 
@@ -75,19 +69,20 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
                      CrLf({"\xE4\xF6\xFC\xDF\xC4\xD6\xDC", "aousAOU", "x"}));
   testing::WriteFile(root / "input/b-29.zvk",
                      WithDefinitions({
-                         " 1 M.-. Blitz@12",                // 7
-                         " 1 M.-. Aaa@13",                  // 8: order
-                         " 1 M.-.Kaputt@5",                 // 9: cut, flags
-                         " 1 m.-. Klein@5",                 // 10: kind
-                         " 2 P-. Segen@150",                // 11: page
-                         " 2 P-. Heil@t099",                // 12: order, label
-                         " 3 M.-.. Lang@20",                // 13: flags
-                         " 2 P-. Zorn@300",                 // 14
-                         " 3 M.-. Fl\xC3\xA4" "che@30",     // 15: set, order
-                         " 4 N.-. Ohne At",                 // 16: no @
-                         " 4 M@-. Vorn@3",                  // 17: @ first
-                         " 5 M.-. Marke@t012",              // 18
-                         " 5 N..- Zauberlied@t13",          // 19: label
+                         " 1 M.-. Blitz@12",  // 7
+                         " 1 M.-. Aaa@13",    // 8: order
+                         " 1 M.-.Kaputt@5",   // 9: cut, flags
+                         " 1 m.-. Klein@5",   // 10: kind
+                         " 2 P-. Segen@150",  // 11: page
+                         " 2 P-. Heil@t099",  // 12: order, label
+                         " 3 M.-.. Lang@20",  // 13: flags
+                         " 2 P-. Zorn@300",   // 14
+                         " 3 M.-. Fl\xC3\xA4"
+                         "che@30",                  // 15: set, order
+                         " 4 N.-. Ohne At",         // 16: no @
+                         " 4 M@-. Vorn@3",          // 17: @ first
+                         " 5 M.-. Marke@t012",      // 18
+                         " 5 N..- Zauberlied@t13",  // 19: label
                      }));
   testing::WriteFile(root / "input/bea02.rx",
                      CrLf({"<td>t!!\"*MA ,1,2,3,4,5,---(Magier)</td>",
@@ -98,41 +93,70 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
   testing::WriteFile(root / "input/Mindex2.zvk", CrLf({"<html>", "</html>"}));
   // The template of the alphabetical index page, when there is one, is
   // checked as the others, last of the list.
-  testing::WriteFile(root / "input/Aindex2.zvk", CrLf({"<html>", "\xC3\xA4", "</html>"}));
+  testing::WriteFile(root / "input/Aindex2.zvk",
+                     CrLf({"<html>", "\xC3\xA4", "</html>"}));
 
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--check"});
-  const std::string source = root.path() + "/input/b-29.zvk:";
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--check"});
+  const std::string source = testing::Shown(root / "input/b-29.zvk") + ":";
   const std::string expected =
-      root.path() +
-      "/input/germcase.zvk:1: Fehler: 3 Zeilen, erwartet ist eine gerade Zahl "
+      testing::Shown(root / "input/germcase.zvk") +
+      ":1: Fehler: 3 Zeilen, erwartet ist eine gerade Zahl "
       "von mindestens zwei Zeilen\n" +
-      source + "8: Fehler: Sortierung: \xC2\xBB" "Aaa\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Blitz\xC2\xAB)\n" +
-      source + "9: Fehler: Zeilenfehler: kein Leerzeichen ab Spalte 4:  1 M.-.Kaputt@5\n" +
-      source + "9: Fehler: Flagfehler: Flagfeld hat nicht 3 Zeichen:  1 M.-.Kaputt@5\n" +
+      source +
+      "8: Fehler: Sortierung: \xC2\xBB"
+      "Aaa\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB"
+      "Blitz\xC2\xAB)\n" +
+      source +
+      "9: Fehler: Zeilenfehler: kein Leerzeichen ab Spalte 4:  1 "
+      "M.-.Kaputt@5\n" +
+      source +
+      "9: Fehler: Flagfehler: Flagfeld hat nicht 3 Zeichen:  1 M.-.Kaputt@5\n" +
       source + "10: Fehler: Zeilenfehler: unbekannte Art m:  1 m.-. Klein@5\n" +
-      source + "11: Fehler: Seitenzahlfehler: Segen@150\n" +
-      source + "12: Fehler: Sortierung: \xC2\xBBHeil\xC2\xAB geh\xC3\xB6rt vor Zeile 11 (\xC2\xBBSegen\xC2\xAB)\n" +
-      source + "12: Warnung: Marke t099 fehlt in a-00.aux (die HTML-Seiten zeigen Seite 0)\n" +
-      source + "13: Fehler: Flagfehler: Flagfeld hat nicht 3 Zeichen:  3 M.-.. Lang@20\n" +
-      source + "15: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber germcase.zvk ist nicht in "
-               "UTF-8:  3 M.-. Fl\xC3\x83\xC2\xA4" "che@30\n" +
+      source + "11: Fehler: Seitenzahlfehler: Segen@150\n" + source +
+      "12: Fehler: Sortierung: \xC2\xBBHeil\xC2\xAB geh\xC3\xB6rt vor Zeile 11 "
+      "(\xC2\xBBSegen\xC2\xAB)\n" +
+      source +
+      "12: Warnung: Marke t099 fehlt in a-00.aux (die HTML-Seiten zeigen Seite "
+      "0)\n" +
+      source +
+      "13: Fehler: Flagfehler: Flagfeld hat nicht 3 Zeichen:  3 M.-.. "
+      "Lang@20\n" +
+      source +
+      "15: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber germcase.zvk ist "
+      "nicht in "
+      "UTF-8:  3 M.-. Fl\xC3\x83\xC2\xA4"
+      "che@30\n" +
       // Behind the last line of level 1 it would stand under level 3's head.
-      source + "15: Fehler: Sortierung: \xC2\xBB" "Fl\xC3\x83\xC2\xA4" "che\xC2\xAB geh\xC3\xB6rt vor Zeile 13 (\xC2\xBBLang\xC2\xAB)\n" +
-      source + "16: Fehler: Zeilenfehler: kein @:  4 N.-. Ohne At\n" +
-      source + "17: Fehler: Zeilenfehler: das erste @ steht vor dem Leerzeichen:  4 M@-. Vorn@3\n" +
-      source + "19: Warnung: Marke t13 fehlt in a-00.aux (die HTML-Seiten zeigen Seite 0)\n" +
-      root.path() + "/input/bea02.rx:2: Fehler: weniger als sechs Kommas: <td>t!!\"*XY ,1,2(X)</td>\n" +
-      root.path() + "/input/bea02.rx:3: Fehler: Klassencode ma benennt dieselbe Seite wie MA: "
-                    "<td>t!!\"*ma ,1,2,3,4,5,---(Magier)</td>\n" +
+      source +
+      "15: Fehler: Sortierung: \xC2\xBB"
+      "Fl\xC3\x83\xC2\xA4"
+      "che\xC2\xAB geh\xC3\xB6rt vor Zeile 13 (\xC2\xBBLang\xC2\xAB)\n" +
+      source + "16: Fehler: Zeilenfehler: kein @:  4 N.-. Ohne At\n" + source +
+      "17: Fehler: Zeilenfehler: das erste @ steht vor dem Leerzeichen:  4 "
+      "M@-. Vorn@3\n" +
+      source +
+      "19: Warnung: Marke t13 fehlt in a-00.aux (die HTML-Seiten zeigen Seite "
+      "0)\n" +
+      testing::Shown(root / "input/bea02.rx") +
+      ":2: Fehler: weniger als sechs Kommas: <td>t!!\"*XY ,1,2(X)</td>\n" +
+      testing::Shown(root / "input/bea02.rx") +
+      ":3: Fehler: Klassencode ma benennt dieselbe Seite wie MA: "
+      "<td>t!!\"*ma ,1,2,3,4,5,---(Magier)</td>\n" +
       // The class list names MA, not ma: the page of ma shows "---".
-      root.path() + "/input/bea02.rx:3: Warnung: Klassencode ma fehlt in classnam.zvk "
-                    "(die Seiten zeigen ---)\n" +
-      root.path() + "/input/bea03.rx:1: Fehler: kein [ nach dem sechsten Komma: "
-                    "<td>t!!\"*PR ,1,2,3,4,5,--(Priester)</td>\n" +
-      root.path() + "/input/Mindex2.zvk:1: Fehler: keine Zeile mit &DSNAME.\n" +
-      root.path() + "/input/Aindex2.zvk:2: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber "
-                    "germcase.zvk ist nicht in UTF-8: \xC3\x83\xC2\xA4\n" +
-      root.path() + "/input/Aindex2.zvk:1: Fehler: keine Zeile mit &DSNAME.\n";
+      testing::Shown(root / "input/bea02.rx") +
+      ":3: Warnung: Klassencode ma fehlt in classnam.zvk "
+      "(die Seiten zeigen ---)\n" +
+      testing::Shown(root / "input/bea03.rx") +
+      ":1: Fehler: kein [ nach dem sechsten Komma: "
+      "<td>t!!\"*PR ,1,2,3,4,5,--(Priester)</td>\n" +
+      testing::Shown(root / "input/Mindex2.zvk") +
+      ":1: Fehler: keine Zeile mit &DSNAME.\n" +
+      testing::Shown(root / "input/Aindex2.zvk") +
+      ":2: Fehler: Zeichensatzfehler: UTF-8-Zeichen, aber "
+      "germcase.zvk ist nicht in UTF-8: \xC3\x83\xC2\xA4\n" +
+      testing::Shown(root / "input/Aindex2.zvk") +
+      ":1: Fehler: keine Zeile mit &DSNAME.\n";
   EXPECT_TRUE(testing::SameText("check", expected, result.out));
   EXPECT_EQ(result.status, 3);
   EXPECT_EQ(result.err, "");
@@ -141,10 +165,14 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
   // at their first order fault (lines 8 and 12), the other phases do not.
   const testing::RunResult run = testing::RunFolianto(root.path());
   for (const std::string text :
-       {"?Fehler in germcase.zvk: 3 Zeilen", "?Flagfehler in B-29.zvk (Z.    9)",
-        "?Flagfehler in B-29.zvk (Z.   13)", "?Seitenzahlfehler (Z.   11):  Segen@150",
-        "?Zeichensatzfehler in b-29.zvk (Z.   15)", "?Fehler in bea02.rx (Z.    2)",
-        "?Fehler in bea02.rx (Z.    3): Klassencode ma", "?Fehler in bea03.rx (Z.    1)",
+       {"?Fehler in germcase.zvk: 3 Zeilen",
+        "?Flagfehler in B-29.zvk (Z.    9)",
+        "?Flagfehler in B-29.zvk (Z.   13)",
+        "?Seitenzahlfehler (Z.   11):  Segen@150",
+        "?Zeichensatzfehler in b-29.zvk (Z.   15)",
+        "?Fehler in bea02.rx (Z.    2)",
+        "?Fehler in bea02.rx (Z.    3): Klassencode ma",
+        "?Fehler in bea03.rx (Z.    1)",
         "?Fehler in Mindex2.zvk: keine Zeile"}) {
     EXPECT_NE(run.out.find(text), std::string::npos) << text;
   }
@@ -155,16 +183,18 @@ TEST(CheckModeTest, CleanCompendiumPrintsNothingAndWarningsKeepStatusZero) {
   MakeRoot(root);
   testing::WriteFile(root / "input/b-29.zvk",
                      WithDefinitions({" 1 M.-. Blitz@t7", " 1 P-. Segen@t12"}));
-  const testing::RunResult clean = testing::RunFolianto(root.path(), {"--check"});
+  const testing::RunResult clean =
+      testing::RunFolianto(root.path(), {"--check"});
   EXPECT_EQ(clean.out, "");
   EXPECT_EQ(clean.status, 0);
 
-  testing::WriteFile(root / "input/b-29.zvk",
-                     WithDefinitions({" 1 M.-. Blitz@t400", " 1 P-. Segen@t12"}));
-  const testing::RunResult warned =
-      testing::RunFolianto(root.path(), {"--check", "--strict", "--color=always"});
-  EXPECT_EQ(warned.out, root.path() +
-                            "/input/b-29.zvk:7: Warnung: Marke t400 fehlt in a-00.aux "
+  testing::WriteFile(
+      root / "input/b-29.zvk",
+      WithDefinitions({" 1 M.-. Blitz@t400", " 1 P-. Segen@t12"}));
+  const testing::RunResult warned = testing::RunFolianto(
+      root.path(), {"--check", "--strict", "--color=always"});
+  EXPECT_EQ(warned.out, testing::Shown(root / "input/b-29.zvk") +
+                            ":7: Warnung: Marke t400 fehlt in a-00.aux "
                             "(die HTML-Seiten zeigen Seite 0)\n");
   EXPECT_EQ(warned.status, 0);
 }
@@ -187,14 +217,24 @@ TEST(CheckModeTest, GoesOnBehindOrderFaultsOfBothKinds) {
                          " 2 M.-. Omega@6",   // 15
                          " 2 M.-. Lambda@7",  // 16: behind line 13
                      }));
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--check"});
-  const std::string source = root.path() + "/input/b-29.zvk:";
-  EXPECT_EQ(result.out,
-            source + "9: Fehler: Sortierung: \xC2\xBB" "Alpha\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n" +
-                source + "12: Fehler: Sortierung: \xC2\xBB" "Eta\xC2\xAB geh\xC3\xB6rt vor Zeile 8 (\xC2\xBBZeta\xC2\xAB)\n" +
-                source + "12: Fehler: Seitenzahlfehler: Eta@200\n" +
-                source + "14: Fehler: Sortierung: \xC2\xBB" "Chi\xC2\xAB geh\xC3\xB6rt vor Zeile 11 (\xC2\xBBGamma\xC2\xAB)\n" +
-                source + "16: Fehler: Sortierung: \xC2\xBBLambda\xC2\xAB geh\xC3\xB6rt hinter Zeile 13 (\xC2\xBBKappa\xC2\xAB)\n");
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--check"});
+  const std::string source = testing::Shown(root / "input/b-29.zvk") + ":";
+  EXPECT_EQ(
+      result.out,
+      source +
+          "9: Fehler: Sortierung: \xC2\xBB"
+          "Alpha\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB"
+          "Beta\xC2\xAB)\n" +
+          source +
+          "12: Fehler: Sortierung: \xC2\xBB"
+          "Eta\xC2\xAB geh\xC3\xB6rt vor Zeile 8 (\xC2\xBBZeta\xC2\xAB)\n" +
+          source + "12: Fehler: Seitenzahlfehler: Eta@200\n" + source +
+          "14: Fehler: Sortierung: \xC2\xBB"
+          "Chi\xC2\xAB geh\xC3\xB6rt vor Zeile 11 (\xC2\xBBGamma\xC2\xAB)\n" +
+          source +
+          "16: Fehler: Sortierung: \xC2\xBBLambda\xC2\xAB geh\xC3\xB6rt hinter "
+          "Zeile 13 (\xC2\xBBKappa\xC2\xAB)\n");
   EXPECT_EQ(result.status, 3);
 }
 
@@ -209,12 +249,17 @@ TEST(CheckModeTest, Utf8CompendiumReportsTheSameWay) {
   std::string source = testing::ReadFile(root / "input/b-29.zvk");
   source += " 2 M.-. Kaputt\xFF@5\r\n";
   testing::WriteFile(root / "input/b-29.zvk", source);
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--check"});
-  const std::string path = root.path() + "/input/b-29.zvk:";
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--check"});
+  const std::string path = testing::Shown(root / "input/b-29.zvk") + ":";
   // "Äther" folds to ATHER, which "Ahorn" (AHORN) comes before.
-  EXPECT_EQ(result.out,
-            path + "10: Fehler: Sortierung: \xC2\xBB" "Ahorn\xC2\xAB geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB\xC3\x84ther\xC2\xAB)\n" +
-                path + "11: Fehler: Zeichensatzfehler: kein g\xC3\xBCltiges UTF-8:  2 M.-. Kaputt<FF>@5\n");
+  EXPECT_EQ(result.out, path +
+                            "10: Fehler: Sortierung: \xC2\xBB"
+                            "Ahorn\xC2\xAB geh\xC3\xB6rt vor Zeile 7 "
+                            "(\xC2\xBB\xC3\x84ther\xC2\xAB)\n" +
+                            path +
+                            "11: Fehler: Zeichensatzfehler: kein "
+                            "g\xC3\xBCltiges UTF-8:  2 M.-. Kaputt<FF>@5\n");
   EXPECT_EQ(result.status, 3);
 }
 
@@ -226,16 +271,24 @@ TEST(CheckModeTest, WritesNothingEvenInReadOnlyFolders) {
   std::string source = testing::ReadFile(root / "input/b-29.zvk");
   source += " 1 M........- Aal@3\r\n 1 P.......... Kaputt\r\n";
   testing::WriteFile(root / "input/b-29.zvk", source);
+  // No write bits on the folders (on Windows: their read-only attribute).
+  constexpr auto kWrite = std::filesystem::perms::owner_write |
+                          std::filesystem::perms::group_write |
+                          std::filesystem::perms::others_write;
   for (const char* folder : {"", "/input", "/temp", "/html"}) {
-    ::chmod((root.path() + folder).c_str(), 0555);
+    std::filesystem::permissions(testing::Utf8Path(root.path() + folder),
+                                 kWrite, std::filesystem::perm_options::remove);
   }
   const std::map<std::string, Seen> before = Snapshot(root.path());
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--check"});
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--check"});
   EXPECT_EQ(result.status, 3);
   EXPECT_NE(result.out.find("Sortierung"), std::string::npos) << result.out;
   ExpectSame(before, Snapshot(root.path()));
   for (const char* folder : {"", "/input", "/temp", "/html"}) {
-    ::chmod((root.path() + folder).c_str(), 0755);
+    std::filesystem::permissions(testing::Utf8Path(root.path() + folder),
+                                 std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
   }
 }
 
@@ -247,19 +300,22 @@ TEST(CheckModeTest, PathsAsTheyStandOnDisk) {
   testing::CopyTree(testing::SourceDir() + "/tests/fixtures/check/root", root);
   testing::MakeDirs(root + "/temp");
   testing::MakeDirs(root + "/html");
-  ::remove((root + "/input/b-29.zvk").c_str());
+  std::filesystem::remove(testing::Utf8Path(root + "/input/b-29.zvk"));
   testing::WriteFile(root + "/input/B-29.ZVK",
                      WithDefinitions({" 1 M.-. Beta@1", " 1 M.-. Alpha@2"}));
-  ASSERT_EQ(::rename((root + "/input").c_str(), (root + "/Input").c_str()), 0);
+  std::filesystem::rename(testing::Utf8Path(root + "/input"),
+                          testing::Utf8Path(root + "/Input"));
 
-  char cwd[4096];
-  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(::chdir(parent.path().c_str()), 0);
-  const testing::RunResult result = testing::RunFolianto("Mein Kompendium", {"--check"});
-  ASSERT_EQ(::chdir(cwd), 0);
-  EXPECT_EQ(result.out,
-            "Mein Kompendium/Input/B-29.ZVK:8: Fehler: Sortierung: \xC2\xBB" "Alpha\xC2\xAB "
-            "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n");
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(testing::Utf8Path(parent.path()));
+  const testing::RunResult result =
+      testing::RunFolianto("Mein Kompendium", {"--check"});
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(result.out, testing::Shown("Mein Kompendium/Input/B-29.ZVK") +
+                            ":8: Fehler: Sortierung: \xC2\xBB"
+                            "Alpha\xC2\xAB "
+                            "geh\xC3\xB6rt vor Zeile 7 (\xC2\xBB"
+                            "Beta\xC2\xAB)\n");
 }
 
 // A file fault of an input is a report line as well, at line 1 or at the
@@ -276,22 +332,24 @@ TEST(CheckModeTest, FileFaultsOfInputsAreReportLines) {
       // Of several missing inputs the first of the list is named.
       {"missing inputs",
        [](const testing::ScopedTempDir& root) {
-         ::remove((root / "input/bea03.rx").c_str());
-         ::remove((root / "input/a-00.aux").c_str());
+         std::filesystem::remove(testing::Utf8Path(root / "input/bea03.rx"));
+         std::filesystem::remove(testing::Utf8Path(root / "input/a-00.aux"));
        },
        "/input/a-00.aux:1: Fehler: kann nicht ge\xC3\xB6"
        "ffnet werden: Datei oder "
        "Verzeichnis nicht vorhanden\n"},
       {"a missing template",
        [](const testing::ScopedTempDir& root) {
-         ::remove((root / "input/Mindex2.zvk").c_str());
+         std::filesystem::remove(
+             testing::Utf8Path(root / "input/Mindex2.zvk"));
        },
        "/input/Mindex2.zvk:1: Fehler: kann nicht ge\xC3\xB6"
        "ffnet werden: Datei oder "
        "Verzeichnis nicht vorhanden\n"},
       {"a folder",
        [](const testing::ScopedTempDir& root) {
-         ::remove((root / "input/header.zvk").c_str());
+         std::filesystem::remove(
+             testing::Utf8Path(root / "input/header.zvk"));
          testing::MakeDirs(root / "input/header.zvk");
        },
        "/input/header.zvk:1: Fehler: ist keine gew\xC3\xB6hnliche Datei\n"},
@@ -316,10 +374,14 @@ TEST(CheckModeTest, FileFaultsOfInputsAreReportLines) {
     c.spoil(root);
     const testing::RunResult result =
         testing::RunFolianto(root.path(), {"--check"});
-    std::string report = root.path() + c.report;
+    // Each path, from $ROOT to its colon, as the program shows it.
+    std::string report = "$ROOT" + c.report;
     for (size_t at = report.find("$ROOT"); at != std::string::npos;
          at = report.find("$ROOT")) {
-      report.replace(at, 5, root.path());
+      const size_t colon = report.find(':', at);
+      report.replace(at, colon - at,
+                     testing::Shown(root.path() +
+                                    report.substr(at + 5, colon - at - 5)));
     }
     EXPECT_EQ(result.out, report) << c.what;
     EXPECT_EQ(result.err, "") << c.what;
@@ -416,7 +478,8 @@ TEST(CheckModeTest, EachSlipAloneWithItsLineTextAndStatus) {
     testing::WriteFile(path, c.bytes);
     const testing::RunResult result =
         testing::RunFolianto(root.path(), {"--check"});
-    EXPECT_EQ(result.out, path + ":" + c.report + "\n") << c.report;
+    EXPECT_EQ(result.out, testing::Shown(path) + ":" + c.report + "\n")
+        << c.report;
     EXPECT_EQ(result.status, c.status) << c.report;
     EXPECT_EQ(result.err, "") << c.report;
   }
@@ -461,7 +524,7 @@ TEST(CheckModeTest, FileWithCrLineEndsIsOneLine) {
     std::string report;
     for (size_t start = 0; start < c.report.size();) {
       const size_t end = c.report.find('\n', start) + 1;
-      report += path + c.report.substr(start, end - start);
+      report += testing::Shown(path) + c.report.substr(start, end - start);
       start = end;
     }
     EXPECT_EQ(result.out, report) << c.file;
@@ -492,7 +555,7 @@ TEST(CheckModeTest, ControlsInPathsAndDataShowAsHexCodes) {
                             "Beta\xC2\xAB)\n");
   EXPECT_EQ(result.status, 3);
 
-  ::remove((root + "/input/bea03.rx").c_str());
+  std::filesystem::remove(testing::Utf8Path(root + "/input/bea03.rx"));
   const testing::RunResult missing = testing::RunFolianto(root, {"--check"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "");
@@ -507,22 +570,32 @@ TEST(CheckModeTest, FileFaultsAndUsage) {
   MakeRoot(root);
 
   testing::ScopedTempDir empty;
-  const testing::RunResult no_root = testing::RunFolianto(empty.path(), {"--check"});
+  const testing::RunResult no_root =
+      testing::RunFolianto(empty.path(), {"--check"});
   EXPECT_EQ(no_root.status, 1);
-  EXPECT_NE(no_root.err.find("ist kein Kompendium-Verzeichnis"), std::string::npos);
+  EXPECT_NE(no_root.err.find("ist kein Kompendium-Verzeichnis"),
+            std::string::npos);
 
   // An output that is a link fails the check before writing, as in a run.
   testing::ScopedTempDir linked;
   MakeRoot(linked);
-  ASSERT_EQ(::symlink("elsewhere.tex", (linked / "B-60.tex").c_str()), 0);
-  const testing::RunResult link = testing::RunFolianto(linked.path(), {"--check"});
+  std::error_code error;
+  std::filesystem::create_symlink(
+      "elsewhere.tex", testing::Utf8Path(linked / "B-60.tex"), error);
+  ASSERT_FALSE(error) << error.message();
+  const testing::RunResult link =
+      testing::RunFolianto(linked.path(), {"--check"});
   EXPECT_EQ(link.status, 1);
-  EXPECT_NE(link.err.find("ist ein symbolischer Verweis"), std::string::npos) << link.err;
+  EXPECT_NE(link.err.find("ist ein symbolischer Verweis"), std::string::npos)
+      << link.err;
   EXPECT_EQ(link.out, "");
 
-  const testing::RunResult both = testing::RunFolianto(root.path(), {"--check", "--sort"});
+  const testing::RunResult both =
+      testing::RunFolianto(root.path(), {"--check", "--sort"});
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.err, "Folianto: --check und --sort schlie\xC3\x9F" "en einander aus\n");
+  EXPECT_EQ(both.err,
+            "Folianto: --check und --sort schlie\xC3\x9F"
+            "en einander aus\n");
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ void RunDriver(const FileSet& files, Console& console,
     LineReader priest_class_defs =
         files.OpenForReading(FileSet::kPriestClassDefs);
     files.CheckOutputs(TablePageLocations(wizard_class_defs, priest_class_defs,
-                                          definitions, cases.charset));
+                                          definitions, cases));
   }
   // Input files whose characters do not fit the character set are reported.
   CheckCharacterSets(files, cases, console);

@@ -1,9 +1,5 @@
 #include "driver/run_main.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <iostream>
 #include <new>
 #include <string_view>
 
@@ -19,6 +15,7 @@
 #include "io/input_files.h"
 #include "io/interrupts.h"
 #include "io/ordered_tasks.h"
+#include "io/process.h"
 #include "io/replaced_file_closer.h"
 #include "text/code_page.h"
 
@@ -38,12 +35,6 @@ ConsoleMode ChooseMode(ColorChoice choice, const ProcessEnvironment& env) {
   const bool no_color = env.no_color.has_value() && !env.no_color->empty();
   return env.stdout_is_terminal && !no_color ? ConsoleMode::kTerminal
                                              : ConsoleMode::kPlain;
-}
-
-std::optional<std::string> GetEnv(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
 }
 
 // The one place where the end of a run is decided, called in a handler
@@ -201,16 +192,16 @@ int RunMain(int argc, char** argv) {
   InstallInterruptHandlers();
   InstallOutOfMemoryEnd();
   try {
-    std::ios::sync_with_stdio(false);
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    PrepareStandardStreams();
+    const std::vector<std::string> args = ProgramArguments(argc, argv);
     ProcessEnvironment env;
-    env.stdout_is_terminal = ::isatty(STDOUT_FILENO) == 1;
-    env.no_color = GetEnv("NO_COLOR");
-    env.source_date_epoch = GetEnv("SOURCE_DATE_EPOCH");
-    return RunMain(args, env, std::cout, std::cerr);
+    env.stdout_is_terminal = StandardOutputIsTerminal();
+    env.no_color = EnvironmentValue("NO_COLOR");
+    env.source_date_epoch = EnvironmentValue("SOURCE_DATE_EPOCH");
+    return RunMain(args, env, StandardOutput(), StandardError());
   } catch (...) {
     // Before the console exists: the arguments, the environment.
-    return EndOfRun(nullptr, std::cerr);
+    return EndOfRun(nullptr, StandardError());
   }
 }
 

@@ -144,8 +144,9 @@ TEST(RunMainTest, MissingCaseFileIsAFileFault) {
   std::remove((root / "input/germcase.zvk").c_str());
   testing::RunResult result = RunFolianto(root.path());
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
-                            "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet werden: Datei oder "
+  EXPECT_EQ(result.err, "Folianto: Datei " +
+                            testing::Shown(root / "input/germcase.zvk") +
+                            " kann nicht ge\xC3\xB6" "ffnet werden: Datei oder "
                             "Verzeichnis nicht vorhanden\n");
 }
 

@@ -1,7 +1,5 @@
 #include "driver/sort_mode.h"
 
-#include <sys/stat.h>
-
 #include <optional>
 #include <string>
 
@@ -27,8 +25,6 @@ class NoReports : public DataFaultSink {
  public:
   void Report(const DataFault& /*fault*/) override {}
 };
-
-constexpr unsigned kOwnerWrite = 0200;
 
 FileFault Refused(const std::string& display_path, std::string_view why) {
   return MakePathFault(kFile, display_path, why);
@@ -60,33 +56,34 @@ SortOutcome RunSort(const FileSet& files, Console& console) {
 
   NoReports no_reports;
   const CaseTable cases = LoadCaseTable(files, no_reports);
-  LineReader source = files.OpenForReading(FileSet::kIndexSource);
-  const struct stat opened = source.Status();
-  if (HasCharacterSetFault(source, cases.charset.utf8)) {
+  // Closed before the file is replaced: Windows may replace no file that
+  // is held open.
+  std::optional<LineReader> source(files.OpenForReading(FileSet::kIndexSource));
+  const FileStatus opened = source->Status();
+  if (HasCharacterSetFault(*source, cases.charset.utf8)) {
     return SortOutcome::kCharacterFaults;
   }
 
-  SourceSorter sorter(source, cases);
+  SourceSorter sorter(*source, cases);
   console.SetDataCharacters(ConsoleCharacters(cases));
   if (sorter.moves().empty()) {
     console.PrintLine("b-29.zvk ist sortiert: nichts verschoben.");
     return SortOutcome::kDone;
   }
 
-  const std::string& path = source.display_path();
-  if (IsSymbolicLink(source.host_path())) {
+  const std::string path = source->display_path();
+  const std::string host_path = source->host_path();
+  if (IsSymbolicLink(host_path)) {
     throw Refused(path,
                   " ist ein symbolischer Verweis; Folianto ersetzt keine "
                   "Verweise (den Verweis entfernen oder umgekehrt auf diese "
                   "Datei verweisen)");
   }
-  if ((opened.st_mode & kOwnerWrite) == 0) {
-    throw Refused(path, " ist schreibgesch\x81tzt");
-  }
+  if (opened.read_only) throw ReadOnlyFault(path);
 
   // The file under its own name on disk, so that no other spelling is
   // created beside it.
-  AtomicFile sorted(source.host_path(), path);
+  AtomicFile sorted(host_path, path);
   sorter.Write(sorted);
 
   // The moves go out before the file is replaced, so that a signal while a
@@ -117,10 +114,12 @@ SortOutcome RunSort(const FileSet& files, Console& console) {
   // sorted file would otherwise put another version's lines in place, or
   // undo an editor's save.
   files.CheckInputsUnchanged();
-  const std::optional<struct stat> now = StatusOf(source.host_path());
+  const std::optional<FileStatus> now = StatusOf(host_path);
   if (!now.has_value() || !SameFileUnchanged(*now, opened)) {
     throw ChangedDuringRunFault(path);
   }
+  source.reset();
+  files.CloseInput(FileSet::kIndexSource);
   sorted.Commit();
   const size_t count = sorter.moves().size();
   console.PrintLine(count == 1 ? std::string("1 Zeile verschoben.")

@@ -1,9 +1,9 @@
 #include "driver/sort_mode.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ void MakeRoot(const testing::ScopedTempDir& root, const std::string& source,
                     root.path());
   testing::MakeDirs(root / "temp");
   testing::MakeDirs(root / "html");
-  ::remove((root / "input/b-29.zvk").c_str());
+  std::filesystem::remove(testing::Utf8Path(root / "input/b-29.zvk"));
   testing::WriteFile(root / ("input/" + name), source);
 }
 
@@ -43,19 +43,6 @@ std::string WithPath(const std::string& path, const std::string& report) {
   return out;
 }
 
-struct Stamp {
-  ino_t inode;
-  int64_t modified_ns;
-  mode_t mode;
-};
-Stamp StampOf(const std::string& path) {
-  struct stat info;
-  ::stat(path.c_str(), &info);
-  return Stamp{info.st_ino,
-               info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec,
-               info.st_mode & 07777};
-}
-
 TEST(SortModeTest, MovesLinesAndKeepsEveryOtherByte) {
   struct Case {
     const char* what;
@@ -70,38 +57,52 @@ TEST(SortModeTest, MovesLinesAndKeepsEveryOtherByte) {
            " 1 M.-. Beta@1\r\n 1 M.-. Gamma@2\n 1 M.-. Alpha@3\r\n\x1A",
        bom + "Kopf\r\n" + kHead +
            " 1 M.-. Alpha@3\r\n 1 M.-. Beta@1\r\n 1 M.-. Gamma@2\n\x1A",
-       ":9: \xC2\xBB" "Alpha\xC2\xAB -> vor Zeile 7 (\xC2\xBB" "Beta\xC2\xAB)\n"
+       ":9: \xC2\xBB"
+       "Alpha\xC2\xAB -> vor Zeile 7 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
        "1 Zeile verschoben.\n"},
       {"a moved last line without line end gets LF when every line has LF",
        "Kopf\n 1 M.-. Beta@1\n 1 M.-. Gamma@2\n 1 M.-. Alpha@3",
        "Kopf\n 1 M.-. Alpha@3\n 1 M.-. Beta@1\n 1 M.-. Gamma@2\n",
-       ":4: \xC2\xBB" "Alpha\xC2\xAB -> vor Zeile 2 (\xC2\xBB" "Beta\xC2\xAB)\n"
+       ":4: \xC2\xBB"
+       "Alpha\xC2\xAB -> vor Zeile 2 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
        "1 Zeile verschoben.\n"},
       {"a last line without line end that a line is put behind gets CR LF",
        "Kopf\n 1 M.-. Zeta@1\r\n 1 M.-. Alpha@2\r\n 1 M.-. Beta@3\x1A",
        "Kopf\n 1 M.-. Alpha@2\r\n 1 M.-. Beta@3\r\n 1 M.-. Zeta@1\r\n\x1A",
-       ":2: \xC2\xBBZeta\xC2\xAB -> hinter Zeile 4 (\xC2\xBB" "Beta\xC2\xAB)\n"
+       ":2: \xC2\xBBZeta\xC2\xAB -> hinter Zeile 4 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
        "1 Zeile verschoben.\n"},
       {"a last line without line end that stays last keeps it so",
        " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n 1 M.-. Gamma@3",
        " 1 M.-. Alpha@2\r\n 1 M.-. Beta@1\r\n 1 M.-. Gamma@3",
-       ":2: \xC2\xBB" "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB" "Beta\xC2\xAB)\n"
+       ":2: \xC2\xBB"
+       "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
        "1 Zeile verschoben.\n"},
       {"equal keys keep their order",
        " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n 1 M.-. BETA@3\r\n",
        " 1 M.-. Alpha@2\r\n 1 M.-. Beta@1\r\n 1 M.-. BETA@3\r\n",
-       ":2: \xC2\xBB" "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB" "Beta\xC2\xAB)\n"
+       ":2: \xC2\xBB"
+       "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
        "1 Zeile verschoben.\n"},
       {"lines of both kinds, a comment between the levels, lines passed over",
        " 1 M.-. Beta@1\r\n 1 P-. Zeta@300\r\n 1 N.-. Alpha@2\r\n% Grad 2\r\n"
        " 2 M.-. Gamma@3\r\n 1 P-. Eta@300\r\n 2 M.-. Chi@5\r\n 1 M kaputt\r\n"
        " 2 M.-. Omega@6\r\n 2 M.-. Lambda@7\r\n",
-       " 1 N.-. Alpha@2\r\n 1 M.-. Beta@1\r\n 1 P-. Eta@300\r\n 1 P-. Zeta@300\r\n"
+       " 1 N.-. Alpha@2\r\n 1 M.-. Beta@1\r\n 1 P-. Eta@300\r\n 1 P-. "
+       "Zeta@300\r\n"
        "% Grad 2\r\n 2 M.-. Chi@5\r\n 2 M.-. Gamma@3\r\n 2 M.-. Lambda@7\r\n"
        " 1 M kaputt\r\n 2 M.-. Omega@6\r\n",
-       ":3: \xC2\xBB" "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB" "Beta\xC2\xAB)\n"
-       ":6: \xC2\xBB" "Eta\xC2\xAB -> vor Zeile 2 (\xC2\xBBZeta\xC2\xAB)\n"
-       ":7: \xC2\xBB" "Chi\xC2\xAB -> vor Zeile 5 (\xC2\xBBGamma\xC2\xAB)\n"
+       ":3: \xC2\xBB"
+       "Alpha\xC2\xAB -> vor Zeile 1 (\xC2\xBB"
+       "Beta\xC2\xAB)\n"
+       ":6: \xC2\xBB"
+       "Eta\xC2\xAB -> vor Zeile 2 (\xC2\xBBZeta\xC2\xAB)\n"
+       ":7: \xC2\xBB"
+       "Chi\xC2\xAB -> vor Zeile 5 (\xC2\xBBGamma\xC2\xAB)\n"
        ":10: \xC2\xBBLambda\xC2\xAB -> hinter Zeile 5 (\xC2\xBBGamma\xC2\xAB)\n"
        "4 Zeilen verschoben.\n"},
       {"a line of the key of two kept lines goes behind the later of them",
@@ -127,55 +128,62 @@ TEST(SortModeTest, MovesLinesAndKeepsEveryOtherByte) {
        ":6: \xC2\xBB" "BETA\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
        "3 Zeilen verschoben.\n"},
       {"several lines for one place come in key order",
-       " 1 M.-. Alpha@1\r\n 1 M.-. Zeta@2\r\n 1 M.-. Delta@3\r\n 1 M.-. Beta@4\r\n",
-       " 1 M.-. Alpha@1\r\n 1 M.-. Beta@4\r\n 1 M.-. Delta@3\r\n 1 M.-. Zeta@2\r\n",
-       ":3: \xC2\xBB" "Delta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
-       ":4: \xC2\xBB" "Beta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB" "Alpha\xC2\xAB)\n"
+       " 1 M.-. Alpha@1\r\n 1 M.-. Zeta@2\r\n 1 M.-. Delta@3\r\n 1 M.-. "
+       "Beta@4\r\n",
+       " 1 M.-. Alpha@1\r\n 1 M.-. Beta@4\r\n 1 M.-. Delta@3\r\n 1 M.-. "
+       "Zeta@2\r\n",
+       ":3: \xC2\xBB"
+       "Delta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB"
+       "Alpha\xC2\xAB)\n"
+       ":4: \xC2\xBB"
+       "Beta\xC2\xAB -> hinter Zeile 1 (\xC2\xBB"
+       "Alpha\xC2\xAB)\n"
        "2 Zeilen verschoben.\n"},
   };
   for (const Case& c : cases) {
     testing::ScopedTempDir root;
     MakeRoot(root, c.before);
-    const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
+    const testing::RunResult result =
+        testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(result.status, 0) << c.what << ": " << result.err;
-    EXPECT_EQ(result.out, WithPath(root.path() + "/input/b-29.zvk", c.report))
+    EXPECT_EQ(result.out,
+              WithPath(testing::Shown(root / "input/b-29.zvk"), c.report))
         << c.what;
     EXPECT_EQ(testing::ReadFile(root / "input/b-29.zvk"), c.after) << c.what;
     // Sorted, it is left as it is.
-    const Stamp sorted = StampOf(root / "input/b-29.zvk");
-    const testing::RunResult again = testing::RunFolianto(root.path(), {"--sort"});
-    EXPECT_EQ(again.out, "b-29.zvk ist sortiert: nichts verschoben.\n") << c.what;
-    EXPECT_EQ(StampOf(root / "input/b-29.zvk").inode, sorted.inode) << c.what;
-    EXPECT_EQ(StampOf(root / "input/b-29.zvk").modified_ns, sorted.modified_ns);
+    const testing::FileStamp sorted =
+        testing::FileStampOf(root / "input/b-29.zvk");
+    const testing::RunResult again =
+        testing::RunFolianto(root.path(), {"--sort"});
+    EXPECT_EQ(again.out, "b-29.zvk ist sortiert: nichts verschoben.\n")
+        << c.what;
+    EXPECT_EQ(testing::FileStampOf(root / "input/b-29.zvk"), sorted) << c.what;
     EXPECT_TRUE(testing::TemporaryFilesBelow(root.path()).empty());
   }
 }
 
-TEST(SortModeTest, KeepsTheNameOnDiskAndTheMode) {
+TEST(SortModeTest, KeepsTheNameOnDisk) {
   testing::ScopedTempDir root;
   MakeRoot(root, " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n", "B-29.ZVK");
-  ::chmod((root / "input/B-29.ZVK").c_str(), 0640);
-  const testing::RunResult result = testing::RunFolianto(root.path(), {"--sort"});
+  const testing::RunResult result =
+      testing::RunFolianto(root.path(), {"--sort"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(testing::ReadFile(root / "input/B-29.ZVK"),
             " 1 M.-. Alpha@2\r\n 1 M.-. Beta@1\r\n");
-  EXPECT_FALSE(testing::FileExists(root / "input/b-29.zvk"));
-  EXPECT_EQ(StampOf(root / "input/B-29.ZVK").mode, 0640u);
-
-  // Owner and group, where the process may set them.
-  if (::geteuid() == 0) {
-    testing::WriteFile(root / "input/B-29.ZVK", " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n");
-    ASSERT_EQ(::chown((root / "input/B-29.ZVK").c_str(), 4711, 4712), 0);
-    ASSERT_EQ(testing::RunFolianto(root.path(), {"--sort"}).status, 0);
-    struct stat info;
-    ASSERT_EQ(::stat((root / "input/B-29.ZVK").c_str(), &info), 0);
-    EXPECT_EQ(info.st_uid, 4711u);
-    EXPECT_EQ(info.st_gid, 4712u);
+  // The folder's listing holds the name as it was, whatever the system's
+  // letter case rules.
+  std::vector<std::string> names;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(testing::Utf8Path(root / "input"))) {
+    names.push_back(testing::Utf8String(entry.path().filename()));
   }
+  EXPECT_NE(std::find(names.begin(), names.end(), "B-29.ZVK"), names.end());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "b-29.zvk"), names.end());
 }
 
 // A link is refused for what it is, whatever the file it points to; a
-// write-protected file for its protection. Nothing is written either way.
+// write-protected file (on Windows: with the read-only attribute) for its
+// protection. Nothing is written either way.
 TEST(SortModeTest, RefusesALinkAndAWriteProtectedFile) {
   const std::string unsorted = " 1 M.-. Beta@1\r\n 1 M.-. Alpha@2\r\n";
   const std::string link_fault =
@@ -184,34 +192,41 @@ TEST(SortModeTest, RefusesALinkAndAWriteProtectedFile) {
   const struct {
     const char* what;
     bool link;
-    mode_t mode;
+    bool write_protected;
     std::string fault;  // behind the path of input/b-29.zvk
   } cases[] = {
-      {"a link", true, 0644, link_fault},
-      {"a link to a write-protected file", true, 0444, link_fault},
-      {"a write-protected file", false, 0444, " ist schreibgesch\xC3\xBCtzt\n"},
+      {"a link", true, false, link_fault},
+      {"a link to a write-protected file", true, true, link_fault},
+      {"a write-protected file", false, true, " ist schreibgesch\xC3\xBCtzt\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     testing::ScopedTempDir root;
     const std::string file = c.link ? "real.zvk" : "b-29.zvk";
     MakeRoot(root, unsorted, file);
-    if (c.link) {
-      ASSERT_EQ(::symlink(file.c_str(), (root / "input/b-29.zvk").c_str()), 0);
+    if (c.link && !testing::MakeSymbolicLink(file, root / "input/b-29.zvk")) {
+      continue;  // a system that makes no symbolic links here
     }
-    ::chmod((root / ("input/" + file)).c_str(), c.mode);
-    const Stamp before = StampOf(root / ("input/" + file));
+    if (c.write_protected) {
+      std::filesystem::permissions(testing::Utf8Path(root / ("input/" + file)),
+                                   std::filesystem::perms::owner_write |
+                                       std::filesystem::perms::group_write |
+                                       std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::remove);
+    }
+    const testing::FileStamp before =
+        testing::FileStampOf(root / ("input/" + file));
     const testing::RunResult result =
         testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "Folianto: Datei " + root.path() + "/input/b-29.zvk" + c.fault);
+    EXPECT_EQ(result.err, "Folianto: Datei " +
+                              testing::Shown(root / "input/b-29.zvk") + c.fault);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(testing::ReadFile(root / ("input/" + file)), unsorted);
-    EXPECT_EQ(StampOf(root / ("input/" + file)).inode, before.inode);
-    struct stat info;
-    EXPECT_EQ(::lstat((root / "input/b-29.zvk").c_str(), &info), 0);
-    EXPECT_EQ(S_ISLNK(info.st_mode), c.link);
+    EXPECT_EQ(testing::FileStampOf(root / ("input/" + file)), before);
+    EXPECT_EQ(std::filesystem::is_symlink(
+                  testing::Utf8Path(root / "input/b-29.zvk")),
+              c.link);
     EXPECT_TRUE(testing::TemporaryFilesBelow(root.path()).empty());
   }
 }
@@ -242,7 +257,8 @@ TEST(SortModeTest, RefusesASourceWithCharacterSetFaults) {
     MakeRoot(root, c.source);
     if (!c.case_file.empty())
       testing::WriteFile(root / "input/germcase.zvk", c.case_file);
-    const Stamp before = StampOf(root / "input/b-29.zvk");
+    const testing::FileStamp before =
+        testing::FileStampOf(root / "input/b-29.zvk");
     const testing::RunResult result =
         testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(result.status, 3) << c.what;
@@ -253,8 +269,7 @@ TEST(SortModeTest, RefusesASourceWithCharacterSetFaults) {
         "sie); nichts sortiert\n")
         << c.what;
     EXPECT_EQ(testing::ReadFile(root / "input/b-29.zvk"), c.source) << c.what;
-    EXPECT_EQ(StampOf(root / "input/b-29.zvk").inode, before.inode) << c.what;
-    EXPECT_EQ(StampOf(root / "input/b-29.zvk").modified_ns, before.modified_ns)
+    EXPECT_EQ(testing::FileStampOf(root / "input/b-29.zvk"), before)
         << c.what;
     EXPECT_EQ(testing::TemporaryFilesBelow(root.path()),
               std::vector<std::string>{})
@@ -286,8 +301,9 @@ TEST(SortModeTest, SweepsStaleTemporariesOfTheIndexSourceOnly) {
       EXPECT_EQ(result.status, 0);
     } else {
       EXPECT_EQ(result.status, 1);
-      EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
-                                "/input/b-29.zvk kann nicht ge\xC3\xB6"
+      EXPECT_EQ(result.err, "Folianto: Datei " +
+                                testing::Shown(root / "input/b-29.zvk") +
+                                " kann nicht ge\xC3\xB6"
                                 "ffnet werden: Datei oder Verzeichnis nicht "
                                 "vorhanden\n");
     }

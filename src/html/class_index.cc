@@ -9,6 +9,7 @@
 #include "html/page_kind.h"
 #include "io/console.h"
 #include "io/file_set.h"
+#include "io/host_name.h"
 #include "text/characters.h"
 #include "text/html_text.h"
 #include "text/numbers.h"
@@ -103,13 +104,12 @@ std::optional<ClassLine> ClassDefFaults::Take(int64_t line_number,
     return std::nullopt;
   }
   if (!parsed.page.has_value()) return std::nullopt;
-  // Codes equal but for ASCII letter case name one page file: the later
-  // page replaces the earlier, and the index page keeps an option for a
-  // page that is gone or not there under its spelling.
+  // Codes equal but for letter case (ASCII; on Windows any) name one page
+  // file: the later page replaces the earlier, and the index page keeps an
+  // option for a page that is gone or not there under its spelling.
   const std::string& code = parsed.page->code;
-  std::string folded = code;
-  AsciiUpperCase(folded);
-  const auto [first, is_first] = first_spellings_.emplace(folded, code);
+  const auto [first, is_first] =
+      first_spellings_.emplace(HostNameKey(code, names_), code);
   if (!is_first) {
     faults.Report(DataFault{FaultKind::kTable, location_, line_number,
                             "Klassencode ",
@@ -147,7 +147,8 @@ AtomicFile MakeClassIndex(const PageContext& context, std::string_view kind,
                    context.console);
 
   ClassDefFaults class_faults(page_kind.class_defs, delimiter,
-                              context.cases.charset);
+                              context.cases.charset,
+                              ConsoleCharacters(context.cases));
   std::string line;
   int64_t line_number = 0;
   while (class_defs.ReadLine(line)) {

@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "html/class_page.h"
 #include "html/page_context.h"
 #include "io/atomic_file.h"
+#include "io/console.h"
 #include "io/data_fault.h"
 #include "io/line_reader.h"
 
@@ -48,9 +50,14 @@ ParsedClassLine ParseClassDefLine(std::string_view line, char delimiter,
 // (equal but for ASCII letter case); the later line still gives its page.
 class ClassDefFaults {
  public:
+  // `names` are the data's characters as file names need them: codes that
+  // name one file on the host (io/host_name.h) are reported.
   ClassDefFaults(std::string_view location, char delimiter,
-                 const CharacterSet& charset)
-      : location_(location), delimiter_(delimiter), charset_(charset) {}
+                 const CharacterSet& charset, DataCharacters names)
+      : location_(location),
+        delimiter_(delimiter),
+        charset_(charset),
+        names_(std::move(names)) {}
 
   // Parses line `line_number`, reports its fault to `faults`, and returns
   // the page it gives, if any.
@@ -61,7 +68,9 @@ class ClassDefFaults {
   std::string location_;
   char delimiter_;
   const CharacterSet& charset_;
-  // The first spelling of every page code, by its upper-case form.
+  DataCharacters names_;
+  // The first spelling of every page code, by the key of the file it
+  // names.
   std::unordered_map<std::string, std::string> first_spellings_;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "io/file_set.h"
+#include "io/host_name.h"
 #include "io/line_reader.h"
 #include "text/characters.h"
 
@@ -20,14 +21,6 @@ constexpr size_t kPageBufferSize = 1 << 16;
 // The threads that write a pass's page files: the system's part of writing
 // the pages takes about as long as forming them, and two threads share it.
 constexpr size_t kWriteLanes = 2;
-
-// Page file names are equal on a host that ignores letter case when their
-// codes are equal with ASCII letters folded.
-std::string FoldedCode(std::string_view code) {
-  std::string folded(code);
-  for (char& c : folded) c = AsciiLower(c);
-  return folded;
-}
 
 }  // namespace
 
@@ -53,6 +46,7 @@ ClassPagePass::ClassPagePass(const PageContext& context, std::string_view kind,
       kind_(PageKindOf(kind)),
       pages_(pages),
       limits_(limits),
+      name_characters_(ConsoleCharacters(context.cases)),
       write_behind_(limits.write_behind ? std::make_unique<WriteBehind>(
                                               kPageBufferSize, kWriteLanes)
                                         : nullptr),
@@ -61,8 +55,9 @@ ClassPagePass::ClassPagePass(const PageContext& context, std::string_view kind,
           [this](size_t index) {
             const Page& page = pass_pages_[index];
             AtomicFile file = context_.files.Create(
-                FileSet::ClassPage(kind_.letter, page.code), kPageBufferSize,
-                html_listing_);
+                FileSet::ClassPage(kind_.letter,
+                                   HostNameOfData(page.code, name_characters_)),
+                kPageBufferSize, html_listing_);
             file.WriteBehindBy(write_behind_.get());
             WritePageHead(context_, kind_, page.code, page.title, file);
             return file;
@@ -87,7 +82,9 @@ void ClassPagePass::MakeClassPage(std::string_view code, std::string_view mask,
 
 void ClassPagePass::MakeClassPage(std::string_view code, SparseMask mask,
                                   std::string_view title) {
-  std::string folded_code = FoldedCode(code);
+  // Page file names are equal on a host that ignores letter case when
+  // their codes have one key.
+  std::string folded_code = HostNameKey(code, name_characters_);
   if (folded_codes_.count(folded_code) != 0 ||
       pass_pages_.size() >= std::max<size_t>(limits_.pages_per_pass, 1)) {
     WritePages();

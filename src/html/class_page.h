@@ -18,6 +18,7 @@
 #include "html/page_rows.h"
 #include "html/page_scheduler.h"
 #include "io/atomic_file.h"
+#include "io/console.h"
 #include "io/file_set.h"
 #include "io/write_behind.h"
 
@@ -91,10 +92,12 @@ class ClassPagePass {
   const PageKind kind_;
   PageList& pages_;
   const PassLimits limits_;
+  // The data's characters, as the names of page files need them.
+  const DataCharacters name_characters_;
   // The pages made since the last pass, numbered as the scheduler and the
   // admission index number them.
   std::vector<Page> pass_pages_;
-  // Their codes, with ASCII letters folded.
+  // The keys of their file names (io/host_name.h).
   std::unordered_set<std::string> folded_codes_;
   // Writes the page files' full buffers while the pass forms the next rows,
   // with PassLimits::write_behind; declared before the scheduler, whose

@@ -8,6 +8,7 @@
 #include "io/atomic_file.h"
 #include "io/console.h"
 #include "io/file_set.h"
+#include "io/host_name.h"
 #include "io/line_reader.h"
 
 namespace folianto {
@@ -58,7 +59,9 @@ void MakeKindHtmlPages(const FileSet& files, Console& console,
 std::vector<std::string> TablePageLocations(LineReader& wizard_class_defs,
                                             LineReader& priest_class_defs,
                                             const Definitions& definitions,
-                                            const CharacterSet& charset) {
+                                            const CaseTable& cases) {
+  const CharacterSet& charset = cases.charset;
+  const DataCharacters name_characters = ConsoleCharacters(cases);
   std::vector<std::string> locations;
   const auto add_kind = [&](std::string_view kind, char delimiter,
                             LineReader& class_defs,
@@ -68,7 +71,8 @@ std::vector<std::string> TablePageLocations(LineReader& wizard_class_defs,
       const ParsedClassLine parsed =
           ParseClassDefLine(line, delimiter, charset);
       if (parsed.page.has_value()) {
-        locations.push_back(FileSet::ClassPage(kind, parsed.page->code));
+        locations.push_back(FileSet::ClassPage(
+            kind, HostNameOfData(parsed.page->code, name_characters)));
       }
     }
     for (size_t i = 0; i < names.size(); ++i) {

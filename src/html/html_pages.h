@@ -50,7 +50,7 @@ void MakeKindHtmlPages(const FileSet& files, Console& console,
 std::vector<std::string> TablePageLocations(LineReader& wizard_class_defs,
                                             LineReader& priest_class_defs,
                                             const Definitions& definitions,
-                                            const CharacterSet& charset);
+                                            const CaseTable& cases);
 
 }  // namespace folianto
 

@@ -88,7 +88,7 @@ TEST(TablePageLocationsTest, ThePagesARunWrites) {
   LineReader wizard = files.OpenForReading(FileSet::kWizardClassDefs);
   LineReader priest = files.OpenForReading(FileSet::kPriestClassDefs);
   const std::vector<std::string> locations =
-      TablePageLocations(wizard, priest, definitions, CharacterSet{});
+      TablePageLocations(wizard, priest, definitions, CaseTable{});
   EXPECT_EQ(locations,
             (std::vector<std::string>{
                 "html/MCLSMA.htm", "html/MCLSAB.htm", "html/MCLSBA.htm",

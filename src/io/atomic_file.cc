@@ -1,16 +1,16 @@
 #include "io/atomic_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "io/commit_gate.h"
 #include "io/file_fault.h"
 #include "io/input_files.h"
 #include "io/interrupts.h"
+#include "io/platform.h"
 #include "io/replaced_file_closer.h"
 #include "io/temporary_names.h"
 #include "io/write_behind.h"
@@ -49,6 +49,7 @@ AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
     if (in_place.fd.valid()) {
       old_ = std::move(in_place.fd);
       in_place_ = in_place.status;
+      in_place_path_ = target_path_;
       state_ = State::kComparing;
       return;
     }
@@ -64,11 +65,14 @@ void AtomicFile::NoteEntryInPlace(const std::string& path,
                                   const std::string& display) {
   // Any other entry is replaced (none, a file that cannot be read, a
   // folder, which the rename refuses), save a symbolic link.
-  const std::optional<struct stat> status =
+  const std::optional<FileStatus> status =
       StatusOf(path, /*follow_links=*/false);
   if (!status.has_value()) return;
-  if (S_ISLNK(status->st_mode)) throw SymbolicLinkFault(display);
-  if (S_ISREG(status->st_mode) && !in_place_.has_value()) in_place_ = status;
+  if (status->link()) throw SymbolicLinkFault(display);
+  if (status->regular() && !in_place_.has_value()) {
+    in_place_ = status;
+    in_place_path_ = path;
+  }
 }
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -90,7 +94,8 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       inputs_(other.inputs_),
       gate_(other.gate_),
       behind_(other.behind_),
-      in_place_(other.in_place_) {
+      in_place_(other.in_place_),
+      in_place_path_(std::move(other.in_place_path_)) {
   other.state_ = State::kDone;  // the moved-from object holds nothing
 }
 // NOLINTEND(bugprone-use-after-move)
@@ -103,27 +108,14 @@ void AtomicFile::CreateTemporary() {
   temporary_ = std::move(created.fd);
   temp_path_ = std::move(created.path);
   state_ = State::kWriting;
-  TakeOverOwnerAndMode();
+  TakeOverAccess();
 }
 
-void AtomicFile::TakeOverOwnerAndMode() {
+void AtomicFile::TakeOverAccess() {
   if (!in_place_.has_value()) return;
-  const std::optional<struct stat> now = StatusOfOpen(temporary_.get());
-  if (!now.has_value()) return;
-  // Owner and group go over where the process may set them, else the
-  // group alone; where neither may be set the new file stays the run's.
-  if ((now->st_uid != in_place_->st_uid || now->st_gid != in_place_->st_gid) &&
-      ChangeOwner(temporary_.get(), in_place_->st_uid, in_place_->st_gid) !=
-          0 &&
-      now->st_gid != in_place_->st_gid) {
-    ChangeOwner(temporary_.get(), static_cast<uid_t>(-1), in_place_->st_gid);
-  }
-  // Set before the first byte is written, so that a private file's new
-  // content is never readable by others.
-  constexpr mode_t kPermissionBits = 0777;
-  const mode_t mode = in_place_->st_mode & kPermissionBits;
-  if ((now->st_mode & kPermissionBits) == mode) return;
-  if (const int error = ChangeMode(temporary_.get(), mode); error != 0) {
+  if (const int error =
+          folianto::TakeOverAccess(temporary_, in_place_path_, *in_place_);
+      error != 0) {
     Discard();
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
   }
@@ -171,7 +163,7 @@ void AtomicFile::WriteToTemporary(std::string_view bytes) {
       // The full buffer goes to the write-behind, which gives a free one.
       std::unique_ptr<char[]> full = TakeBuffer();
       try {
-        PutBuffer(behind_->Write(temporary_.get(), std::move(full),
+        PutBuffer(behind_->Write(temporary_, std::move(full),
                                  bytes.size(), display_path_));
       } catch (const FileFault&) {
         Discard();
@@ -182,7 +174,7 @@ void AtomicFile::WriteToTemporary(std::string_view bytes) {
     // Bytes of the file's own are written after those handed over.
     FinishWritesBehind();
   }
-  if (const int error = WriteAll(temporary_.get(), bytes); error != 0) {
+  if (const int error = WriteAll(temporary_, bytes); error != 0) {
     Discard();
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
   }
@@ -191,8 +183,7 @@ void AtomicFile::WriteToTemporary(std::string_view bytes) {
 void AtomicFile::Compare(std::string_view bytes) {
   char old[kComparePiece];
   while (!bytes.empty()) {
-    const ssize_t n =
-        ReadSome(old_.get(), old, std::min(bytes.size(), sizeof old));
+    const int64_t n = ReadSome(old_, old, std::min(bytes.size(), sizeof old));
     // A read that fails or ends early, or bytes that differ: the file is
     // formed anew from here. Only whole agreeing pieces count as agreed, so
     // the rest of `bytes` continues the old file's first `agreed_` bytes.
@@ -222,8 +213,8 @@ void AtomicFile::CheckOldFileUnchanged() {
   // The file read is the file compared, and the target still names it:
   // otherwise the agreeing part copied may not be what was compared, or
   // the commit would replace another program's newer file.
-  const std::optional<struct stat> held = StatusOfOpen(old_.get());
-  const std::optional<struct stat> named =
+  const std::optional<FileStatus> held = StatusOfOpen(old_);
+  const std::optional<FileStatus> named =
       StatusOf(target_path_, /*follow_links=*/false);
   if (held.has_value() && named.has_value() &&
       SameFileUnchanged(*held, *in_place_) &&
@@ -240,7 +231,7 @@ void AtomicFile::CopyAgreedPart() {
   uint64_t offset = 0;
   while (offset < agreed_) {
     const size_t n = CopyWithinKernel(
-        old_.get(), offset, temporary_.get(),
+        old_, offset, temporary_,
         static_cast<size_t>(std::min<uint64_t>(agreed_ - offset, 1 << 30)));
     if (n == 0) break;
     offset += n;
@@ -249,8 +240,7 @@ void AtomicFile::CopyAgreedPart() {
   while (offset < agreed_) {
     const size_t want =
         static_cast<size_t>(std::min<uint64_t>(agreed_ - offset, sizeof piece));
-    if (const int error = ReadAllAt(old_.get(), piece, want, offset);
-        error != 0) {
+    if (const int error = ReadAllAt(old_, piece, want, offset); error != 0) {
       // The part that agreed a moment ago cannot be read again.
       Discard();
       throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, error);
@@ -299,7 +289,7 @@ void AtomicFile::Replace() {
 
 bool AtomicFile::OldFileEndsHere() {
   char more;
-  return ReadSome(old_.get(), &more, 1) == 0;
+  return ReadSome(old_, &more, 1) == 0;
 }
 
 void AtomicFile::CloseTemporary() {
@@ -322,14 +312,14 @@ void AtomicFile::RefuseUnreplaceableEntries() {
   // ambiguous. Like a folder under the target's own spelling, it cannot be
   // replaced, and the target stays as it was.
   for (const std::string& stale : stale_paths_) {
-    const std::optional<struct stat> status =
+    const std::optional<FileStatus> status =
         StatusOf(stale, /*follow_links=*/false);
     if (!status.has_value()) continue;
-    if (S_ISLNK(status->st_mode)) {
+    if (status->link()) {
       Discard();
       throw SymbolicLinkFault(StaleDisplayPath(stale));
     }
-    if (S_ISDIR(status->st_mode)) {
+    if (status->folder()) {
       Discard();
       throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace,
                                    EISDIR);
@@ -349,8 +339,9 @@ void AtomicFile::RefuseAfterChangedInputs() {
 
 std::string AtomicFile::StaleDisplayPath(const std::string& stale) const {
   // A spelling differs from the target's in its name only.
-  const size_t folder_end = display_path_.rfind('/') + 1;  // 0 without one
-  const size_t name_start = stale.rfind('/') + 1;
+  const size_t folder_end =
+      display_path_.find_last_of(kHostSeparators) + 1;  // 0 without one
+  const size_t name_start = stale.find_last_of(kHostSeparators) + 1;
   return display_path_.substr(0, folder_end) + stale.substr(name_start);
 }
 
@@ -358,24 +349,46 @@ Fd AtomicFile::HoldReplacedFile() {
   if (closer_ == nullptr || !in_place_.has_value() || !stale_paths_.empty()) {
     return Fd();
   }
-  return OpenFd(target_path_, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  return OpenHeldFile(target_path_);
 }
 
 void AtomicFile::RenameOverTarget() {
+  // Where the file system ignores letter case (Windows, a FAT or exFAT
+  // stick), an entry under another spelling may be the target itself. It
+  // first takes the program's spelling, and is never removed after the
+  // rename: that would remove the new file. Sorted out before the scope,
+  // which allocates nothing.
+  std::vector<const std::string*> renamed;
+  std::vector<const std::string*> others;
+  const std::optional<FileStatus> target =
+      StatusOf(target_path_, /*follow_links=*/false);
+  for (const std::string& stale : stale_paths_) {
+    const std::optional<FileStatus> status =
+        StatusOf(stale, /*follow_links=*/false);
+    const bool same = target.has_value() && status.has_value() &&
+                      status->device == target->device &&
+                      status->file_id == target->file_id;
+    (same ? renamed : others).push_back(&stale);
+  }
   int error = 0;
   {
     // An interruption between the rename and the removal of the other
     // spellings would leave two entries for one name.
     const InterruptsDeferred deferred;
+    for (const std::string* stale : renamed) {
+      RenameEntry(*stale, target_path_);  // a change of letter case only
+    }
     error = RenameEntry(temp_path_, target_path_);
     // Entries that named the same file under another letter case are gone
     // after the run.
     if (error == 0) {
-      for (const std::string& stale : stale_paths_) RemoveEntry(stale);
+      for (const std::string* stale : others) RemoveEntry(*stale);
     }
   }
   if (error != 0) {
     Discard();
+    if (error == kTargetReadOnly) throw ReadOnlyFault(display_path_);
+    if (error == kTargetInUse) throw InUseFault(display_path_);
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace, error);
   }
   state_ = State::kDone;

@@ -4,8 +4,6 @@
 #ifndef FOLIANTO_IO_ATOMIC_FILE_H_
 #define FOLIANTO_IO_ATOMIC_FILE_H_
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -118,9 +116,9 @@ class AtomicFile : public BufferedWriter {
   void FinishWritesBehind();
   // The one place where the temporary file is created.
   void CreateTemporary();
-  // Gives the temporary file the owner, group and permission bits of the
-  // file it replaces.
-  void TakeOverOwnerAndMode();
+  // Gives the temporary file what the user set up on the file it
+  // replaces (io/fd.h: TakeOverAccess).
+  void TakeOverAccess();
 
   // The steps of Commit().
   // Whether the old file, every byte of which agreed, ends here as well.
@@ -160,7 +158,8 @@ class AtomicFile : public BufferedWriter {
   // The status of the regular file that the commit replaces, if there is
   // one, as it was at the start: under the target's spelling (the file
   // compared) or another.
-  std::optional<struct stat> in_place_;
+  std::optional<FileStatus> in_place_;
+  std::string in_place_path_;  // the host path of that file
 };
 
 }  // namespace folianto

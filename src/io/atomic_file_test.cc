@@ -1,12 +1,11 @@
 #include "io/atomic_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "io/file_fault.h"
+#include "io/platform.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
@@ -29,7 +29,8 @@ TEST(AtomicFileTest, TargetAppearsOnlyOnCommit) {
     file.Commit();
   }
   EXPECT_EQ(testing::ReadFile(dir / "out.tex"), "new\r\n");
-  EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u) << "no temporary file left";
+  EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u)
+      << "no temporary file left";
 }
 
 TEST(AtomicFileTest, WithoutCommitTheTargetStaysAndNoTemporaryIsLeft) {
@@ -41,9 +42,7 @@ TEST(AtomicFileTest, WithoutCommitTheTargetStaysAndNoTemporaryIsLeft) {
   }
   EXPECT_EQ(testing::ReadFile(dir / "out.tex"), "old\r\n");
   EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u);
-  {
-    AtomicFile file(dir / "new.tex", "new.tex");
-  }
+  { AtomicFile file(dir / "new.tex", "new.tex"); }
   EXPECT_FALSE(testing::FileExists(dir / "new.tex"));
 }
 
@@ -100,48 +99,15 @@ TEST(AtomicFileTest, StaleSpellingThatIsAFolderIsAFileFault) {
       file.Commit();
       ADD_FAILURE() << "no fault";
     } catch (const FileFault& fault) {
-      EXPECT_STREQ(fault.what(),
-                   "Folianto: Datei B-60.tex kann nicht ersetzt werden: dort steht ein "
-                   "Verzeichnis, keine Datei");
+      EXPECT_STREQ(
+          fault.what(),
+          "Folianto: Datei B-60.tex kann nicht ersetzt werden: dort steht ein "
+          "Verzeichnis, keine Datei");
     }
   }
   EXPECT_FALSE(testing::FileExists(dir / "B-60.tex"));
-  EXPECT_TRUE(testing::ReadTree(dir.path()).empty()) << "no temporary file left";
-}
-
-TEST(AtomicFileTest, FolderThatCannotTakeTheFileIsAFileFault) {
-  if (::geteuid() == 0) {
-    // root writes into read-only folders; use a folder that does not exist.
-    EXPECT_THROW(AtomicFile("/nonexistent/folianto/x", "x"), FileFault);
-    return;
-  }
-  testing::ScopedTempDir dir;
-  testing::MakeDirs(dir / "ro");
-  ::chmod((dir / "ro").c_str(), 0555);
-  EXPECT_THROW(AtomicFile(dir / "ro/x", "ro/x"), FileFault);
-}
-
-struct FileIdentity {
-  ino_t inode = 0;
-  timespec mtime{};
-};
-
-FileIdentity IdentityOf(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return {info.st_ino, info.st_mtim};
-}
-
-// Gives `path` a modification time far in the past, so that a renewed file
-// shows whatever the clock's resolution.
-void MakeOld(const std::string& path) {
-  const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
-
-bool SameIdentity(const FileIdentity& a, const FileIdentity& b) {
-  return a.inode == b.inode && a.mtime.tv_sec == b.mtime.tv_sec &&
-         a.mtime.tv_nsec == b.mtime.tv_nsec;
+  EXPECT_TRUE(testing::ReadTree(dir.path()).empty())
+      << "no temporary file left";
 }
 
 // A target in place is compared with the new bytes as they come: equal
@@ -182,8 +148,8 @@ TEST(AtomicFileTest, EqualContentLeavesTheTargetUntouched) {
       testing::ScopedTempDir dir;
       const std::string target = dir / "out.tex";
       testing::WriteFile(target, c.old_bytes);
-      MakeOld(target);
-      const FileIdentity before = IdentityOf(target);
+      testing::MakeOld(target);
+      const testing::FileStamp before = testing::FileStampOf(target);
       {
         AtomicFile file(target, "out.tex", {}, buffer_size);
         // Pieces of changing sizes, some of them filled in place.
@@ -202,7 +168,7 @@ TEST(AtomicFileTest, EqualContentLeavesTheTargetUntouched) {
         file.Commit();
       }
       EXPECT_EQ(testing::ReadFile(target), c.new_bytes);
-      EXPECT_EQ(SameIdentity(IdentityOf(target), before),
+      EXPECT_EQ(testing::FileStampOf(target) == before,
                 c.old_bytes == c.new_bytes);
       EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u) << "a file left over";
     }
@@ -251,124 +217,20 @@ std::string FaultOf(const std::function<void()>& action) {
   return "no fault";
 }
 
-std::string LinkFault(const std::string& path) {
-  return "Folianto: Datei " + path +
-         " ist ein symbolischer Verweis; Folianto ersetzt keine Verweise (den "
-         "Verweis entfernen oder umgekehrt auf diese Datei verweisen)";
+// Writes "AAAA" over the first four bytes of the file at `path`, in place.
+void RewriteStart(const std::string& path) {
+  std::fstream file(testing::Utf8Path(path),
+                    std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(0);
+  file.write("AAAA", 4);
+  ASSERT_TRUE(file.good()) << path;
 }
 
-// An output that is a symbolic link, found when the file is started or put
-// in place while it is formed, under the target's spelling or another, is
-// a file fault: the link and the file it points to stay as they are, and
-// no temporary file is left, whatever the new bytes.
-TEST(AtomicFileTest, SymbolicLinkOutputIsAFileFault) {
-  const struct {
-    const char* name;
-    const char* link;     // the link's name, beside "target"
-    const char* points;   // what it points to
-    bool before_start;    // else: put in place before the commit
-    const char* bytes;    // written
-  } cases[] = {
-      {"to a file of the same bytes", "out.htm", "target", true, "old\r\n"},
-      {"to a file of other bytes", "out.htm", "target", true, "new\r\n"},
-      {"dangling", "out.htm", "missing", true, "new\r\n"},
-      {"to a folder", "out.htm", ".", true, "new\r\n"},
-      {"another spelling", "OUT.htm", "target", true, "new\r\n"},
-      {"put in place meanwhile", "out.htm", "target", false, "new\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing::ScopedTempDir dir;
-    testing::WriteFile(dir / "target", "old\r\n");
-    const std::string link = dir / c.link;
-    if (c.before_start) {
-      ASSERT_EQ(::symlink(c.points, link.c_str()), 0);
-    }
-    const std::vector<std::string> stale =
-        std::string(c.link) == "out.htm" ? std::vector<std::string>{}
-                                         : std::vector<std::string>{link};
-    EXPECT_EQ(FaultOf([&] {
-                AtomicFile file(dir / "out.htm", "html/out.htm", stale);
-                file.Write(c.bytes);
-                if (!c.before_start) {
-                  ASSERT_EQ(::symlink(c.points, link.c_str()), 0);
-                }
-                file.Commit();
-              }),
-              LinkFault(std::string("html/") + c.link));
-    char points[64] = {};
-    ASSERT_GT(::readlink(link.c_str(), points, sizeof points - 1), 0);
-    EXPECT_STREQ(points, c.points);
-    EXPECT_EQ(testing::ReadFile(dir / "target"), "old\r\n");
-    EXPECT_EQ(testing::ReadTree(dir.path()),
-              (std::map<std::string, std::string>{{"target", "old\r\n"}}))
-        << "a file left over";
-  }
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
-
-// A replaced file's permission bits go to the new file, also from another
-// spelling that the new file replaces; a new file gets 0666 less the umask.
-TEST(AtomicFileTest, ReplacedFileKeepsItsPermissionBits) {
-  const struct {
-    const char* name;
-    mode_t old_mode;  // 0: no file in place
-    const char* in_place;
-    mode_t umask;
-    mode_t new_mode;
-  } cases[] = {
-      {"private", 0600, "out.htm", 022, 0600},
-      {"read-only", 0444, "out.htm", 022, 0444},
-      {"group", 0640, "out.htm", 077, 0640},
-      {"executable", 0755, "out.htm", 022, 0755},
-      {"unreadable, not compared", 0200, "out.htm", 022, 0200},
-      {"other spelling", 0600, "OUT.HTM", 022, 0600},
-      {"new, umask 022", 0, "", 022, 0644},
-      {"new, umask 077", 0, "", 077, 0600},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing::ScopedTempDir dir;
-    std::vector<std::string> stale;
-    if (c.old_mode != 0) {
-      testing::WriteFile(dir / c.in_place, "old\r\n");
-      ASSERT_EQ(::chmod((dir / c.in_place).c_str(), c.old_mode), 0);
-      if (std::string(c.in_place) != "out.htm") stale.push_back(dir / c.in_place);
-    }
-    const mode_t umask_before = ::umask(c.umask);
-    {
-      AtomicFile file(dir / "out.htm", "out.htm", stale, 3);
-      file.Write("old\r\nand more\r\n");  // the bytes differ after the first piece
-      file.Commit();
-    }
-    ::umask(umask_before);
-    EXPECT_EQ(testing::ReadFile(dir / "out.htm"), "old\r\nand more\r\n");
-    EXPECT_EQ(ModeOf(dir / "out.htm"), c.new_mode);
-    EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u);
-  }
-}
-
-// Where the process may set them (as root), the owner and group of a
-// replaced file go to the new file as well.
-TEST(AtomicFileTest, ReplacedFileKeepsItsOwnerWhereItMay) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
-  testing::ScopedTempDir dir;
-  testing::WriteFile(dir / "out.htm", "old\r\n");
-  ASSERT_EQ(::chown((dir / "out.htm").c_str(), 65534, 65533), 0);
-  {
-    AtomicFile file(dir / "out.htm", "out.htm");
-    file.Write("new\r\n");
-    file.Commit();
-  }
-  struct stat info {};
-  ASSERT_EQ(::stat((dir / "out.htm").c_str(), &info), 0);
-  EXPECT_EQ(info.st_uid, 65534u);
-  EXPECT_EQ(info.st_gid, 65533u);
+// Moves the modification time of the file at `path` by `by`.
+void SetModified(const std::string& path, std::chrono::hours by) {
+  const std::filesystem::path host = testing::Utf8Path(path);
+  std::filesystem::last_write_time(host,
+                                   std::filesystem::last_write_time(host) + by);
 }
 
 // Another program that changes the file in place while the run compares
@@ -387,43 +249,42 @@ TEST(AtomicFileTest, FileChangedWhileComparedIsAFileFault) {
   } cases[] = {
       {"rewritten in place",
        [](const std::string& path) {
-         const int fd = ::open(path.c_str(), O_WRONLY);
-         ASSERT_EQ(::pwrite(fd, "AAAA", 4, 0), 4);
-         ::close(fd);
-         const timespec times[2] = {{1100000000, 0}, {1100000000, 0}};
-         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+         RewriteStart(path);
+         SetModified(path, std::chrono::hours(1));
        },
        "AAAAbbbbcccc", false},
       {"appended to",
        [](const std::string& path) {
-         const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
-         ASSERT_EQ(::write(fd, "dd", 2), 2);
-         ::close(fd);
+         std::ofstream(testing::Utf8Path(path),
+                       std::ios::binary | std::ios::app)
+             << "dd";
        },
        "aaaabbbbccccdd", false},
-      {"replaced by a new file",
+      {"replaced by a new file (Windows refuses a rename over a file "
+       "held open)",
        [&](const std::string& path) {
          testing::WriteFile(path + ".new", old_bytes);
-         ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+         std::filesystem::rename(testing::Utf8Path(path + ".new"),
+                                 testing::Utf8Path(path));
        },
        "aaaabbbbcccc", false},
       {"rewritten, found at the commit",
        [](const std::string& path) {
-         const int fd = ::open(path.c_str(), O_WRONLY);
-         ASSERT_EQ(::pwrite(fd, "AAAA", 4, 0), 4);
-         ::close(fd);
-         const timespec times[2] = {{1100000000, 0}, {1100000000, 0}};
-         ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+         RewriteStart(path);
+         SetModified(path, std::chrono::hours(1));
        },
        "AAAAbbbbcccc", true},
       {"unchanged", [](const std::string&) {}, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    if (kWindowsHost && std::string_view(c.name).starts_with("replaced")) {
+      continue;
+    }
     testing::ScopedTempDir dir;
     const std::string target = dir / "out.htm";
     testing::WriteFile(target, old_bytes);
-    MakeOld(target);
+    testing::MakeOld(target);
     const std::string fault = FaultOf([&] {
       AtomicFile file(target, "html/out.htm", {}, 4);
       file.Write("aaaabbbb");  // "aaaa" compared, "bbbb" waits
@@ -435,8 +296,9 @@ TEST(AtomicFileTest, FileChangedWhileComparedIsAFileFault) {
       EXPECT_EQ(fault, "no fault");
       EXPECT_EQ(testing::ReadFile(target), "aaaabbbbxxxx");
     } else {
-      EXPECT_EQ(fault, "Folianto: Datei html/out.htm wurde w\xC3\xA4hrend des "
-                       "Laufs ge\xC3\xA4ndert");
+      EXPECT_EQ(fault,
+                "Folianto: Datei html/out.htm wurde w\xC3\xA4hrend des "
+                "Laufs ge\xC3\xA4ndert");
       EXPECT_EQ(testing::ReadFile(target), c.left);
     }
     EXPECT_EQ(testing::ReadTree(dir.path()).size(), 1u) << "a file left over";

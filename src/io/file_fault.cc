@@ -70,6 +70,15 @@ FileFault ChangedDuringRunFault(std::string_view path) {
   return MakePathFault(kFile, path, " " + std::string(kChangedDuringRun));
 }
 
+FileFault ReadOnlyFault(std::string_view path) {
+  return MakePathFault(kFile, path, " ist schreibgesch\x81tzt");
+}
+
+FileFault InUseFault(std::string_view path) {
+  return MakePathFault(kFile, path,
+                       " wird gerade von einem anderen Programm benutzt");
+}
+
 FileFault TemporaryFault(std::string_view folder, int error_number) {
   if (error_number == ENOMEM) return FileFault(kOutOfMemoryMessage);
   std::string message = MakePathFault("im Ordner", folder, " ").what();
@@ -94,8 +103,6 @@ std::string ErrnoReason(int error_number) {
       return "ein Teil des Pfades ist kein Verzeichnis";
     case ENOSPC:
       return "kein Platz mehr auf dem Datentr\x84ger";
-    case EDQUOT:
-      return "das Speicherkontingent ist ersch\x94pft";
     case EROFS:
       return "der Ordner liegt auf einem schreibgesch\x81tzten Datentr\x84ger";
     case EMFILE:
@@ -114,6 +121,10 @@ std::string ErrnoReason(int error_number) {
     case ETXTBSY:
       return "die Datei wird gerade benutzt";
     default:
+      if (const std::string_view reason = SystemOnlyErrnoReason(error_number);
+          !reason.empty()) {
+        return std::string(reason);
+      }
       return std::strerror(error_number);
   }
 }

@@ -108,6 +108,14 @@ inline constexpr std::string_view kChangedDuringRun =
     "wurde w\x84hrend des Laufs ge\x84ndert";
 FileFault ChangedDuringRunFault(std::string_view path);
 
+// The fault of an output at `path` that has the read-only attribute (on
+// Windows, where a move would not keep it).
+FileFault ReadOnlyFault(std::string_view path);
+
+// The fault of an output at `path` that another program held open for as
+// long as the run tried to replace it (on Windows).
+FileFault InUseFault(std::string_view path);
+
 // The fault of a temporary file that cannot be created in the folder at
 // `folder` (as messages show it), for `error_number` as errno gives it: it
 // names the folder, since the file it would become does not matter to the
@@ -118,6 +126,10 @@ FileFault TemporaryFault(std::string_view folder, int error_number);
 // text (code page 437) for the errors a user meets (a missing file, no
 // permission, a full disk, ...), the C library's own text for any other.
 std::string ErrnoReason(int error_number);
+
+// The text of an error that only some systems have (POSIX: EDQUOT), in
+// code page 437; empty for any other. Implemented per system.
+std::string_view SystemOnlyErrnoReason(int error_number);
 
 // The same as MakeFileFault with the reason taken from errno (ErrnoReason);
 // a system call that ran out of memory (ENOMEM) gives kOutOfMemoryMessage.

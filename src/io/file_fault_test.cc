@@ -19,7 +19,6 @@ TEST(FileFaultTest, SystemErrorsReadInGerman) {
       {EISDIR, "dort steht ein Verzeichnis, keine Datei"},
       {ENOTDIR, "ein Teil des Pfades ist kein Verzeichnis"},
       {ENOSPC, "kein Platz mehr auf dem Datentr\xC3\xA4ger"},
-      {EDQUOT, "das Speicherkontingent ist ersch\xC3\xB6pft"},
       {EROFS,
        "der Ordner liegt auf einem schreibgesch\xC3\xBCtzten "
        "Datentr\xC3\xA4ger"},
@@ -37,12 +36,23 @@ TEST(FileFaultTest, SystemErrorsReadInGerman) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error_number);
-    const FileFault fault = MakeFileFaultFromErrno(
-        "Datei", "input/b-29.zvk", "kann nicht ge\x94" "ffnet werden", c.error_number);
+    const FileFault fault = MakeFileFaultFromErrno("Datei", "input/b-29.zvk",
+                                                   "kann nicht ge\x94"
+                                                   "ffnet werden",
+                                                   c.error_number);
     EXPECT_EQ(std::string(fault.what()),
-              std::string("Folianto: Datei input/b-29.zvk kann nicht ge\xC3\xB6" "ffnet werden: ") +
+              std::string("Folianto: Datei input/b-29.zvk kann nicht ge\xC3\xB6"
+                          "ffnet werden: ") +
                   c.reason);
   }
+}
+
+TEST(FileFaultTest, FaultsOfAReplaceNameTheFile) {
+  EXPECT_STREQ(ReadOnlyFault("html\\MCLSMA.htm").what(),
+               "Folianto: Datei html\\MCLSMA.htm ist schreibgesch\xC3\xBCtzt");
+  EXPECT_STREQ(InUseFault("B-60.tex").what(),
+               "Folianto: Datei B-60.tex wird gerade von einem anderen "
+               "Programm benutzt");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "io/console.h"
 #include "io/fd.h"
 #include "io/file_fault.h"
+#include "io/platform.h"
 #include "io/temporary_names.h"
 #include "text/characters.h"
 
@@ -33,7 +33,7 @@ std::string Join(const std::string& folder, std::string_view name) {
   if (name.empty()) return folder.empty() ? std::string(".") : folder;
   if (folder.empty() || folder == ".") return std::string(name);
   std::string path = folder;
-  if (path.back() != '/') path += '/';
+  if (kHostSeparators.find(path.back()) == std::string_view::npos) path += '/';
   path += name;
   return path;
 }
@@ -72,7 +72,7 @@ FileFault Ambiguous(std::string_view what, const std::string& display,
   std::string list;
   for (const std::string& match : matches) {
     if (!list.empty()) list += ", ";
-    list += ShownPath(Join(display_folder, match));
+    list += ShownPath(WithSystemSeparators(Join(display_folder, match)));
   }
   return MakeFileFault(what, display, kAmbiguous, list);
 }
@@ -92,8 +92,8 @@ void FileSet::EnterFolder(const std::vector<std::string>& matches,
     throw MakeFileFaultFromErrno(kFolder, wanted_display, kCannotOpen, ENOENT);
   }
   const std::string folder = Join(host, matches[0]);
-  const std::optional<struct stat> status = StatusOf(folder);
-  if (!status.has_value() || !S_ISDIR(status->st_mode)) {
+  const std::optional<FileStatus> status = StatusOf(folder);
+  if (!status.has_value() || !status->folder()) {
     throw MakeFileFaultFromErrno(kFolder, DisplayPath(Join(shown, matches[0])),
                                  kCannotOpen, ENOTDIR);
   }
@@ -147,7 +147,7 @@ FileSet FileSet::WithGate(CommitGate* gate) const {
 }
 
 std::string FileSet::DisplayPath(std::string_view location) const {
-  return Join(root_, location);
+  return WithSystemSeparators(Join(root_, location));
 }
 
 FileSet::Resolved FileSet::Resolve(std::string_view location, bool must_exist,
@@ -238,8 +238,8 @@ std::string FileSet::FindFolder(std::string_view folder) const {
   }
   if (matches.empty()) return std::string();
   std::string host = Join(host_root, matches[0]);
-  const std::optional<struct stat> status = StatusOf(host);
-  if (!status.has_value() || !S_ISDIR(status->st_mode)) return std::string();
+  const std::optional<FileStatus> status = StatusOf(host);
+  if (!status.has_value() || !status->folder()) return std::string();
   return host;
 }
 
@@ -248,8 +248,9 @@ void FileSet::CheckCompendiumFolders() const {
     if (!FindFolder(folder).empty()) continue;
     // The current folder is named by its full path, which says more than
     // ".".
-    const std::string shown =
-        root_.empty() || root_ == "." ? CurrentFolder() : root_;
+    const std::string shown = root_.empty() || root_ == "."
+                                  ? CurrentFolder()
+                                  : WithSystemSeparators(root_);
     std::string message =
         MakePathFault({}, shown,
                       " ist kein Kompendium-Verzeichnis: es fehlt " +
@@ -262,7 +263,9 @@ void FileSet::CheckCompendiumFolders() const {
     // input/ rather means the wrong folder.
     if (folder != "input" &&
         MatchingEntries(HostFolder({}), DisplayPath(""), folder).empty()) {
-      message += " (mkdir " + ShownPath(Join(shown, folder)) + " legt ihn an)";
+      message += " (mkdir " +
+                 ShownPath(WithSystemSeparators(Join(shown, folder))) +
+                 " legt ihn an)";
     }
     throw FileFault(message);
   }
@@ -349,6 +352,10 @@ bool FileSet::HasInput(std::string_view location) const {
   return inputs_ != nullptr ? inputs_->Holds(location) : HasEntry(location);
 }
 
+void FileSet::CloseInput(std::string_view location) const {
+  if (inputs_ != nullptr) inputs_->Close(location);
+}
+
 void FileSet::CheckInputsUnchanged() const {
   if (inputs_ != nullptr) inputs_->CheckUnchanged();
 }
@@ -403,12 +410,12 @@ void FileSet::CheckOutputs(std::span<const std::string> locations) const {
       throw Ambiguous(kFile, DisplayPath(Join(folder.shown, name)),
                       DisplayPath(folder.shown), entries);
     }
-    const std::optional<struct stat> status =
+    const std::optional<FileStatus> status =
         StatusOf(Join(folder.host, entries[0]), /*follow_links=*/false);
     if (!status.has_value()) continue;  // gone meanwhile
     const std::string shown = DisplayPath(Join(folder.shown, entries[0]));
-    if (S_ISLNK(status->st_mode)) throw SymbolicLinkFault(shown);
-    if (!S_ISREG(status->st_mode)) throw NotARegularFileFault(shown);
+    if (status->link()) throw SymbolicLinkFault(shown);
+    if (!status->regular()) throw NotARegularFileFault(shown);
   }
 }
 
@@ -530,10 +537,7 @@ SpillFile FileSet::CreateSpill(std::string_view location) const {
     folders.push_back(HostFolder("temp"));
   } catch (const FileFault&) {
   }
-  const char* system_folder = std::getenv("TMPDIR");
-  folders.emplace_back(system_folder != nullptr && *system_folder != '\0'
-                           ? system_folder
-                           : "/tmp");
+  folders.push_back(SystemTemporaryFolder());
   return SpillFile(std::move(folders), DisplayPath(location));
 }
 

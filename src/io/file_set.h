@@ -116,6 +116,10 @@ class FileSet {
   // was opened; nothing when none did (or no inputs are held).
   std::optional<std::string> ChangedInput() const;
 
+  // Lets go of the held input at `location`, when it is held, so that the
+  // file can be replaced (Windows may replace no file that is held open).
+  void CloseInput(std::string_view location) const;
+
   // Starts a new file at `location`, which is created with the spelling
   // given; an existing entry of another letter case is replaced by it.
   // Throws FileFault when the folder is missing or ambiguous. Writers

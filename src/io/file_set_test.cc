@@ -1,14 +1,14 @@
 #include "io/file_set.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "io/file_fault.h"
+#include "io/platform.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
@@ -47,7 +47,7 @@ TEST(FileSetTest, InputsAreFoundWhateverTheirLetterCase) {
   LineReader source = files.OpenForReading("input/b-29.zvk");
   ASSERT_TRUE(source.ReadLine(line));
   EXPECT_EQ(line, "y");
-  EXPECT_EQ(source.display_path(), root.path() + "/Input/B-29.zvk");
+  EXPECT_EQ(source.display_path(), testing::Shown(root / "Input/B-29.zvk"));
 }
 
 TEST(FileSetTest, CreatedFilesGetTheProgramsSpelling) {
@@ -73,19 +73,23 @@ TEST(FileSetTest, MissingAndAmbiguousNamesAreFileFaults) {
   FileSet files(root.path());
   const std::string& r = root.path();
   EXPECT_EQ(FaultOf([&] { files.OpenForReading(FileSet::kCaseFile); }),
-            "Folianto: Datei " + r + "/input/germcase.zvk kann nicht ge\xC3\xB6" "ffnet "
-            "werden: Datei oder Verzeichnis nicht vorhanden");
+            "Folianto: Datei " + testing::Shown(r + "/input/germcase.zvk") +
+                " kann nicht ge\xC3\xB6"
+                "ffnet "
+                "werden: Datei oder Verzeichnis nicht vorhanden");
   EXPECT_EQ(FaultOf([&] { files.Create(FileSet::kSortedList); }),
-            "Folianto: Verzeichnis " + r + "/temp kann nicht ge\xC3\xB6" "ffnet werden: "
-            "Datei oder Verzeichnis nicht vorhanden");
+            "Folianto: Verzeichnis " + testing::Shown(r + "/temp") +
+                " kann nicht ge\xC3\xB6"
+                "ffnet werden: "
+                "Datei oder Verzeichnis nicht vorhanden");
   EXPECT_EQ(FaultOf([&] { files.OpenForReading(FileSet::kIndexSource); }),
             "Folianto: Datei " + r + "/input/b-29.zvk ist mehrdeutig: " + r +
                 "/input/B-29.zvk, " + r + "/input/b-29.zvk");
   testing::WriteFile(root / "Temp/x", "");
   testing::WriteFile(root / "temp/x", "");
   EXPECT_EQ(FaultOf([&] { files.Create(FileSet::kSortedList); }),
-            "Folianto: Verzeichnis " + r + "/temp ist mehrdeutig: " + r + "/Temp, " + r +
-                "/temp");
+            "Folianto: Verzeichnis " + r + "/temp ist mehrdeutig: " + r +
+                "/Temp, " + r + "/temp");
 }
 
 // An entry of the name counts, in any letter case and of any type, also
@@ -105,8 +109,10 @@ TEST(FileSetTest, HasEntryAsksForAnEntryOfTheName) {
   EXPECT_TRUE(files.HasEntry(FileSet::kAlphaIndexTemplate));
   const std::string& r = root.path();
   EXPECT_EQ(FaultOf([&] { files.HasEntry(FileSet::kPlainCopyWizard); }),
-            "Folianto: Verzeichnis " + r + "/temp kann nicht ge\xC3\xB6" "ffnet "
-            "werden: Datei oder Verzeichnis nicht vorhanden");
+            "Folianto: Verzeichnis " + testing::Shown(r + "/temp") +
+                " kann nicht ge\xC3\xB6"
+                "ffnet "
+                "werden: Datei oder Verzeichnis nicht vorhanden");
 }
 
 // Create with a listing gives what Create gives without: the program's
@@ -143,7 +149,8 @@ TEST(FileSetTest, CreateWithAListingAsWithout) {
 
 TEST(FileSetTest, TheCurrentFolderIsShownWithoutPrefix) {
   FileSet files(".");
-  EXPECT_EQ(files.DisplayPath("input/b-29.zvk"), "input/b-29.zvk");
+  EXPECT_EQ(files.DisplayPath("input/b-29.zvk"),
+            testing::Shown("input/b-29.zvk"));
 }
 
 TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
@@ -155,7 +162,7 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
   testing::MakeDirs(dir / "Html");
   testing::WriteFile(dir / "temp", "");  // not a folder
   EXPECT_EQ(FaultOf([&] { FileSet(dir.path()).CheckCompendiumFolders(); }),
-            "Folianto: " + dir.path() +
+            "Folianto: " + testing::Shown(dir.path()) +
                 " ist kein Kompendium-Verzeichnis: es fehlt temp" + needs);
   std::filesystem::remove(dir / "temp");
   testing::MakeDirs(dir / "temp");
@@ -168,7 +175,7 @@ TEST(FileSetTest, RootWithoutItsFoldersSaysWhatARootNeeds) {
   const std::string fault =
       FaultOf([&] { FileSet(".").CheckCompendiumFolders(); });
   std::filesystem::current_path(previous);
-  EXPECT_EQ(fault, "Folianto: " + (dir / "temp") +
+  EXPECT_EQ(fault, "Folianto: " + testing::Shown(dir / "temp") +
                        " ist kein Kompendium-Verzeichnis: es fehlt input" +
                        needs);
 }
@@ -182,36 +189,47 @@ TEST(FileSetTest, MissingOutputFolderIsNamedWithTheMkdirThatMakesIt) {
       " (ein Kompendium braucht input, temp und html; -C VERZEICHNIS "
       "w\xC3\xA4hlt ein anderes)";
   const std::string root = dir / "K\xC3\xB6ln";
+  const std::string shown = testing::Shown(root);
   testing::MakeDirs(root + "/input");
   testing::MakeDirs(root + "/temp");
   EXPECT_EQ(FaultOf([&] { FileSet(root).CheckCompendiumFolders(); }),
-            "Folianto: " + root + " ist kein Kompendium-Verzeichnis: es fehlt html" +
-                needs + " (mkdir " + root + "/html legt ihn an)");
+            "Folianto: " + shown +
+                " ist kein Kompendium-Verzeichnis: es fehlt html" + needs +
+                " (mkdir " + testing::Shown(root + "/html") + " legt ihn an)");
   EXPECT_EQ(FaultOf([&] { FileSet(root + "/").CheckCompendiumFolders(); }),
-            "Folianto: " + root + "/ ist kein Kompendium-Verzeichnis: es fehlt html" +
-                needs + " (mkdir " + root + "/html legt ihn an)");
+            "Folianto: " + testing::Shown(root + "/") +
+                " ist kein Kompendium-Verzeichnis: es fehlt html" + needs +
+                " (mkdir " + testing::Shown(root + "/html") + " legt ihn an)");
 
   const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(root);
-  const std::string fault = FaultOf([&] { FileSet(".").CheckCompendiumFolders(); });
-  std::filesystem::remove(root + "/temp");
+  std::filesystem::current_path(testing::Utf8Path(root));
+  const std::string fault =
+      FaultOf([&] { FileSet(".").CheckCompendiumFolders(); });
+  std::filesystem::remove(testing::Utf8Path(root + "/temp"));
   testing::MakeDirs(root + "/html");
-  const std::string relative_fault = FaultOf([&] { FileSet("").CheckCompendiumFolders(); });
+  const std::string relative_fault =
+      FaultOf([&] { FileSet("").CheckCompendiumFolders(); });
   std::filesystem::current_path(previous);
-  EXPECT_EQ(fault, "Folianto: " + root + " ist kein Kompendium-Verzeichnis: es fehlt html" +
-                       needs + " (mkdir " + root + "/html legt ihn an)");
+  EXPECT_EQ(fault, "Folianto: " + shown +
+                       " ist kein Kompendium-Verzeichnis: es fehlt html" +
+                       needs + " (mkdir " + testing::Shown(root + "/html") +
+                       " legt ihn an)");
   EXPECT_EQ(relative_fault,
-            "Folianto: " + root + " ist kein Kompendium-Verzeichnis: es fehlt temp" + needs +
-                " (mkdir " + root + "/temp legt ihn an)");
+            "Folianto: " + shown +
+                " ist kein Kompendium-Verzeichnis: es fehlt temp" + needs +
+                " (mkdir " + testing::Shown(root + "/temp") + " legt ihn an)");
 
-  // A control byte of the path shows as its hex code in both places.
+  // A control byte of the path shows as its hex code in both places
+  // (Windows gives no file such a name).
+  if (kWindowsHost) return;
   const std::string odd = dir / "Neu\n";
   testing::MakeDirs(odd + "/input");
   testing::MakeDirs(odd + "/html");
   const std::string odd_shown = dir / "Neu<0A>";
   EXPECT_EQ(FaultOf([&] { FileSet(odd).CheckCompendiumFolders(); }),
-            "Folianto: " + odd_shown + " ist kein Kompendium-Verzeichnis: es fehlt temp" +
-                needs + " (mkdir " + odd_shown + "/temp legt ihn an)");
+            "Folianto: " + odd_shown +
+                " ist kein Kompendium-Verzeichnis: es fehlt temp" + needs +
+                " (mkdir " + odd_shown + "/temp legt ihn an)");
 }
 
 // The sweep removes the temporaries of the program's own output names in
@@ -279,7 +297,8 @@ TEST(FileSetTest, WorkFilesKeepAByteOrderMark) {
 
 TEST(FileSetTest, SweepOfTheFoldersNamed) {
   testing::ScopedTempDir dir;
-  const std::vector<std::string> stale = {".B-60.tex.12-0.tmp", "temp/.mage1.zvk.12-3.tmp",
+  const std::vector<std::string> stale = {".B-60.tex.12-0.tmp",
+                                          "temp/.mage1.zvk.12-3.tmp",
                                           "html/.MCLSAB.htm.12-5.tmp"};
   for (const std::string& name : stale) testing::WriteFile(dir / name, "");
   const std::string_view only_html[] = {"html"};
@@ -293,14 +312,15 @@ TEST(FileSetTest, SweepOfTheFoldersNamed) {
 // any kind), and the outputs that go with it.
 TEST(FileSetTest, InputsAndKnownOutputs) {
   const std::vector<std::string> inputs = {
-      "input/germcase.zvk", "input/a-00.aux",  "input/b-29.zvk",
+      "input/germcase.zvk", "input/a-00.aux",   "input/b-29.zvk",
       "input/classnam.zvk", "input/header.zvk", "input/footer.zvk",
-      "input/bea02.rx",     "input/bea03.rx",  "input/Mindex2.zvk",
+      "input/bea02.rx",     "input/bea03.rx",   "input/Mindex2.zvk",
       "input/Pindex2.zvk"};
   std::vector<std::string> outputs = {"B-60.tex", "B-29.tex", "errorlog.zvk"};
-  for (const std::string& work_file : FileSet::WorkFiles()) outputs.push_back(work_file);
-  for (const char* page :
-       {"html/Mindex2.htm", "html/Mindex3.htm", "html/Pindex2.htm", "html/Pindex3.htm"}) {
+  for (const std::string& work_file : FileSet::WorkFiles())
+    outputs.push_back(work_file);
+  for (const char* page : {"html/Mindex2.htm", "html/Mindex3.htm",
+                           "html/Pindex2.htm", "html/Pindex3.htm"}) {
     outputs.push_back(page);
   }
   EXPECT_EQ(FileSet::WorkFiles().size(), 4u + 9u + 8u + 18u + 1u);
@@ -376,6 +396,7 @@ TEST(FileSetTest, CheckOutputsFindsWhatCannotBeReplaced) {
     testing::MakeDirs(dir / "temp");
     testing::WriteFile(dir / "elsewhere.tex", "book");
     std::string names;
+    bool made = true;
     for (const Entry& entry : c.entries) {
       names += std::string(entry.name) + " ";
       const std::string path = dir / entry.name;
@@ -387,23 +408,32 @@ TEST(FileSetTest, CheckOutputsFindsWhatCannotBeReplaced) {
           testing::MakeDirs(path);
           break;
         case kLink:
-          std::filesystem::create_symlink(dir / "elsewhere.tex", path);
+          made = testing::MakeSymbolicLink(dir / "elsewhere.tex", path);
           break;
         case kDeadLink:
-          std::filesystem::create_symlink(dir / "nowhere", path);
+          made = testing::MakeSymbolicLink(dir / "nowhere", path);
           break;
         case kFifo:
-          ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+          made = testing::MakeFifo(path);
           break;
       }
     }
     SCOPED_TRACE(names);
+    // A system without such entries (Windows under Wine makes no links and
+    // no FIFOs, and takes a second spelling for the file of the first).
+    const auto files_made = static_cast<size_t>(
+        std::count_if(c.entries.begin(), c.entries.end(),
+                      [](const Entry& entry) { return entry.kind == kFile; }));
+    if (!made || testing::RelativeFiles(dir.path()).size() < 1 + files_made) {
+      continue;
+    }
     std::string expected = "no fault";
     if (!c.fault.empty()) {
-      expected = "Folianto: Datei " + dir.path() + "/" + c.fault;
+      expected = dir.path() + "/" + c.fault;
       for (size_t at; (at = expected.find("<dir>")) != std::string::npos;) {
         expected.replace(at, 5, dir.path());
       }
+      expected = "Folianto: Datei " + testing::Shown(expected);
     }
     const FileSet files(dir.path());
     EXPECT_EQ(FaultOf([&] { files.CheckOutputs(outputs); }), expected);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "io/file_fault.h"
 
@@ -11,7 +12,7 @@ void InputFiles::Open(std::string_view location, const std::string& host_path,
                       std::string display_path) {
   if (Holds(location)) return;
   Fd fd = OpenInputFile(host_path, display_path);
-  const std::optional<ContentStamp> stamp = ContentStampOfOpen(fd.get());
+  const std::optional<ContentStamp> stamp = ContentStampOfOpen(fd);
   if (!stamp.has_value()) {
     throw MakeFileFaultFromErrno(kFile, display_path, kCannotRead, errno);
   }
@@ -30,11 +31,16 @@ bool InputFiles::Holds(std::string_view location) const {
   return Find(location) != nullptr;
 }
 
+void InputFiles::Close(std::string_view location) {
+  std::erase_if(inputs_,
+                [&](const Input& input) { return input.location == location; });
+}
+
 std::optional<InputFiles::Reading> InputFiles::Read(
     std::string_view location) const {
   const Input* input = Find(location);
   if (input == nullptr) return std::nullopt;
-  Fd fd = DuplicateFd(input->fd.get());
+  Fd fd = DuplicateFd(input->fd);
   if (!fd.valid()) {
     throw MakeFileFaultFromErrno(kFile, input->display_path, kCannotOpen,
                                  errno);
@@ -44,7 +50,7 @@ std::optional<InputFiles::Reading> InputFiles::Read(
 
 std::optional<std::string> InputFiles::FirstChanged() const {
   for (const Input& input : inputs_) {
-    const std::optional<ContentStamp> now = ContentStampOfOpen(input.fd.get());
+    const std::optional<ContentStamp> now = ContentStampOfOpen(input.fd);
     if (!now.has_value() || *now != input.opened) return input.location;
   }
   return std::nullopt;

@@ -45,6 +45,10 @@ class InputFiles {
   // Whether `location` is among the open inputs.
   bool Holds(std::string_view location) const;
 
+  // Closes the input at `location`, when it is open: it is no longer read
+  // nor looked at.
+  void Close(std::string_view location);
+
   // The location of the first open input, in the order they were opened,
   // whose size or modification time is no longer the one it was opened
   // with (or whose status cannot be had); nothing when none changed.

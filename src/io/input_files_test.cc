@@ -1,15 +1,15 @@
 #include "io/input_files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cstdio>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "io/file_fault.h"
 #include "io/line_reader.h"
+#include "io/platform.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
@@ -34,42 +34,49 @@ LineReader ReaderOf(const InputFiles& inputs, const char* location) {
 // the run must take it for a change in place: a save by rename is not one
 // (the run reads the file it opened, whole), nor is a change of the
 // permission bits; new bytes, a change of the size or of the modification
-// time alone are.
+// time alone are. (Windows keeps the time in steps of 100 ns and refuses a
+// rename over a file held open, which an editor's save then waits for.)
 TEST(InputFilesTest, ChangesInPlaceAreFoundASaveByRenameIsNot) {
+  namespace fs = std::filesystem;
   const struct {
     const char* what;
     std::function<void(const std::string& path)> change;
     bool changed;
+    bool posix_only;
   } cases[] = {
-      {"nothing", [](const std::string&) {}, false},
+      {"nothing", [](const std::string&) {}, false, false},
       {"a new file renamed over the name",
        [](const std::string& path) {
          testing::WriteFile(path + ".new", "neu 1\r\nneu 2\r\nneu 3\r\n");
-         ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+         fs::rename(testing::Utf8Path(path + ".new"), testing::Utf8Path(path));
        },
-       false},
+       false, true},
       {"the permission bits (only the change time moves)",
-       [](const std::string& path) { ::chmod(path.c_str(), 0600); }, false},
+       [](const std::string& path) {
+         fs::permissions(testing::Utf8Path(path),
+                         fs::perms::owner_read | fs::perms::owner_write);
+       },
+       false, false},
       {"rewritten in place with other bytes of another size",
        [](const std::string& path) { testing::WriteFile(path, "neu\r\n"); },
-       true},
+       true, false},
       {"a line appended",
        [](const std::string& path) {
          testing::WriteFile(path, "alt 1\r\nalt 2\r\nalt 3\r\n");
        },
-       true},
-      {"the modification time alone, by a nanosecond",
+       true, false},
+      {"the modification time alone, by the system's smallest step",
        [](const std::string& path) {
-         struct stat status;
-         ASSERT_EQ(::stat(path.c_str(), &status), 0);
-         timespec times[2] = {status.st_atim, status.st_mtim};
-         times[1].tv_nsec = (times[1].tv_nsec + 1) % 1000000000;
-         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+         const fs::path file = testing::Utf8Path(path);
+         fs::last_write_time(
+             file, fs::last_write_time(file) +
+                       std::chrono::nanoseconds(kWindowsHost ? 100 : 1));
        },
-       true},
+       true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    if (kWindowsHost && c.posix_only) continue;
     testing::ScopedTempDir dir;
     testing::WriteFile(dir / "b-29.zvk", "alt 1\r\nalt 2\r\n");
     testing::WriteFile(dir / "germcase.zvk", "\xE4\r\nA\r\n");

@@ -3,7 +3,10 @@
 // that belong together are done, and the end of a run that runs out of
 // memory where no exception can be caught. One place for each: the
 // temporary files go (io/temporary_names.h), the console is reset, and the
-// process ends with its status.
+// process ends with its status. On Windows the console's Ctrl+C and
+// Ctrl+Break stand for SIGINT, the closing of its window for SIGHUP, and
+// logging off or shutting down for SIGTERM; their handler runs on a thread
+// of its own.
 #ifndef FOLIANTO_IO_INTERRUPTS_H_
 #define FOLIANTO_IO_INTERRUPTS_H_
 
@@ -17,12 +20,14 @@ namespace folianto {
 // lifetime, so that steps that belong together are not parted by an
 // interruption (a temporary file's creation and its entry in the registry,
 // a rename and the removal of the target's other spellings); one that
-// comes meanwhile ends the run right after. Scopes may nest. In the thread
-// that takes the signals it holds them back; in a thread started by
-// StartThreadWithoutInterrupts the end of the run waits until the scope is
-// left. Such a scope holds only system calls and no lock that the thread
-// taking the signals may hold outside a scope of its own, and allocates
-// nothing: the end of the run waits for it.
+// comes meanwhile ends the run right after. Scopes may nest. On POSIX, in
+// the thread that takes the signals it holds them back; in a thread
+// started by StartThreadWithoutInterrupts the end of the run waits until
+// the scope is left. On Windows every scope holds a lock shared by all
+// threads, which the console handler takes alone before it ends the run.
+// Such a scope holds only system calls and no lock that a thread may hold
+// outside a scope of its own, and allocates nothing: the end of the run
+// waits for it.
 class InterruptsDeferred {
  public:
   InterruptsDeferred();
@@ -31,10 +36,11 @@ class InterruptsDeferred {
   InterruptsDeferred& operator=(const InterruptsDeferred&) = delete;
 };
 
-// Starts a thread that runs `body` with SIGINT, SIGTERM and SIGHUP held
-// back for good, so that they reach the run's own thread; the end of the
-// run waits for its InterruptsDeferred scopes. Throws std::system_error
-// when no thread can be started.
+// Starts a thread that runs `body` and takes none of the signals that end
+// the run, so that they reach the run's own thread (on Windows the console
+// handler has a thread of its own anyway); the end of the run waits for
+// its InterruptsDeferred scopes. Throws std::system_error when no thread
+// can be started.
 std::thread StartThreadWithoutInterrupts(std::function<void()> body);
 
 // Makes SIGINT, SIGTERM and SIGHUP end the run at once: every temporary

@@ -46,8 +46,8 @@ bool LineReader::Refill() {
 }
 
 bool LineReader::ReadMore() {
-  const ssize_t n = ReadSomeAt(fd_.get(), buffer_.get() + end_,
-                               kBufferSize - end_, bytes_read_);
+  const int64_t n =
+      ReadSomeAt(fd_, buffer_.get() + end_, kBufferSize - end_, bytes_read_);
   if (n < 0) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, errno);
   }
@@ -86,14 +86,14 @@ void LineReader::ReadAt(uint64_t offset, size_t size,
                         std::string& bytes) const {
   bytes.resize(size);
   if (size == 0) return;
-  const int error = ReadAllAt(fd_.get(), bytes.data(), size, offset);
+  const int error = ReadAllAt(fd_, bytes.data(), size, offset);
   if (error != 0) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, error);
   }
 }
 
-struct stat LineReader::Status() const {
-  const std::optional<struct stat> status = StatusOfOpen(fd_.get());
+FileStatus LineReader::Status() const {
+  const std::optional<FileStatus> status = StatusOfOpen(fd_);
   if (!status.has_value()) {
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotRead, errno);
   }

@@ -2,8 +2,6 @@
 #ifndef FOLIANTO_IO_LINE_READER_H_
 #define FOLIANTO_IO_LINE_READER_H_
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -79,7 +77,7 @@ class LineReader {
   void ReadAt(uint64_t offset, size_t size, std::string& bytes) const;
 
   // The status of the open file. Throws FileFault when it cannot be had.
-  struct stat Status() const;
+  FileStatus Status() const;
 
  private:
   // The file offset of buffer_[0].

@@ -1,9 +1,6 @@
 #include "io/line_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -12,6 +9,7 @@
 #include <vector>
 
 #include "io/file_fault.h"
+#include "io/platform.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
@@ -41,22 +39,23 @@ TEST(LineReaderTest, LineEnds) {
   const Case cases[] = {
       {"", {}},
       {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},                 // bare LF
-      {"a\r\nb\nc", {"a", "b", "c"}},         // mixed, last line without end
-      {"\r\n\r\n", {"", ""}},                 // empty lines count
-      {"a\rb\r\n", {"a\rb"}},                 // a CR not before LF stays
+      {"a\nb\n", {"a", "b"}},          // bare LF
+      {"a\r\nb\nc", {"a", "b", "c"}},  // mixed, last line without end
+      {"\r\n\r\n", {"", ""}},          // empty lines count
+      {"a\rb\r\n", {"a\rb"}},          // a CR not before LF stays
       {"a\r", {"a\r"}},
-      {"a\r\n\x1A", {"a"}},                   // end-of-file mark
+      {"a\r\n\x1A", {"a"}},  // end-of-file mark
       {"a\x1A", {"a"}},
       {"\x1A", {}},
-      {"a\r\n\x1A\x1A", {"a", "\x1A"}},       // only one mark is dropped
-      {"a\x1A\r\n", {"a\x1A"}},               // not the last byte
+      {"a\r\n\x1A\x1A", {"a", "\x1A"}},  // only one mark is dropped
+      {"a\x1A\r\n", {"a\x1A"}},          // not the last byte
       {std::string("n\0l\r\n", 5), {std::string("n\0l", 3)}},
   };
   testing::ScopedTempDir dir;
   for (const Case& c : cases) {
     testing::WriteFile(dir / "f", c.bytes);
-    EXPECT_EQ(ReadLines(dir / "f"), c.lines) << testing::SameText("", c.bytes, "").message();
+    EXPECT_EQ(ReadLines(dir / "f"), c.lines)
+        << testing::SameText("", c.bytes, "").message();
   }
 }
 
@@ -156,7 +155,8 @@ TEST(LineReaderTest, MissingFileIsAFileFault) {
     FAIL() << "no fault";
   } catch (const FileFault& fault) {
     EXPECT_STREQ(fault.what(),
-                 "Folianto: Datei input/x.zvk kann nicht ge\xC3\xB6" "ffnet werden: "
+                 "Folianto: Datei input/x.zvk kann nicht ge\xC3\xB6"
+                 "ffnet werden: "
                  "Datei oder Verzeichnis nicht vorhanden");
   }
 }
@@ -225,26 +225,16 @@ TEST(LineReaderTest, WorkFileLinesGoBeyondTheInputLimit) {
                 5 * LineReader::kMaxLineLength + 16);
 }
 
-TEST(LineReaderTest, NoRegularFileIsAFileFault) {
+TEST(LineReaderTest, AFolderIsNoRegularFile) {
   testing::ScopedTempDir dir;
-  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
   testing::MakeDirs(dir / "folder");
-  ASSERT_EQ(::symlink("/dev/zero", (dir / "zero").c_str()), 0);
-  testing::WriteFile(dir / "file", "a\n");
-  ASSERT_EQ(::symlink((dir / "file").c_str(), (dir / "link").c_str()), 0);
-  for (const char* name : {"fifo", "folder", "zero"}) {
-    SCOPED_TRACE(name);
-    try {
-      LineReader reader(dir / name, name);
-      ADD_FAILURE() << "opened";
-    } catch (const FileFault& fault) {
-      EXPECT_EQ(std::string(fault.what()),
-                std::string("Folianto: Datei ") + name +
-                    " ist keine gew\xC3\xB6hnliche Datei");
-    }
+  try {
+    LineReader reader(dir / "folder", "folder");
+    ADD_FAILURE() << "opened";
+  } catch (const FileFault& fault) {
+    EXPECT_STREQ(fault.what(),
+                 "Folianto: Datei folder ist keine gew\xC3\xB6hnliche Datei");
   }
-  // A link to a regular file is read as the file.
-  EXPECT_EQ(ReadLines(dir / "link"), std::vector<std::string>{"a"});
 }
 
 // Where each line lies, as its bytes with their line end: the bytes of the
@@ -258,7 +248,9 @@ TEST(LineReaderTest, ExtentsOfLinesAndRewind) {
   const std::string long_line(200000, 'x');
   const Case cases[] = {
       {"a\r\nb\nc", {"a\r\n", "b\n", "c"}},
-      {"\xEF\xBB\xBF" "a\nb\r\n\x1A", {"a\n", "b\r\n"}},
+      {"\xEF\xBB\xBF"
+       "a\nb\r\n\x1A",
+       {"a\n", "b\r\n"}},
       {"a\r\rb\n\x1A", {"a\r\rb\n"}},
       {"a\x1A", {"a"}},
       {long_line + "\r\n" + long_line, {long_line + "\r\n", long_line}},
@@ -272,16 +264,19 @@ TEST(LineReaderTest, ExtentsOfLinesAndRewind) {
       std::string_view line;
       std::string bytes;
       while (reader.ReadLine(line)) {
-        reader.ReadAt(reader.line_begin(), reader.line_end() - reader.line_begin(),
-                      bytes);
+        reader.ReadAt(reader.line_begin(),
+                      reader.line_end() - reader.line_begin(), bytes);
         EXPECT_TRUE(bytes.starts_with(line));
         extents.push_back(bytes);
       }
       EXPECT_EQ(extents, c.extents);
       EXPECT_EQ(reader.bytes_read(), c.bytes.size());
-      // A file put in its place meanwhile is not what the reader reads.
-      std::filesystem::remove(dir / "f");
-      testing::WriteFile(dir / "f", "other\n");
+      // A file put in its place meanwhile is not what the reader reads
+      // (Windows keeps the name of a removed file while it is open).
+      if (!kWindowsHost) {
+        std::filesystem::remove(dir / "f");
+        testing::WriteFile(dir / "f", "other\n");
+      }
       reader.Rewind();
     }
   }

@@ -1,9 +1,8 @@
 #include "io/replaced_file_closer.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <system_error>
+
+#include "io/interrupts.h"
 
 namespace folianto {
 
@@ -24,16 +23,11 @@ void ReplacedFileCloser::Close(Fd fd) {
   // starts under the lock, once.
   std::unique_lock<std::mutex> lock(mutex_);
   if (!thread_.joinable()) {
-    // The thread inherits the signal mask: it takes no signal.
-    sigset_t all;
-    sigset_t before;
-    ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &before);
+    // Every interruption goes to the run.
     try {
-      thread_ = std::thread([this] { CloseAll(); });
+      thread_ = StartThreadWithoutInterrupts([this] { CloseAll(); });
     } catch (const std::system_error&) {
     }
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!thread_.joinable()) return;  // `fd` closes as it goes
   }
   changed_.wait(lock, [this] { return pending_.size() < kPending; });

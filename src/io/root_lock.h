@@ -23,7 +23,10 @@ struct LockedFolder {
 // the locks are taken in the order of the folders' device and inode
 // numbers, so that two runs whose roots share a folder take turns and
 // never wait for each other in a circle. The locks go with the process, so
-// a run that is killed never leaves a folder locked.
+// a run that is killed never leaves a folder locked. On POSIX a lock is a
+// flock on the folder; on Windows a named mutex per folder, named by the
+// folder's volume serial number and file index, and a mutex that a killed
+// run left (abandoned) counts as taken.
 class RootLock {
  public:
   // Opens every folder first, then takes the locks in order. When another
@@ -34,11 +37,17 @@ class RootLock {
   RootLock(const std::vector<LockedFolder>& folders,
            const std::function<void()>& before_wait);
 
+  ~RootLock();
+  RootLock(RootLock&&) noexcept = default;
+  RootLock& operator=(RootLock&&) = delete;
+  RootLock(const RootLock&) = delete;
+
   // Whether every folder is locked.
   bool locked() const { return locked_; }
 
  private:
-  // One per distinct folder, in lock order; closing one releases its lock.
+  // One per distinct folder, in lock order, each holding its lock: the
+  // folder's descriptor (POSIX) or its mutex (Windows).
   std::vector<Fd> fds_;
   bool locked_ = false;
 };

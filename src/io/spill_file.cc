@@ -1,7 +1,5 @@
 #include "io/spill_file.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cstddef>
 
@@ -34,10 +32,8 @@ void SpillFile::Open() {
   int first_error = ENOENT;  // without any folder
   for (size_t i = 0; i < host_folders_.size(); ++i) {
     const std::string& folder = host_folders_[i];
-#ifdef O_TMPFILE
-    fd_ = OpenFd(folder, O_TMPFILE | O_RDWR, 0600);
+    fd_ = OpenUnnamedFile(folder);
     if (fd_.valid()) return;
-#endif
     // File systems without unnamed files: a file of its own name, removed
     // at once, so that it vanishes with the process whatever happens.
     CreatedTemporary created =
@@ -62,10 +58,10 @@ uint64_t SpillFile::AppendChunk(uint64_t previous, std::string_view bytes) {
   const ChunkHeader header{kNoChunk, bytes.size()};
   // The link from the chain's last chunk is set only once the chunk it
   // points to is written.
-  int error = WriteAllAt(fd_.get(), AsBytes(header), offset);
-  if (error == 0) error = WriteAllAt(fd_.get(), bytes, offset + sizeof header);
+  int error = WriteAllAt(fd_, AsBytes(header), offset);
+  if (error == 0) error = WriteAllAt(fd_, bytes, offset + sizeof header);
   if (error == 0 && previous != kNoChunk) {
-    error = WriteAllAt(fd_.get(), AsBytes(offset),
+    error = WriteAllAt(fd_, AsBytes(offset),
                        previous + offsetof(ChunkHeader, next));
   }
   if (error != 0) {
@@ -79,7 +75,7 @@ void SpillFile::CopyChain(uint64_t first, AtomicFile& out) {
   char piece[1 << 14];
   for (uint64_t chunk = first; chunk != kNoChunk;) {
     ChunkHeader header{};
-    if (const int error = ReadAllAt(fd_.get(), &header, sizeof header, chunk);
+    if (const int error = ReadAllAt(fd_, &header, sizeof header, chunk);
         error != 0) {
       throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
     }
@@ -87,7 +83,7 @@ void SpillFile::CopyChain(uint64_t first, AtomicFile& out) {
       const size_t want = static_cast<size_t>(
           std::min<uint64_t>(header.size - done, sizeof piece));
       if (const int error =
-              ReadAllAt(fd_.get(), piece, want, chunk + sizeof header + done);
+              ReadAllAt(fd_, piece, want, chunk + sizeof header + done);
           error != 0) {
         throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
       }

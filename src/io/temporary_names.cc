@@ -1,8 +1,5 @@
 #include "io/temporary_names.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -13,6 +10,7 @@
 
 #include "io/descriptor_budget.h"
 #include "io/interrupts.h"
+#include "io/platform.h"
 #include "text/characters.h"
 
 namespace folianto {
@@ -93,14 +91,14 @@ CreatedTemporary CreateTemporaryFile(const std::string& target_path,
                                      bool read_too) {
   // The temporary file lies in the target's folder, so that the rename
   // stays within one file system.
-  const size_t slash = target_path.rfind('/');
+  const size_t slash = target_path.find_last_of(kHostSeparators);
   const std::string folder = slash == std::string::npos
                                  ? std::string()
                                  : target_path.substr(0, slash + 1);
   const std::string name =
       slash == std::string::npos ? target_path : target_path.substr(slash + 1);
   const std::string prefix =
-      folder + "." + name + "." + std::to_string(::getpid()) + "-";
+      folder + "." + name + "." + std::to_string(CurrentProcessId()) + "-";
   CreatedTemporary created;
   for (;;) {
     created.path = prefix + std::to_string(temp_counter++) + ".tmp";
@@ -114,9 +112,7 @@ CreatedTemporary CreateTemporaryFile(const std::string& target_path,
         created.error = EMFILE;
         return created;
       }
-      created.fd = OpenFd(created.path,
-                          (read_too ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL,
-                          read_too ? 0600 : 0666);
+      created.fd = CreateNewFile(created.path, read_too);
       if (created.fd.valid()) return created;
       created.error = errno;
     }
@@ -164,9 +160,9 @@ void RemoveTemporariesIn(const std::string& folder,
     std::string path = folder;
     path += '/';
     path += name;
-    const std::optional<struct stat> status =
+    const std::optional<FileStatus> status =
         StatusOf(path, /*follow_links=*/false);
-    if (status.has_value() && S_ISREG(status->st_mode)) RemoveEntry(path);
+    if (status.has_value() && status->regular()) RemoveEntry(path);
   }
 }
 

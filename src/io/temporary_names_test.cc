@@ -1,12 +1,11 @@
 #include "io/temporary_names.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <string>
 
+#include "io/fd.h"
+#include "io/platform.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
@@ -49,9 +48,10 @@ TEST(TemporaryNamesTest, CreatedNamesAreTemporaryNamesOfTheirTarget) {
   ASSERT_TRUE(second.fd.valid());
   EXPECT_NE(first.path, second.path);
   for (const CreatedTemporary* created : {&first, &second}) {
-    const std::string name = created->path.substr(created->path.rfind('/') + 1);
+    const std::string name =
+        created->path.substr(created->path.find_last_of(kHostSeparators) + 1);
     EXPECT_EQ(TemporaryTarget(name), "B-29.tex") << name;
-    ::unlink(created->path.c_str());
+    EXPECT_EQ(RemoveEntry(created->path), 0);
     ForgetTemporary(created->path);
   }
   const CreatedTemporary missing = CreateTemporaryFile(dir / "none/B-29.tex");

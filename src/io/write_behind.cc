@@ -8,6 +8,7 @@
 #include "io/fd.h"
 #include "io/file_fault.h"
 #include "io/interrupts.h"
+#include "io/platform.h"
 
 namespace folianto {
 
@@ -54,13 +55,15 @@ void WriteBehind::ThrowFirstFault(std::unique_lock<std::mutex>& lock) {
   std::rethrow_exception(fault_);
 }
 
-std::unique_ptr<char[]> WriteBehind::Write(int fd,
+std::unique_ptr<char[]> WriteBehind::Write(const Fd& fd,
                                            std::unique_ptr<char[]> bytes,
                                            size_t size,
                                            const std::string& display_path) {
   std::unique_lock<std::mutex> lock(mutex_);
   ThrowFirstFault(lock);
-  Lane& lane = *lanes_[static_cast<size_t>(fd) % lanes_.size()];
+  const intptr_t file = fd.native();
+  Lane& lane =
+      *lanes_[static_cast<size_t>(file / kNativeFileStep) % lanes_.size()];
   if (!lane.thread.joinable() && !no_thread_) {
     try {
       lane.thread = StartThreadWithoutInterrupts([this, &lane] { Work(lane); });
@@ -90,7 +93,7 @@ std::unique_ptr<char[]> WriteBehind::Write(int fd,
     ThrowFirstFault(lock);
   }
   lane.jobs.push_back(
-      Job{handed_over_++, fd, std::move(bytes), size, display_path});
+      Job{handed_over_++, file, std::move(bytes), size, display_path});
   std::unique_ptr<char[]> free = FreeBuffer();
   if (lane.idle && lane.jobs.size() >= kWakeAt) lane.wake.notify_all();
   return free;
@@ -135,7 +138,7 @@ void WriteBehind::Work(Lane& lane) {
       lane.writing = true;
       lock.unlock();
       const int error =
-          WriteAll(job.fd, std::string_view(job.bytes.get(), job.size));
+          WriteAllToNative(job.file, std::string_view(job.bytes.get(), job.size));
       std::exception_ptr fault;
       if (error != 0) {
         fault = std::make_exception_ptr(MakeFileFaultFromErrno(

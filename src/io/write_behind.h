@@ -16,6 +16,8 @@
 
 namespace folianto {
 
+class Fd;
+
 // The writes that one thread of the run hands over, done by threads of
 // their own (started with the first write, holding interruptions back for
 // good: io/interrupts.h): the writes of one file by one of them, in the
@@ -48,9 +50,9 @@ class WriteBehind {
   // file `fd` (named `display_path` in a fault) after the writes to it
   // handed over before, and returns a free buffer. Throws the fault of a
   // write that failed before; where no thread can be started, writes at
-  // once and throws FileFault when that fails. `fd` must stay open until
-  // Finish() or Wait() returns.
-  std::unique_ptr<char[]> Write(int fd, std::unique_ptr<char[]> bytes,
+  // once and throws FileFault when that fails. The file must stay open
+  // until Finish() or Wait() returns; its Fd may move meanwhile.
+  std::unique_ptr<char[]> Write(const Fd& fd, std::unique_ptr<char[]> bytes,
                                 size_t size, const std::string& display_path);
 
   // Waits until every write handed over is done, then throws the fault of
@@ -65,7 +67,7 @@ class WriteBehind {
  private:
   struct Job {
     uint64_t number;  // in the order handed over
-    int fd;
+    intptr_t file;    // Fd::native() of the file
     std::unique_ptr<char[]> bytes;
     size_t size;
     std::string display_path;

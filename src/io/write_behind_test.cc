@@ -1,16 +1,17 @@
 #include "io/write_behind.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "io/fd.h"
 #include "io/file_fault.h"
+#include "io/platform.h"
 #include "tests/support/test_files.h"
 
 namespace folianto {
@@ -19,7 +20,7 @@ namespace {
 constexpr size_t kBuffer = 8;
 
 // Hands `text` (at most one buffer) over for `fd`, as a file's owner does.
-void HandOver(WriteBehind& behind, int fd, const std::string& text,
+void HandOver(WriteBehind& behind, const Fd& fd, const std::string& text,
               const std::string& name) {
   std::unique_ptr<char[]> bytes(new char[kBuffer]);
   std::memcpy(bytes.get(), text.data(), text.size());
@@ -28,33 +29,38 @@ void HandOver(WriteBehind& behind, int fd, const std::string& text,
   ASSERT_NE(free, nullptr);
 }
 
+// The lane of two that the file `fd` falls into.
+size_t LaneOf(const Fd& fd) {
+  return static_cast<size_t>(fd.native() / kNativeFileStep) % 2;
+}
+
 // Files open for writing, and, opened only for reading so that a write to
-// them fails, files whose descriptors fall into one lane or the other.
+// them fails, files that fall into one lane or the other. Each stays open
+// as long as the fixture.
 class WriteBehindTest : public ::testing::Test {
  protected:
-  int OpenWritable(const std::string& name) {
-    const int fd = ::open((dir_ / name).c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    EXPECT_GE(fd, 0);
-    fds_.push_back(fd);
-    return fd;
+  const Fd& OpenWritable(const std::string& name) {
+    files_.push_back(CreateNewFile(dir_ / name, /*read_too=*/false));
+    EXPECT_TRUE(files_.back().valid()) << name;
+    return files_.back();
   }
-  // A read-only descriptor in lane `lane` of two.
-  int OpenFailing(size_t lane) {
-    testing::WriteFile(dir_ / "read-only", "");
-    for (;;) {
-      const int fd = ::open((dir_ / "read-only").c_str(), O_RDONLY | O_CLOEXEC);
-      EXPECT_GE(fd, 0);
-      fds_.push_back(fd);
-      if (static_cast<size_t>(fd) % 2 == lane) return fd;
+  // A read-only file in lane `lane` of two.
+  const Fd& OpenFailing(size_t lane) {
+    if (!testing::FileExists(dir_ / "read-only")) {
+      testing::WriteFile(dir_ / "read-only", "");
     }
-  }
-  ~WriteBehindTest() override {
-    for (int fd : fds_) ::close(fd);
+    for (;;) {
+      RegularFile opened =
+          OpenRegularFile(dir_ / "read-only", /*follow_links=*/false);
+      EXPECT_TRUE(opened.fd.valid());
+      files_.push_back(std::move(opened.fd));
+      if (LaneOf(files_.back()) == lane) return files_.back();
+    }
   }
 
   testing::ScopedTempDir dir_;
-  std::vector<int> fds_;
+  // A deque, so that the files stay where they are as more come.
+  std::deque<Fd> files_;
 };
 
 // Many buffers for several files in two lanes, more than may wait at once:
@@ -63,12 +69,12 @@ TEST_F(WriteBehindTest, EachFileGetsItsBuffersInOrder) {
   std::map<std::string, std::string> expected;
   {
     WriteBehind behind(kBuffer, 2);
-    std::map<std::string, int> files;
-    for (const char* name : {"a", "b", "c"}) files[name] = OpenWritable(name);
+    std::map<std::string, const Fd*> files;
+    for (const char* name : {"a", "b", "c"}) files[name] = &OpenWritable(name);
     for (int n = 0; n < 200; ++n) {
       for (const auto& [name, fd] : files) {
         const std::string piece = name + std::to_string(n % 10) + ";";
-        HandOver(behind, fd, piece, name);
+        HandOver(behind, *fd, piece, name);
         expected[name] += piece;
       }
     }
@@ -86,17 +92,18 @@ TEST_F(WriteBehindTest, TheFirstWriteThatFailsIsTheFault) {
   for (size_t first_lane : {0, 1}) {
     SCOPED_TRACE("the first failing write in lane " +
                  std::to_string(first_lane));
-    const int before = OpenWritable("before");
-    const int first = OpenFailing(first_lane);
-    const int second = OpenFailing(1 - first_lane);
-    const int after = OpenWritable("after");
+    const std::string suffix = std::to_string(first_lane);
+    const Fd& before = OpenWritable("before" + suffix);
+    const Fd& first = OpenFailing(first_lane);
+    const Fd& second = OpenFailing(1 - first_lane);
+    const Fd& after = OpenWritable("after" + suffix);
     WriteBehind behind(kBuffer, 2);
-    HandOver(behind, before, "vorher", "before");
+    HandOver(behind, before, "vorher", "before" + suffix);
     HandOver(behind, first, "x", "first");
     HandOver(behind, second, "y", "second");
     std::string fault;
     try {
-      HandOver(behind, after, "nachher", "after");
+      HandOver(behind, after, "nachher", "after" + suffix);
       behind.Finish();
     } catch (const FileFault& caught) {
       fault = caught.what();
@@ -104,10 +111,11 @@ TEST_F(WriteBehindTest, TheFirstWriteThatFailsIsTheFault) {
     EXPECT_EQ(fault.rfind("Folianto: Datei first kann nicht geschrieben", 0),
               0u)
         << fault;
-    EXPECT_EQ(testing::ReadFile(dir_ / "before"), "vorher");
+    EXPECT_EQ(testing::ReadFile(dir_ / ("before" + suffix)), "vorher");
     // Later writes throw it as well.
-    EXPECT_THROW(HandOver(behind, before, "mehr", "before"), FileFault);
-    EXPECT_EQ(testing::ReadFile(dir_ / "before"), "vorher");
+    EXPECT_THROW(HandOver(behind, before, "mehr", "before" + suffix),
+                 FileFault);
+    EXPECT_EQ(testing::ReadFile(dir_ / ("before" + suffix)), "vorher");
   }
 }
 

@@ -64,13 +64,10 @@ TEST(ExchangeSortOrderTest, RandomKeysAgreeWithTheWrittenLoops) {
   }
 }
 
-// The CPU time of this thread, in seconds: what a step costs, whatever
-// else the machine runs.
-double ThreadCpuSeconds() {
-  timespec now;
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) +
-         static_cast<double>(now.tv_nsec) / 1e9;
+// The processor time of this process, in seconds: what a step costs,
+// whatever else the machine runs (the test runs on one thread).
+double ProcessorSeconds() {
+  return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 }
 
 // `n` distinct keys of one form, shuffled.
@@ -90,14 +87,14 @@ double SortCost(const std::vector<std::string>& keys, int sorts_per_try,
                 const std::vector<size_t>& expected) {
   double least = 1e9;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const double start = ThreadCpuSeconds();
+    const double start = ProcessorSeconds();
     for (int k = 0; k < sorts_per_try; ++k) {
       if (ExchangeSortOrder(keys) != expected) {
         ADD_FAILURE() << "another order for " << keys.size() << " keys";
         return 0;
       }
     }
-    least = std::min(least, (ThreadCpuSeconds() - start) / sorts_per_try);
+    least = std::min(least, (ProcessorSeconds() - start) / sorts_per_try);
   }
   return least;
 }

@@ -159,8 +159,10 @@ TEST(CheckRunTest, MissingIndexSourceLeavesNoSharedFileBehind) {
   std::remove((root / "input/b-29.zvk").c_str());
   const testing::RunResult result = testing::RunFolianto(root.path());
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "Folianto: Datei " + root.path() +
-                            "/input/b-29.zvk kann nicht ge\xC3\xB6" "ffnet werden: Datei oder "
+  EXPECT_EQ(result.err, "Folianto: Datei " +
+                            testing::Shown(root / "input/b-29.zvk") +
+                            " kann nicht ge\xC3\xB6"
+                            "ffnet werden: Datei oder "
                             "Verzeichnis nicht vorhanden\n");
   // The plain copies and the error log were created before the wizard check
   // opened the index source: none of them, and no temporary file, is left.

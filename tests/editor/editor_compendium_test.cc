@@ -1,23 +1,17 @@
 // --check and --sort over generated compendia: lines moved to random places
 // are found exactly (the fewest lines out of place), put back by --sort so
-// that a run gives the outputs of the compendium as generated; and --sort
-// run as a process of its own: interrupted, killed, or waiting for a run.
-#include <fcntl.h>
+// that a run gives the outputs of the compendium as generated.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/editor/editor_lines.h"
 #include "tests/support/child_run.h"
 #include "tests/support/run_folianto.h"
 #include "tests/support/test_files.h"
@@ -25,25 +19,8 @@
 namespace folianto {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::ChildResult;
-using testing::ChildRun;
-using testing::ChildSetup;
-
-std::vector<std::string> SplitCrLf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    const size_t end = bytes.find("\r\n", start);
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-bool IsSpellLine(const std::string& line) {
-  return line.size() > 3 && line[1] >= '1' && line[1] <= '9';
-}
+using testing::IsSpellLine;
+using testing::SplitCrLf;
 
 // An independent oracle of the order test for the generator's lines (ASCII
 // names): the level, then the name upper-cased; and the length of a
@@ -88,7 +65,8 @@ std::set<int64_t> ReportedLines(const std::string& out, const std::string& path,
   while (start < out.size()) {
     const size_t end = out.find('\n', start);
     const std::string line = out.substr(start, end - start);
-    if (line.starts_with(path + ":") && line.find(marker) != std::string::npos) {
+    if (line.starts_with(path + ":") &&
+        line.find(marker) != std::string::npos) {
       lines.insert(std::stoll(line.substr(path.size() + 1)));
     }
     start = end + 1;
@@ -105,17 +83,6 @@ std::map<std::string, std::string> RunOutputs(const std::string& root) {
   return outputs;
 }
 
-struct Stamp {
-  ino_t inode;
-  int64_t modified_ns;
-};
-Stamp StampOf(const std::string& path) {
-  struct stat info;
-  ::stat(path.c_str(), &info);
-  return Stamp{info.st_ino,
-               info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec};
-}
-
 // `lines` with `count` random spell lines moved to random places.
 std::vector<std::string> MoveRandomLines(std::vector<std::string> lines,
                                          size_t count, std::mt19937& random) {
@@ -127,8 +94,9 @@ std::vector<std::string> MoveRandomLines(std::vector<std::string> lines,
     const size_t from = spell[random() % spell.size()];
     const std::string line = lines[from];
     lines.erase(lines.begin() + static_cast<ptrdiff_t>(from));
-    lines.insert(lines.begin() + static_cast<ptrdiff_t>(random() % (lines.size() + 1)),
-                 line);
+    lines.insert(
+        lines.begin() + static_cast<ptrdiff_t>(random() % (lines.size() + 1)),
+        line);
   }
   return lines;
 }
@@ -137,7 +105,8 @@ TEST(EditorCompendiumTest, RandomMovesAreFoundAndPutBack) {
   testing::ScopedTempDir generated;
   ASSERT_TRUE(testing::GenerateCompendium(generated.path(), 3000, 8, 8, 5));
   ASSERT_EQ(testing::RunFolianto(generated.path()).status, 0);
-  const std::map<std::string, std::string> expected = RunOutputs(generated.path());
+  const std::map<std::string, std::string> expected =
+      RunOutputs(generated.path());
   const std::vector<std::string> original =
       SplitCrLf(testing::ReadFile(generated / "input/b-29.zvk"));
 
@@ -146,16 +115,21 @@ TEST(EditorCompendiumTest, RandomMovesAreFoundAndPutBack) {
     SCOPED_TRACE("moved lines: " + std::to_string(count));
     testing::ScopedTempDir root;
     testing::CopyTree(generated.path(), root.path());
-    const std::vector<std::string> shuffled = MoveRandomLines(original, count, random);
+    const std::vector<std::string> shuffled =
+        MoveRandomLines(original, count, random);
     testing::WriteFile(root / "input/b-29.zvk", testing::CrLf(shuffled));
-    const std::string path = root.path() + "/input/b-29.zvk";
+    // As the reports show it.
+    const std::string path = testing::Shown(root / "input/b-29.zvk");
 
-    const testing::RunResult check = testing::RunFolianto(root.path(), {"--check"});
-    const std::set<int64_t> reported = ReportedLines(check.out, path, "Sortierung");
+    const testing::RunResult check =
+        testing::RunFolianto(root.path(), {"--check"});
+    const std::set<int64_t> reported =
+        ReportedLines(check.out, path, "Sortierung");
     EXPECT_EQ(reported.size(), OracleOutOfPlace(shuffled));
     EXPECT_EQ(check.status, reported.empty() ? 0 : 3) << check.out;
 
-    const testing::RunResult sort = testing::RunFolianto(root.path(), {"--sort"});
+    const testing::RunResult sort =
+        testing::RunFolianto(root.path(), {"--sort"});
     ASSERT_EQ(sort.status, 0) << sort.err;
     // It moves exactly the lines that --check names.
     EXPECT_EQ(ReportedLines(sort.out, path, " -> "), reported);
@@ -169,7 +143,8 @@ TEST(EditorCompendiumTest, RandomMovesAreFoundAndPutBack) {
     // Every line it does not name keeps its order.
     std::vector<std::string> kept;
     for (size_t i = 0; i < shuffled.size(); ++i) {
-      if (!reported.count(static_cast<int64_t>(i + 1))) kept.push_back(shuffled[i]);
+      if (!reported.count(static_cast<int64_t>(i + 1)))
+        kept.push_back(shuffled[i]);
     }
     std::vector<std::string> kept_after;
     std::multiset<std::string> moved_lines;
@@ -184,7 +159,8 @@ TEST(EditorCompendiumTest, RandomMovesAreFoundAndPutBack) {
     }
     EXPECT_EQ(kept_after, kept);
 
-    const testing::RunResult recheck = testing::RunFolianto(root.path(), {"--check"});
+    const testing::RunResult recheck =
+        testing::RunFolianto(root.path(), {"--check"});
     EXPECT_EQ(recheck.out.find("Sortierung"), std::string::npos) << recheck.out;
     // The generator's keys are distinct: a run gives the outputs of the
     // compendium as generated.
@@ -197,11 +173,12 @@ TEST(EditorCompendiumTest, RandomMovesAreFoundAndPutBack) {
       EXPECT_TRUE(testing::SameText(name, bytes, found->second));
     }
 
-    const Stamp before = StampOf(path);
-    const testing::RunResult again = testing::RunFolianto(root.path(), {"--sort"});
+    const testing::FileStamp before =
+        testing::FileStampOf(root / "input/b-29.zvk");
+    const testing::RunResult again =
+        testing::RunFolianto(root.path(), {"--sort"});
     EXPECT_EQ(again.out, "b-29.zvk ist sortiert: nichts verschoben.\n");
-    EXPECT_EQ(StampOf(path).inode, before.inode);
-    EXPECT_EQ(StampOf(path).modified_ns, before.modified_ns);
+    EXPECT_EQ(testing::FileStampOf(root / "input/b-29.zvk"), before);
   }
 }
 
@@ -212,18 +189,23 @@ TEST(EditorCompendiumTest, Utf8CompendiumIsCheckedAndSortedAlike) {
   const std::string latin1 = dir / "latin1";
   const std::string utf8 = dir / "utf8";
   const std::string command = std::string(FOLIANTO_GENERATOR) +
-                              " --umlauts --misplace 60 " + latin1 + " 2000 8 8 5";
+                              " --umlauts --misplace 60 " + latin1 +
+                              " 2000 8 8 5";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   testing::CopyTree(latin1, utf8);
   testing::ConvertTreeToUtf8(utf8 + "/input");
 
   const std::string latin1_path = latin1 + "/input/b-29.zvk";
   const std::string utf8_path = utf8 + "/input/b-29.zvk";
-  const testing::RunResult latin1_check = testing::RunFolianto(latin1, {"--check"});
+  const testing::RunResult latin1_check =
+      testing::RunFolianto(latin1, {"--check"});
   const testing::RunResult utf8_check = testing::RunFolianto(utf8, {"--check"});
-  const std::set<int64_t> reported = ReportedLines(latin1_check.out, latin1_path, "Sortierung");
+  const std::set<int64_t> reported = ReportedLines(
+      latin1_check.out, testing::Shown(latin1_path), "Sortierung");
   EXPECT_GE(reported.size(), 50u);
-  EXPECT_EQ(ReportedLines(utf8_check.out, utf8_path, "Sortierung"), reported);
+  EXPECT_EQ(
+      ReportedLines(utf8_check.out, testing::Shown(utf8_path), "Sortierung"),
+      reported);
   EXPECT_EQ(utf8_check.status, latin1_check.status);
 
   ASSERT_EQ(testing::RunFolianto(latin1, {"--sort"}).status, 0);
@@ -232,139 +214,6 @@ TEST(EditorCompendiumTest, Utf8CompendiumIsCheckedAndSortedAlike) {
             testing::Latin1ToUtf8(testing::ReadFile(latin1_path)));
   EXPECT_EQ(testing::RunFolianto(utf8, {"--check"}).out.find("Sortierung"),
             std::string::npos);
-}
-
-// A compendium large enough that an interruption finds --sort at work:
-// 100,000 spells, 1,000 of them moved; and the file as --sort writes it.
-class LargeSortTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    base_ = new testing::ScopedTempDir;
-    ASSERT_TRUE(testing::GenerateCompendium(base_->path() + "/root", 100000, 40, 40, 30));
-    std::mt19937 random(7);
-    std::vector<std::string> lines =
-        SplitCrLf(testing::ReadFile(base_->path() + "/root/input/b-29.zvk"));
-    // Moved by swaps: cheap at this size.
-    std::vector<size_t> spell;
-    for (size_t at = 0; at < lines.size(); ++at) {
-      if (IsSpellLine(lines[at])) spell.push_back(at);
-    }
-    for (int i = 0; i < 500; ++i) {
-      std::swap(lines[spell[random() % spell.size()]], lines[spell[random() % spell.size()]]);
-    }
-    old_ = new std::string(testing::CrLf(lines));
-    testing::WriteFile(base_->path() + "/root/input/b-29.zvk", *old_);
-    testing::ScopedTempDir sorted;
-    testing::CopyTree(base_->path() + "/root", sorted.path());
-    ASSERT_EQ(testing::RunFolianto(sorted.path(), {"--sort"}).status, 0);
-    new_ = new std::string(testing::ReadFile(sorted / "input/b-29.zvk"));
-    ASSERT_NE(*new_, *old_);
-  }
-  static void TearDownTestSuite() {
-    delete base_;
-    delete old_;
-    delete new_;
-  }
-
-  std::string FreshCopy(const std::string& name) const {
-    const std::string root = base_->path() + "/" + name;
-    testing::CopyTree(base_->path() + "/root", root);
-    return root;
-  }
-
-  static bool HasSortTemporary(const std::string& root) {
-    for (const std::string& path : testing::TemporaryFilesBelow(root)) {
-      if (path.starts_with("input/")) return true;
-    }
-    return false;
-  }
-
-  static testing::ScopedTempDir* base_;
-  static std::string* old_;
-  static std::string* new_;
-};
-testing::ScopedTempDir* LargeSortTest::base_ = nullptr;
-std::string* LargeSortTest::old_ = nullptr;
-std::string* LargeSortTest::new_ = nullptr;
-
-TEST_F(LargeSortTest, InterruptedLeavesTheFileWholeOldOrWholeNew) {
-  const struct {
-    int signal;
-    bool at_temporary;  // once the temporary file exists, or as it reads
-  } cases[] = {{SIGINT, true}, {SIGTERM, true}, {SIGINT, false}, {SIGTERM, false},
-               {SIGHUP, true}};
-  int number = 0;
-  int interrupted = 0;
-  for (const auto& c : cases) {
-    SCOPED_TRACE("signal " + std::to_string(c.signal) +
-                 (c.at_temporary ? " at the temporary file" : " as it reads"));
-    const std::string root = FreshCopy("sort" + std::to_string(++number));
-    ChildSetup setup;
-    setup.args = {"--sort"};
-    ChildRun child(root, setup);
-    if (c.at_temporary) {
-      testing::WaitFor(child, [&] { return HasSortTemporary(root); });
-    } else {
-      ::usleep(3000);
-    }
-    child.Signal(c.signal);
-    const ChildResult result = child.Wait();
-    ASSERT_FALSE(result.timed_out);
-    const std::string now = testing::ReadFile(root + "/input/b-29.zvk");
-    if (result.status == 0) {
-      EXPECT_EQ(now, *new_);
-    } else if (result.signal != 0) {
-      // Ended by the signal before the program took it in hand.
-      EXPECT_EQ(result.signal, c.signal);
-      EXPECT_EQ(now, *old_);
-    } else {
-      ++interrupted;
-      EXPECT_EQ(result.status, 128 + c.signal);
-      EXPECT_EQ(result.err, "Folianto: abgebrochen\n");
-      EXPECT_TRUE(now == *old_ || now == *new_) << "neither old nor new";
-    }
-    EXPECT_EQ(testing::TemporaryFilesBelow(root), std::vector<std::string>{});
-    fs::remove_all(root);
-  }
-  EXPECT_GT(interrupted, 0) << "no sort was interrupted";
-}
-
-TEST_F(LargeSortTest, KilledLeavesTheOldFileAndTheNextRunSweepsItsTemporary) {
-  const std::string root = FreshCopy("killed");
-  ChildSetup setup;
-  setup.args = {"--sort"};
-  ChildRun child(root, setup);
-  const bool reached = testing::WaitFor(child, [&] { return HasSortTemporary(root); });
-  child.Signal(SIGKILL);
-  const ChildResult killed = child.Wait();
-  const std::string now = testing::ReadFile(root + "/input/b-29.zvk");
-  EXPECT_TRUE(now == *old_ || now == *new_) << "neither old nor new";
-  if (reached && killed.signal == SIGKILL) {
-    EXPECT_TRUE(HasSortTemporary(root)) << "the killed sort left nothing to sweep";
-  }
-  ChildRun next(root);
-  EXPECT_EQ(next.Wait().status, 0);
-  EXPECT_FALSE(HasSortTemporary(root));
-}
-
-TEST_F(LargeSortTest, WaitsForAnotherRunsLock) {
-  const std::string root = FreshCopy("waiting");
-  const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-  ChildSetup setup;
-  setup.args = {"--sort"};
-  ChildRun child(root, setup);
-  ASSERT_TRUE(testing::WaitFor(child, [&] {
-    return child.OutputSoFar().find("Warte auf einen anderen Lauf") != std::string::npos;
-  }));
-  ::usleep(100000);
-  EXPECT_FALSE(child.Ended());
-  EXPECT_EQ(testing::ReadFile(root + "/input/b-29.zvk"), *old_);
-  ::close(fd);
-  const ChildResult result = child.Wait();
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(testing::ReadFile(root + "/input/b-29.zvk"), *new_);
 }
 
 }  // namespace

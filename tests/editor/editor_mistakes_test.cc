@@ -31,8 +31,8 @@ struct Entry {
 std::string Report(const std::string& root, const std::vector<Entry>& entries) {
   std::string report;
   for (const Entry& entry : entries) {
-    report += root + "/input/" + entry.file + ":" + std::to_string(entry.line) +
-              ": " + entry.text + "\n";
+    report += testing::Shown(root + "/input/" + entry.file) + ":" +
+              std::to_string(entry.line) + ": " + entry.text + "\n";
   }
   return report;
 }

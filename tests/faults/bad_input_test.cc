@@ -1173,7 +1173,7 @@ TEST(BadInputTest, RootThatIsNoFolder) {
   for (const auto& c : cases) {
     const testing::RunResult result = testing::RunFolianto(c.root);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Folianto: Verzeichnis " + c.root +
+    EXPECT_EQ(result.err, "Folianto: Verzeichnis " + testing::Shown(c.root) +
                               " kann nicht ge\xC3\xB6"
                               "ffnet werden: " +
                               c.reason + "\n");
@@ -1238,11 +1238,16 @@ TEST(BadInputTest, RunInAFolderThatIsNoCompendiumRemovesNothing) {
     const testing::RunResult result = testing::RunFolianto(dir.path());
     EXPECT_EQ(result.status, 1);
     const std::string mkdir =
-        c.missing == "input" ? "" : " (mkdir " + dir.path() + "/" + c.missing + " legt ihn an)";
-    EXPECT_EQ(result.err, "Folianto: " + dir.path() +
-                              " ist kein Kompendium-Verzeichnis: es fehlt " + c.missing +
-                              " (ein Kompendium braucht input, temp und html; -C "
-                              "VERZEICHNIS w\xC3\xA4hlt ein anderes)" + mkdir + "\n");
+        c.missing == "input"
+            ? ""
+            : " (mkdir " + testing::Shown(dir.path() + "/" + c.missing) +
+                  " legt ihn an)";
+    EXPECT_EQ(result.err,
+              "Folianto: " + testing::Shown(dir.path()) +
+                  " ist kein Kompendium-Verzeichnis: es fehlt " + c.missing +
+                  " (ein Kompendium braucht input, temp und html; -C "
+                  "VERZEICHNIS w\xC3\xA4hlt ein anderes)" +
+                  mkdir + "\n");
     EXPECT_EQ(testing::ReadTree(dir.path()), before);
   }
 }
@@ -1284,7 +1289,9 @@ TEST(BadInputTest, SweepFollowsTheInputCheckAndRemovesOnlyTheProgramsOwn) {
     const std::string root = dir / "root";
     if (c.inputs) {
       MakeRoot(root);
-      if (c.removed_input != nullptr) fs::remove(root + "/" + c.removed_input);
+      if (c.removed_input != nullptr) {
+        fs::remove(testing::Utf8Path(root + "/" + c.removed_input));
+      }
     } else {
       for (const char* folder : {"input", "temp", "html"}) {
         testing::MakeDirs(root + "/" + folder);
@@ -1299,7 +1306,7 @@ TEST(BadInputTest, SweepFollowsTheInputCheckAndRemovesOnlyTheProgramsOwn) {
     const testing::RunResult result = testing::RunFolianto(root);
     if (*c.message != '\0') {
       EXPECT_EQ(result.status, 1);
-      EXPECT_EQ(result.err, Substitute(c.message, root) + missing);
+      EXPECT_EQ(result.err, testing::Shown(Substitute(c.message, root)) + missing);
       EXPECT_EQ(testing::ReadTree(root), before);
       continue;
     }

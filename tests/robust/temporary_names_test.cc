@@ -21,9 +21,8 @@ unsigned long CounterOf(const std::string& path) {
   return std::stoul(path.substr(dash + 1));
 }
 
-void WriteTo(int fd, const std::string& bytes) {
-  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()),
-            static_cast<ssize_t>(bytes.size()));
+void WriteTo(const Fd& fd, const std::string& bytes) {
+  ASSERT_EQ(WriteAll(fd, bytes), 0);
 }
 
 TEST(TemporaryNameCollisionTest, NoTemporaryTakesTheNameOfAnotherFile) {
@@ -50,8 +49,8 @@ TEST(TemporaryNameCollisionTest, NoTemporaryTakesTheNameOfAnotherFile) {
   EXPECT_NE(second.path, first.path);
   EXPECT_NE(second.path, stale);
   EXPECT_NE(second.path, locked);
-  WriteTo(first.fd.get(), "first");
-  WriteTo(second.fd.get(), "second");
+  WriteTo(first.fd, "first");
+  WriteTo(second.fd, "second");
   first.fd = Fd();
   second.fd = Fd();
   EXPECT_EQ(testing::ReadFile(first.path), "first");

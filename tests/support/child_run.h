@@ -1,12 +1,16 @@
 // Runs the program binary in a child process, for what only a process of
 // its own shows: signals, a closed console, two runs at once, memory limits.
+// The process handling is the system's: child_run_posix.cc (fork, poll,
+// /proc) and child_run_windows.cc (CreateProcess); what both share is in
+// child_run.cc.
 #ifndef FOLIANTO_TESTS_SUPPORT_CHILD_RUN_H_
 #define FOLIANTO_TESTS_SUPPORT_CHILD_RUN_H_
 
-#include <sys/types.h>
-#include <unistd.h>
-
+#include <chrono>
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace folianto::testing {
@@ -32,10 +36,12 @@ struct ChildSetup {
   // whose reading end is closed, /dev/full, or a pipe of the least size
   // that the test reads (ReadConsole, Wait): the child blocks on its console
   // while the test does not read, which holds a run at a point of its own.
+  // Windows has no /dev/full: kFullDevice fails the test there.
   enum class Console { kCaptured, kClosedPipe, kFullDevice, kHeldPipe };
   Console console = Console::kCaptured;
   std::string source_date_epoch;  // empty: kTestEpoch
   // The limit of the child's address space in bytes (ulimit -v); 0: none.
+  // POSIX only, as the next two: on Windows a setting fails the test.
   size_t address_space_limit = 0;
   // The limit of the size of the files it writes (ulimit -f), in bytes,
   // with SIGXFSZ as the system sets it (the program handles it); 0: none.
@@ -51,7 +57,7 @@ struct ChildResult {
   bool timed_out = false;
   std::string out;  // standard output (when captured)
   std::string err;  // standard error
-  long peak_rss_kib = 0;
+  long peak_rss_kib = 0;  // 0 where the system does not tell (Wine)
 };
 
 // The program, started on `root` with "-C root", SOURCE_DATE_EPOCH set
@@ -64,7 +70,11 @@ class ChildRun {
   ChildRun(const ChildRun&) = delete;
   ChildRun& operator=(const ChildRun&) = delete;
 
-  pid_t pid() const { return pid_; }
+  long pid() const { return pid_; }
+  // POSIX: sends `signal`. Windows: SIGINT is a Ctrl+Break of the child's
+  // console process group (the program takes it as SIGINT; Wine does not
+  // deliver it, so under Wine the SIGINT goes to the wine process from
+  // outside); any other signal ends the child outright.
   void Signal(int signal) const;
   // What the child wrote to its captured standard output so far.
   std::string OutputSoFar() const;
@@ -73,10 +83,11 @@ class ChildRun {
   const std::string& ReadConsole(size_t max_bytes = size_t{1} << 20);
   // kHeldPipe: whether the child waits in a write to its full console
   // (seen from /proc: a thread of the child sleeps in a pipe write, with
-  // the pipe holding what it wrote).
+  // the pipe holding what it wrote). Windows shows no such state: always
+  // false.
   bool BlockedOnConsole() const;
   // The state of the child's main thread as /proc shows it: where it
-  // sleeps ("wchan"), e.g. "pipe_write" or a lock's wait.
+  // sleeps ("wchan"), e.g. "pipe_write" or a lock's wait. Empty on Windows.
   std::string WaitChannel() const;
   // Whether the child has ended (it is reaped by Wait).
   bool Ended() const;
@@ -85,16 +96,21 @@ class ChildRun {
   ChildResult Wait(double timeout_seconds = 60);
 
  private:
-  pid_t pid_ = -1;
-  int out_fd_ = -1;
-  int pipe_fd_ = -1;  // kHeldPipe: the reading end
+  // The system's handles of the child (descriptors, or the process and
+  // file handles), defined by child_run_posix.cc and child_run_windows.cc.
+  struct Handles;
+  std::unique_ptr<Handles> handles_;
+  long pid_ = -1;
   std::string console_read_;
-  int err_fd_ = -1;
   bool reaped_ = false;
 };
 
 // Seconds of a monotonic clock.
 double Now();
+
+// Runs `args` (the program first) to its end, its console that of the test;
+// its exit status, or -1 when it could not be started or a signal ended it.
+int RunToEnd(const std::vector<std::string>& args);
 
 // The program binary and the generator of synthetic compendia.
 std::string ProgramBinary();
@@ -114,7 +130,7 @@ bool WaitFor(const ChildRun& child, Reached reached,
   while (Now() < deadline) {
     if (reached()) return true;
     if (child.Ended()) return false;
-    ::usleep(100);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
   return false;
 }

@@ -1,32 +1,61 @@
 #include "tests/support/test_files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <string>
+
+#include "io/fd.h"
+#include "io/platform.h"
 
 namespace folianto::testing {
 
 namespace fs = std::filesystem;
 
+fs::path Utf8Path(std::string_view utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8String(const fs::path& path) {
+  const std::u8string utf8 = path.generic_u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 ScopedTempDir::ScopedTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "folianto-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    ADD_FAILURE() << "mkdtemp failed";
+  // A name no other folder has: the process, a count and a random part, and
+  // create_directory says whether the folder is new.
+  static std::mt19937_64 random{std::random_device{}()};
+  static int count = 0;
+  const fs::path base = fs::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const fs::path candidate =
+        base /
+        ("folianto-test-" + std::to_string(CurrentProcessId()) + "-" +
+         std::to_string(count++) + "-" + std::to_string(random() % 1000000));
+    std::error_code error;
+    if (fs::create_directory(candidate, error)) {
+      path_ = Utf8String(candidate);
+      return;
+    }
   }
-  path_ = pattern;
+  ADD_FAILURE() << "no fresh folder below " << base;
 }
 
 ScopedTempDir::~ScopedTempDir() {
   std::error_code error;
   // Folders made read-only by a test would stop the removal.
-  for (auto it = fs::recursive_directory_iterator(path_, error);
-       !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+  for (auto it = fs::recursive_directory_iterator(Utf8Path(path_), error);
+       !error && it != fs::recursive_directory_iterator();
+       it.increment(error)) {
     if (it->is_directory()) {
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add,
+                      error);
     }
   }
-  fs::remove_all(path_, error);
+  fs::remove_all(Utf8Path(path_), error);
 }
 
 std::string ScopedTempDir::operator/(std::string_view relative) const {
@@ -34,15 +63,15 @@ std::string ScopedTempDir::operator/(std::string_view relative) const {
 }
 
 void WriteFile(const std::string& path, std::string_view bytes) {
-  fs::path target(path);
+  const fs::path target = Utf8Path(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) ADD_FAILURE() << "cannot write " << path;
 }
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(Utf8Path(path), std::ios::binary);
   if (!in) {
     ADD_FAILURE() << "cannot read " << path;
     return std::string();
@@ -52,13 +81,26 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-bool FileExists(const std::string& path) { return fs::exists(path); }
+bool FileExists(const std::string& path) { return fs::exists(Utf8Path(path)); }
 
-void MakeDirs(const std::string& path) { fs::create_directories(path); }
+void MakeDirs(const std::string& path) {
+  fs::create_directories(Utf8Path(path));
+}
 
 void CopyTree(const std::string& from, const std::string& to) {
-  fs::create_directories(to);
-  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  // Entry by entry: std::filesystem::copy of a folder into one that exists
+  // fails on some systems' libraries (MinGW's).
+  const fs::path source = Utf8Path(from);
+  const fs::path target = Utf8Path(to);
+  fs::create_directories(target);
+  for (const auto& entry : fs::recursive_directory_iterator(source)) {
+    const fs::path copy = target / fs::relative(entry.path(), source);
+    if (entry.is_directory()) {
+      fs::create_directories(copy);
+    } else {
+      fs::copy_file(entry.path(), copy, fs::copy_options::overwrite_existing);
+    }
+  }
 }
 
 void CopyCompendium(const std::string& from, const std::string& to) {
@@ -69,19 +111,21 @@ void CopyCompendium(const std::string& from, const std::string& to) {
 
 std::map<std::string, std::string> ReadTree(const std::string& root) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+  const fs::path top = Utf8Path(root);
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
     if (!entry.is_regular_file()) continue;
-    files[fs::relative(entry.path(), root).generic_string()] =
-        ReadFile(entry.path().string());
+    files[Utf8String(fs::relative(entry.path(), top))] =
+        ReadFile(Utf8String(entry.path()));
   }
   return files;
 }
 
 std::set<std::string> RelativeFiles(const std::string& root) {
   std::set<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+  const fs::path top = Utf8Path(root);
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
     if (entry.is_regular_file()) {
-      files.insert(fs::relative(entry.path(), root).generic_string());
+      files.insert(Utf8String(fs::relative(entry.path(), top)));
     }
   }
   return files;
@@ -89,10 +133,11 @@ std::set<std::string> RelativeFiles(const std::string& root) {
 
 std::vector<std::string> TemporaryFilesBelow(const std::string& root) {
   std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = entry.path().filename().string();
+  const fs::path top = Utf8Path(root);
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
+    const std::string name = Utf8String(entry.path().filename());
     if (name.size() > 4 && name.front() == '.' && name.ends_with(".tmp")) {
-      found.push_back(fs::relative(entry.path(), root).generic_string());
+      found.push_back(Utf8String(fs::relative(entry.path(), top)));
     }
   }
   std::sort(found.begin(), found.end());
@@ -100,7 +145,7 @@ std::vector<std::string> TemporaryFilesBelow(const std::string& root) {
 }
 
 std::optional<std::string> ReadIfThere(const std::string& path) {
-  if (!fs::is_regular_file(path)) return std::nullopt;
+  if (!fs::is_regular_file(Utf8Path(path))) return std::nullopt;
   return ReadFile(path);
 }
 
@@ -116,7 +161,8 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     size_t lf = text.find('\n');
-    lines.push_back(text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1));
+    lines.push_back(
+        text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1));
     if (lf == std::string_view::npos) break;
     text.remove_prefix(lf + 1);
   }
@@ -154,7 +200,8 @@ std::string Visible(std::string_view line) {
   size_t i = 0;
   while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
   auto failure = ::testing::AssertionFailure();
-  failure << name << ": first difference in line " << (i + 1) << "\n  expected: "
+  failure << name << ": first difference in line " << (i + 1)
+          << "\n  expected: "
           << (i < want.size() ? Visible(want[i]) : std::string("<end of file>"))
           << "\n  actual:   "
           << (i < got.size() ? Visible(got[i]) : std::string("<end of file>"))
@@ -177,7 +224,8 @@ std::string Visible(std::string_view line) {
     }
   }
   for (const auto& [name, bytes] : got) {
-    if (want.find(name) == want.end()) problems += "unexpected file: " + name + "\n";
+    if (want.find(name) == want.end())
+      problems += "unexpected file: " + name + "\n";
   }
   if (problems.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << problems;
@@ -204,6 +252,34 @@ void ConvertTreeToUtf8(const std::string& folder) {
     path.append("/").append(name);
     WriteFile(path, Latin1ToUtf8(bytes));
   }
+}
+
+bool MakeSymbolicLink(const std::string& points_to, const std::string& link) {
+  std::error_code error;
+  fs::create_symlink(Utf8Path(points_to), Utf8Path(link), error);
+  return !error && fs::is_symlink(fs::symlink_status(Utf8Path(link), error));
+}
+
+FileStamp FileStampOf(const std::string& path) {
+  const std::optional<FileStatus> status = StatusOf(path);
+  if (!status.has_value()) return FileStamp{};
+  return FileStamp{status->device, status->file_id,
+                   status->modified_seconds * 1000000000 + status->modified_nanoseconds};
+}
+
+void MakeOld(const std::string& path) {
+  std::error_code error;
+  // Some 25 years back, in the file clock's own terms.
+  fs::last_write_time(Utf8Path(path),
+                      fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 25),
+                      error);
+  if (error) ADD_FAILURE() << "cannot age " << path << ": " << error.message();
+}
+
+std::string Shown(std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', kShownSeparator);
+  return shown;
 }
 
 std::string SourceDir() { return FOLIANTO_SOURCE_DIR; }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +15,12 @@
 #include <vector>
 
 namespace folianto::testing {
+
+// Paths in the tests are UTF-8 strings, as in the program; these turn them
+// into std::filesystem's paths and back (generic form, "/" between names) on
+// every system.
+std::filesystem::path Utf8Path(std::string_view utf8);
+std::string Utf8String(const std::filesystem::path& path);
 
 // A fresh folder below the system's temporary folder, removed with all its
 // contents when the object goes.
@@ -76,6 +84,33 @@ std::string Latin1ToUtf8(std::string_view latin1);
 // Converts every file below `folder` from ISO-8859-1 to UTF-8, in place,
 // as `iconv -f ISO-8859-1 -t UTF-8` would.
 void ConvertTreeToUtf8(const std::string& folder);
+
+// Makes `link` a symbolic link to `points_to`; false where the system or
+// its library makes none (MinGW's library has no symbolic links, and
+// Wine's CreateSymbolicLinkW reports success without making one).
+bool MakeSymbolicLink(const std::string& points_to, const std::string& link);
+
+// Makes `path` a FIFO; false where the system has none (Windows).
+bool MakeFifo(const std::string& path);
+
+// The identity of the file at `path` (device and inode, or volume and file
+// index) and its modification time, as the file layer reads them: an equal
+// stamp is the same file, not written since. All zero when there is none.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t file_id = 0;
+  int64_t modified_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp FileStampOf(const std::string& path);
+
+// Gives the file at `path` a modification time far in the past, so that a
+// renewed file shows whatever the clock's resolution.
+void MakeOld(const std::string& path);
+
+// `path` as the program shows it: with the system's separator ("\" on
+// Windows) between its names.
+std::string Shown(std::string_view path);
 
 // The repository's folder (for fixtures and the example compendium).
 std::string SourceDir();

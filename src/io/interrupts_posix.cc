@@ -1,19 +1,20 @@
-#include "io/interrupts.h"
-
+// The end of an interrupted run on POSIX: signal handlers and the signal
+// mask.
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <utility>
 
-#include "io/fd.h"
 #include "io/file_fault.h"
+#include "io/interrupts.h"
 #include "io/temporary_names.h"
 
 namespace folianto {
@@ -49,6 +50,16 @@ thread_local bool without_interrupts = false;
 thread_local int scope_depth = 0;
 thread_local sigset_t mask_before_scope;
 
+// Writes all of `bytes` to the descriptor `fd`; safe in a signal handler.
+void WriteAllTo(int fd, std::string_view bytes) noexcept {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
 // Only async-signal-safe calls: atomics, unlink, write, _exit.
 extern "C" void OnInterrupt(int signal) {
   // No other thread enters a scope from now on; those in one leave it
@@ -57,8 +68,8 @@ extern "C" void OnInterrupt(int signal) {
   while (open_scopes.load() > 0) {
   }
   RemoveRegisteredTemporaries();
-  WriteAll(STDOUT_FILENO, std::string_view(console_text, console_text_size));
-  WriteAll(STDERR_FILENO, "Folianto: abgebrochen\n");
+  WriteAllTo(STDOUT_FILENO, std::string_view(console_text, console_text_size));
+  WriteAllTo(STDERR_FILENO, "Folianto: abgebrochen\n");
   ::_exit(128 + signal);
 }
 
@@ -149,8 +160,8 @@ void InstallOutOfMemoryEnd() {
       out_of_memory = true;
     }
     if (!out_of_memory) std::abort();
-    WriteAll(STDERR_FILENO, kOutOfMemoryMessage);
-    WriteAll(STDERR_FILENO, "\n");
+    WriteAllTo(STDERR_FILENO, kOutOfMemoryMessage);
+    WriteAllTo(STDERR_FILENO, "\n");
     ::_exit(1);
   });
 }

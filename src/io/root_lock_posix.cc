@@ -1,5 +1,4 @@
-#include "io/root_lock.h"
-
+// The locks of a run's folders on POSIX: flock on each folder itself.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,13 +10,15 @@
 #include <utility>
 
 #include "io/file_fault.h"
+#include "io/retry_posix.h"
+#include "io/root_lock.h"
 
 namespace folianto {
 
 namespace {
 
 struct OpenFolder {
-  std::tuple<dev_t, ino_t> order;  // device and inode
+  std::tuple<uint64_t, uint64_t> order;  // device and inode
   Fd fd;
 };
 
@@ -28,14 +29,17 @@ RootLock::RootLock(const std::vector<LockedFolder>& folders,
   std::vector<OpenFolder> open;
   open.reserve(folders.size());
   for (const LockedFolder& folder : folders) {
-    Fd fd = OpenFd(folder.host_path, O_RDONLY | O_DIRECTORY);
-    const std::optional<struct stat> info =
-        fd.valid() ? StatusOfOpen(fd.get()) : std::nullopt;
+    Fd fd(RetryOnInterrupt([&] {
+      return ::open(folder.host_path.c_str(),
+                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }));
+    const std::optional<FileStatus> info =
+        fd.valid() ? StatusOfOpen(fd) : std::nullopt;
     if (!info.has_value()) {
       throw MakeFileFaultFromErrno(kFolder, folder.display_path, kCannotOpen,
                                    errno);
     }
-    open.push_back({{info->st_dev, info->st_ino}, std::move(fd)});
+    open.push_back({{info->device, info->file_id}, std::move(fd)});
   }
   std::sort(open.begin(), open.end(),
             [](const OpenFolder& a, const OpenFolder& b) {
@@ -50,7 +54,8 @@ RootLock::RootLock(const std::vector<LockedFolder>& folders,
   locked_ = true;
   bool waited = false;
   for (const Fd& fd : fds_) {
-    if (RetryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX | LOCK_NB); }) ==
+    const int native = static_cast<int>(fd.native());
+    if (RetryOnInterrupt([&] { return ::flock(native, LOCK_EX | LOCK_NB); }) ==
         0) {
       continue;
     }
@@ -60,10 +65,13 @@ RootLock::RootLock(const std::vector<LockedFolder>& folders,
     }
     if (!waited) before_wait();
     waited = true;
-    if (RetryOnInterrupt([&] { return ::flock(fd.get(), LOCK_EX); }) != 0) {
+    if (RetryOnInterrupt([&] { return ::flock(native, LOCK_EX); }) != 0) {
       locked_ = false;
     }
   }
 }
+
+// Closing a descriptor releases its lock.
+RootLock::~RootLock() = default;
 
 }  // namespace folianto
