@@ -17,16 +17,6 @@
 namespace folianto {
 namespace {
 
-size_t OpenDescriptors() {
-  size_t count = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator("/proc/self/fd")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
-
 // Texts set aside side by side and copied out again come back whole and in
 // order, whether they stayed in memory or went to the unnamed file, which
 // all of them share: one descriptor however many texts spill, and the
@@ -36,7 +26,7 @@ TEST(SpillFileTest, TextsComeBackWholeFromOneSharedFile) {
   for (size_t limit : {size_t{1}, size_t{5}, size_t{100}, size_t{100000}}) {
     SCOPED_TRACE("memory limit " + std::to_string(limit));
     testing::ScopedTempDir dir;
-    const size_t descriptors = OpenDescriptors();
+    const size_t descriptors = testing::OpenFiles();
     {
       SpillFile spill({dir.path()}, "B-29.tex");
       std::vector<SpilledText> texts;
@@ -53,7 +43,7 @@ TEST(SpillFileTest, TextsComeBackWholeFromOneSharedFile) {
         expected[t] += line + "\r\n";
         expected[t + 1] += "s";
       }
-      EXPECT_LE(OpenDescriptors(), descriptors + 1);
+      EXPECT_LE(testing::OpenFiles(), descriptors + 1);
       if (!kWindowsHost) {
         EXPECT_TRUE(testing::ReadTree(dir.path()).empty());
       }

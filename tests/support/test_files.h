@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -92,6 +93,10 @@ bool MakeSymbolicLink(const std::string& points_to, const std::string& link);
 
 // Makes `path` a FIFO; false where the system has none (Windows).
 bool MakeFifo(const std::string& path);
+
+// The number of files the process holds open: its descriptors (Linux's
+// /proc/self/fd), or its handles on Windows.
+size_t OpenFiles();
 
 // The identity of the file at `path` (device and inode, or volume and file
 // index) and its modification time, as the file layer reads them: an equal
