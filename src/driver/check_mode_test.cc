@@ -139,11 +139,9 @@ TEST(CheckModeTest, EveryFaultWithItsFileAndLineInOrder) {
       "19: Warnung: Marke t13 fehlt in a-00.aux (die HTML-Seiten zeigen Seite "
       "0)\n" +
       testing::Shown(root / "input/bea02.rx") +
-      ":2: Fehler: weniger als sechs Kommas: <td>t!!\"*XY "
-      ",1,2(X)</td>\n" +
+      ":2: Fehler: weniger als sechs Kommas: <td>t!!\"*XY ,1,2(X)</td>\n" +
       testing::Shown(root / "input/bea02.rx") +
-      ":3: Fehler: Klassencode ma benennt dieselbe Seite wie "
-      "MA: "
+      ":3: Fehler: Klassencode ma benennt dieselbe Seite wie MA: "
       "<td>t!!\"*ma ,1,2,3,4,5,---(Magier)</td>\n" +
       // The class list names MA, not ma: the page of ma shows "---".
       testing::Shown(root / "input/bea02.rx") +
@@ -334,22 +332,24 @@ TEST(CheckModeTest, FileFaultsOfInputsAreReportLines) {
       // Of several missing inputs the first of the list is named.
       {"missing inputs",
        [](const testing::ScopedTempDir& root) {
-         ::remove((root / "input/bea03.rx").c_str());
-         ::remove((root / "input/a-00.aux").c_str());
+         std::filesystem::remove(testing::Utf8Path(root / "input/bea03.rx"));
+         std::filesystem::remove(testing::Utf8Path(root / "input/a-00.aux"));
        },
        "/input/a-00.aux:1: Fehler: kann nicht ge\xC3\xB6"
        "ffnet werden: Datei oder "
        "Verzeichnis nicht vorhanden\n"},
       {"a missing template",
        [](const testing::ScopedTempDir& root) {
-         ::remove((root / "input/Mindex2.zvk").c_str());
+         std::filesystem::remove(
+             testing::Utf8Path(root / "input/Mindex2.zvk"));
        },
        "/input/Mindex2.zvk:1: Fehler: kann nicht ge\xC3\xB6"
        "ffnet werden: Datei oder "
        "Verzeichnis nicht vorhanden\n"},
       {"a folder",
        [](const testing::ScopedTempDir& root) {
-         ::remove((root / "input/header.zvk").c_str());
+         std::filesystem::remove(
+             testing::Utf8Path(root / "input/header.zvk"));
          testing::MakeDirs(root / "input/header.zvk");
        },
        "/input/header.zvk:1: Fehler: ist keine gew\xC3\xB6hnliche Datei\n"},
@@ -555,7 +555,7 @@ TEST(CheckModeTest, ControlsInPathsAndDataShowAsHexCodes) {
                             "Beta\xC2\xAB)\n");
   EXPECT_EQ(result.status, 3);
 
-  ::remove((root + "/input/bea03.rx").c_str());
+  std::filesystem::remove(testing::Utf8Path(root + "/input/bea03.rx"));
   const testing::RunResult missing = testing::RunFolianto(root, {"--check"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "");

@@ -1,5 +1,9 @@
 #include "driver/run_driver.h"
 
+#include <exception>
+#include <future>
+#include <optional>
+
 #include "check/character_sets.h"
 #include "check/check_and_split.h"
 #include "check/merge.h"
@@ -9,12 +13,31 @@
 #include "io/console.h"
 #include "io/file_set.h"
 #include "io/line_reader.h"
+#include "io/ordered_tasks.h"
 #include "latex/alpha_index.h"
 #include "latex/school_index.h"
 #include "tables/case_table.h"
 #include "tables/reference_tables.h"
 
 namespace folianto {
+
+namespace {
+
+// What `load` returns, also handed to the parts that wait for it; its
+// fault goes to them as well.
+template <typename T, typename Load>
+T HandOver(std::promise<T>& handed, Load&& load) {
+  try {
+    T loaded = load();
+    handed.set_value(loaded);
+    return loaded;
+  } catch (...) {
+    handed.set_exception(std::current_exception());
+    throw;
+  }
+}
+
+}  // namespace
 
 void RunDriver(const FileSet& files, Console& console,
                const RunSettings& settings) {
@@ -71,19 +94,47 @@ void RunDriver(const FileSet& files, Console& console,
     error_log.Commit();
   }
 
+  // Four parts that read only what the checks wrote and the inputs, and
+  // write files of their own, side by side; their console lines and their
+  // outputs come in this order all the same. The page templates, which the
+  // wizard pages' part loads, are handed to the priest pages' part, or the
+  // fault of loading them, when it waits for them.
+  std::optional<PageTemplates> templates_held;
+  std::promise<const PageTemplates*> templates_loaded;
+  const std::shared_future<const PageTemplates*> templates =
+      templates_loaded.get_future().share();
+  const HtmlInputs html_inputs{cases,
+                               classes,
+                               labels,
+                               definitions,
+                               settings.date,
+                               kDocVersion,
+                               settings.threads > 1};
+  OrderedTasks parts(files, console, settings.threads);
   // The level files merged into one sorted list, and from it the
   // alphabetical index B-60.tex.
-  console.PrintLine("Bilde Gesamtindex (Datei B-60.tex).");
-  RunMergeChain(files);
-  MakeAlphaIndex(files, FileSet::kSortedList, cases);
-
-  MakeSchoolIndexFile(files, definitions, cases, console);
-
+  parts.Add([&](const FileSet& part_files, Console& part_console) {
+    part_console.PrintLine("Bilde Gesamtindex (Datei B-60.tex).");
+    RunMergeChain(part_files);
+    MakeAlphaIndex(part_files, FileSet::kSortedList, cases);
+  });
+  parts.Add([&](const FileSet& part_files, Console& part_console) {
+    MakeSchoolIndexFile(part_files, definitions, cases, part_console);
+  });
   // The HTML pages: class, school and sphere pages of each kind and their
-  // index pages.
-  MakeHtmlPages(files, console,
-                HtmlInputs{cases, classes, labels, definitions, settings.date,
-                           kDocVersion});
+  // index pages, framed by the page templates.
+  parts.Add([&](const FileSet& part_files, Console& part_console) {
+    const PageTemplates* framing = HandOver(templates_loaded, [&] {
+      return &templates_held.emplace(LoadPageTemplates(part_files));
+    });
+    MakeKindHtmlPages(part_files, part_console, html_inputs, *framing, "M");
+  });
+  parts.Add([&](const FileSet& part_files, Console& part_console) {
+    MakeKindHtmlPages(part_files, part_console, html_inputs, *templates.get(),
+                      "P");
+  });
+  parts.Finish();
+
   // The alphabetical index page, when input/ holds its template.
   MakeAlphaIndexPage(files, console, FileSet::kSortedList, cases, labels,
                      kDocVersion);

@@ -2,6 +2,7 @@
 #ifndef FOLIANTO_DRIVER_RUN_DRIVER_H_
 #define FOLIANTO_DRIVER_RUN_DRIVER_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ inline constexpr std::string_view kDocVersion = "5.7";
 
 struct RunSettings {
   std::string date;  // "DD.MM.YYYY", shown on the HTML pages
+  // The threads on which the parts of the run after the checks run beside
+  // one another (io/ordered_tasks.h); one runs them one after the other.
+  size_t threads = 1;
 };
 
 // Runs every phase in its fixed order: the title and the start of the run

@@ -14,6 +14,7 @@
 #include "io/file_set.h"
 #include "io/input_files.h"
 #include "io/interrupts.h"
+#include "io/ordered_tasks.h"
 #include "io/process.h"
 #include "io/replaced_file_closer.h"
 #include "text/code_page.h"
@@ -119,6 +120,7 @@ int RunMain(const std::vector<std::string>& args, const ProcessEnvironment& env,
 
   // Only a run writes a date (on its pages); --sort ignores the setting.
   RunSettings settings;
+  settings.threads = TaskThreads();
   if (options.mode == Mode::kRun && env.source_date_epoch.has_value()) {
     const EpochDate epoch = DateFromEpoch(*env.source_date_epoch);
     switch (epoch.fault) {

@@ -18,6 +18,10 @@ namespace {
 // the text in few pieces; the rows themselves come in larger ones.
 constexpr size_t kPageBufferSize = 1 << 16;
 
+// The threads that write a pass's page files: the system's part of writing
+// the pages takes about as long as forming them, and two threads share it.
+constexpr size_t kWriteLanes = 2;
+
 }  // namespace
 
 bool UsableClassCode(std::string_view code) {
@@ -43,6 +47,9 @@ ClassPagePass::ClassPagePass(const PageContext& context, std::string_view kind,
       pages_(pages),
       limits_(limits),
       name_characters_(ConsoleCharacters(context.cases)),
+      write_behind_(limits.write_behind ? std::make_unique<WriteBehind>(
+                                              kPageBufferSize, kWriteLanes)
+                                        : nullptr),
       scheduler_(
           limits,
           [this](size_t index) {
@@ -51,6 +58,7 @@ ClassPagePass::ClassPagePass(const PageContext& context, std::string_view kind,
                 FileSet::ClassPage(kind_.letter,
                                    HostNameOfData(page.code, name_characters_)),
                 kPageBufferSize, html_listing_);
+            file.WriteBehindBy(write_behind_.get());
             WritePageHead(context_, kind_, page.code, page.title, file);
             return file;
           },
@@ -106,6 +114,20 @@ void ClassPagePass::WritePages() {
 }
 
 bool ClassPagePass::WritePass() {
+  try {
+    return WritePassRows();
+  } catch (...) {
+    // A write handed over before the fault came before it, and ends the
+    // run in its place when it failed.
+    if (write_behind_ != nullptr) {
+      write_behind_->Wait();
+      write_behind_->ThrowIfFailed();
+    }
+    throw;
+  }
+}
+
+bool ClassPagePass::WritePassRows() {
   for (size_t index = 0; index < pass_pages_.size(); ++index) {
     // The rows of a deferred page are written anew.
     if (scheduler_.Stage(index) == PageStage::kDeferred) {

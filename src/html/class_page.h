@@ -6,6 +6,7 @@
 #ifndef FOLIANTO_HTML_CLASS_PAGE_H_
 #define FOLIANTO_HTML_CLASS_PAGE_H_
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -19,6 +20,7 @@
 #include "io/atomic_file.h"
 #include "io/console.h"
 #include "io/file_set.h"
+#include "io/write_behind.h"
 
 namespace folianto {
 
@@ -83,6 +85,8 @@ class ClassPagePass {
   // One pass over the plain copy for the pages not yet written. Returns
   // whether any page is left for another pass.
   bool WritePass();
+  // WritePass() but for the fault of a write handed over.
+  bool WritePassRows();
 
   const PageContext context_;  // references and views: a cheap copy
   const PageKind kind_;
@@ -95,6 +99,10 @@ class ClassPagePass {
   std::vector<Page> pass_pages_;
   // The keys of their file names (io/host_name.h).
   std::unordered_set<std::string> folded_codes_;
+  // Writes the page files' full buffers while the pass forms the next rows,
+  // with PassLimits::write_behind; declared before the scheduler, whose
+  // files wait for it when they are discarded.
+  std::unique_ptr<WriteBehind> write_behind_;
   PageScheduler scheduler_;
   // html/ as it was when the pages of the pass began: they do not name one
   // another, and the files of the pages before are committed.

@@ -23,10 +23,12 @@ constexpr char kPriestDelimiter = '[';
 // shared passes over the plain copy, and their two index pages, committed
 // after the pages they link to.
 void MakeKindPages(const PageContext& context, std::string_view kind,
-                   char delimiter) {
+                   char delimiter, bool write_behind) {
   // The class pages and the school pages of one kind share one page list.
   PageList pages;
-  ClassPagePass pass(context, kind, pages);
+  PassLimits limits;
+  limits.write_behind = write_behind;
+  ClassPagePass pass(context, kind, pages, limits);
   AtomicFile class_index =
       MakeClassIndex(context, kind, delimiter, pass, pages);
   AtomicFile school_index = MakeSchoolIndex(context, kind, pass);
@@ -37,20 +39,21 @@ void MakeKindPages(const PageContext& context, std::string_view kind,
 
 }  // namespace
 
-void MakeHtmlPages(const FileSet& files, Console& console,
-                   const HtmlInputs& inputs) {
-  const PageTemplates templates = LoadPageTemplates(files);
+void MakeKindHtmlPages(const FileSet& files, Console& console,
+                       const HtmlInputs& inputs, const PageTemplates& templates,
+                       std::string_view kind) {
   const PageContext context{files,          console,       inputs.cases,
                             inputs.classes, inputs.labels, inputs.definitions,
                             templates,      inputs.date,   inputs.doc_version};
-
-  console.PrintLine("Bilde HTML-Seiten f\x81r Magierzauber.");
-  MakeKindPages(context, "M", kWizardDelimiter);
-
-  console.PrintLine(
-      "Bilde HTML-Seiten f\x81r Priesterkr\x84"
-      "fte.");
-  MakeKindPages(context, "P", kPriestDelimiter);
+  if (kind == "M") {
+    console.PrintLine("Bilde HTML-Seiten f\x81r Magierzauber.");
+    MakeKindPages(context, kind, kWizardDelimiter, inputs.write_behind);
+  } else {
+    console.PrintLine(
+        "Bilde HTML-Seiten f\x81r Priesterkr\x84"
+        "fte.");
+    MakeKindPages(context, kind, kPriestDelimiter, inputs.write_behind);
+  }
 }
 
 std::vector<std::string> TablePageLocations(LineReader& wizard_class_defs,

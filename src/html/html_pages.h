@@ -1,5 +1,5 @@
-// The HTML phase of the run: the page templates, then the wizard and the
-// priest pages.
+// The HTML phase of the run: the wizard and the priest pages, each kind on
+// its own.
 #ifndef FOLIANTO_HTML_HTML_PAGES_H_
 #define FOLIANTO_HTML_HTML_PAGES_H_
 
@@ -25,14 +25,21 @@ struct HtmlInputs {
   const Definitions& definitions;
   std::string_view date;
   std::string_view doc_version;
+  // Whether the page files are written by threads of their own while the
+  // passes form the next rows (io/write_behind.h): for a run whose parts
+  // run beside one another.
+  bool write_behind = false;
 };
 
-// Loads the page header and footer templates and writes, for the wizards
-// and then for the priests, the class pages with the class index page and
-// the school or sphere pages with their index page, each kind after its
-// progress line. Needs the plain copies complete in temp/.
-void MakeHtmlPages(const FileSet& files, Console& console,
-                   const HtmlInputs& inputs);
+// Writes the pages of one kind, "M" for the wizards or "P" for the
+// priests, after the kind's progress line: the class pages with the class
+// index page and the school or sphere pages with their index page, framed
+// by `templates`. Needs the kind's plain copy complete in temp/. The two
+// kinds share nothing that they write, so they may be made at the same
+// time, each with a console of its own.
+void MakeKindHtmlPages(const FileSet& files, Console& console,
+                       const HtmlInputs& inputs, const PageTemplates& templates,
+                       std::string_view kind);
 
 // The locations of the pages whose names the tables give, so that they
 // can be checked before anything is written: of the wizards, then of the

@@ -36,8 +36,10 @@ TEST(MakeHtmlPagesTest, FixtureCompendium) {
   console.SetDataCharacters(ConsoleCharacters(cases));
   const Definitions definitions = LoadDefinitions(files, CharacterSet{});
   const std::string date = "09.03.2024";  // the date of testing::kTestEpoch
-  MakeHtmlPages(files, console,
-                HtmlInputs{cases, classes, labels, definitions, date, "5.7"});
+  const PageTemplates templates = LoadPageTemplates(files);
+  const HtmlInputs inputs{cases, classes, labels, definitions, date, "5.7"};
+  MakeKindHtmlPages(files, console, inputs, templates, "M");
+  MakeKindHtmlPages(files, console, inputs, templates, "P");
 
   EXPECT_EQ(out.str(),
             "Bilde HTML-Seiten f\xC3\xBCr Magierzauber.\n"

@@ -24,19 +24,22 @@ struct PassLimits {
   // very many classes; a kind with more pages reads the plain copy again.
   size_t pages_per_pass = size_t{1} << 15;
   // Page files open at once, counted in the run's descriptor budget
-  // (io/descriptor_budget.h); 96 files are enough that a compendium of up
-  // to 96 pages per kind, classes and schools together (the benchmark has
-  // 70), is written in one pass; more pages than files cost a further pass
+  // (io/descriptor_budget.h); more pages than files cost a further pass
   // for the pages whose rows are too many to wait in memory.
   size_t open_pages = kPageFilesOpen;
   // Rows gathered in memory for the pages of a pass whose files are not
   // open. Pages that few rows list never need their file before the end of
   // the pass; when the rows gathered exceed this, the largest gatherings go
   // to their files, or, with open_pages files open, are dropped and their
-  // pages written by a later pass.
-  size_t row_memory = size_t{8} << 20;
+  // pages written by a later pass. The passes of the two kinds run at once,
+  // beside the merge chain and the per-school index, so each takes a
+  // quarter of what one pass alone could.
+  size_t row_memory = size_t{2} << 20;
   // Rows gathered for one page before they go to its file in one piece.
   size_t page_rows = size_t{64} << 10;
+  // Whether the page files' full buffers are written by threads of their
+  // own while the pass forms the next rows (io/write_behind.h).
+  bool write_behind = false;
 };
 
 // The life of a page in the passes that write it.

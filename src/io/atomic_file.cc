@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "io/commit_gate.h"
 #include "io/file_fault.h"
 #include "io/input_files.h"
 #include "io/interrupts.h"
 #include "io/platform.h"
 #include "io/replaced_file_closer.h"
 #include "io/temporary_names.h"
+#include "io/write_behind.h"
 
 namespace folianto {
 
@@ -31,13 +33,15 @@ constexpr size_t kComparePiece = 1 << 16;
 
 AtomicFile::AtomicFile(std::string target_host_path, std::string display_path,
                        std::vector<std::string> stale_paths, size_t buffer_size,
-                       ReplacedFileCloser* closer, const InputFiles* inputs)
+                       ReplacedFileCloser* closer, const InputFiles* inputs,
+                       CommitGate* gate)
     : BufferedWriter(buffer_size),
       target_path_(std::move(target_host_path)),
       display_path_(std::move(display_path)),
       stale_paths_(std::move(stale_paths)),
       closer_(closer),
-      inputs_(inputs) {
+      inputs_(inputs),
+      gate_(gate) {
   // Only a regular file under the target's own spelling is compared.
   if (stale_paths_.empty()) {
     RegularFile in_place =
@@ -88,6 +92,8 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       stale_paths_(std::move(other.stale_paths_)),
       closer_(other.closer_),
       inputs_(other.inputs_),
+      gate_(other.gate_),
+      behind_(other.behind_),
       in_place_(other.in_place_),
       in_place_path_(std::move(other.in_place_path_)) {
   other.state_ = State::kDone;  // the moved-from object holds nothing
@@ -115,9 +121,26 @@ void AtomicFile::TakeOverAccess() {
   }
 }
 
+void AtomicFile::WriteBehindBy(WriteBehind* behind) {
+  if (behind != nullptr && behind->buffer_size() != buffer_size()) return;
+  behind_ = behind;
+}
+
+void AtomicFile::FinishWritesBehind() {
+  if (behind_ == nullptr) return;
+  try {
+    behind_->Finish();
+  } catch (const FileFault&) {
+    Discard();
+    throw;
+  }
+}
+
 void AtomicFile::Discard() noexcept {
   if (state_ == State::kDone) return;
   state_ = State::kDone;
+  // No write handed over may meet the descriptor closed.
+  if (behind_ != nullptr) behind_->Wait();
   old_.Reset();
   temporary_.Reset();
   if (!temp_path_.empty()) {
@@ -135,6 +158,22 @@ void AtomicFile::Drain(std::string_view bytes) {
 }
 
 void AtomicFile::WriteToTemporary(std::string_view bytes) {
+  if (behind_ != nullptr) {
+    if (InBuffer(bytes)) {
+      // The full buffer goes to the write-behind, which gives a free one.
+      std::unique_ptr<char[]> full = TakeBuffer();
+      try {
+        PutBuffer(behind_->Write(temporary_, std::move(full),
+                                 bytes.size(), display_path_));
+      } catch (const FileFault&) {
+        Discard();
+        throw;
+      }
+      return;
+    }
+    // Bytes of the file's own are written after those handed over.
+    FinishWritesBehind();
+  }
   if (const int error = WriteAll(temporary_, bytes); error != 0) {
     Discard();
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotWrite, error);
@@ -212,17 +251,35 @@ void AtomicFile::CopyAgreedPart() {
 }
 
 void AtomicFile::Commit() {
+  Seal();
+  if (gate_ != nullptr) {
+    gate_->Commit(std::move(*this));
+  } else {
+    Replace();
+  }
+}
+
+void AtomicFile::Seal() {
   Flush();
   if (state_ == State::kComparing) {
     if (OldFileEndsHere()) {
       // Every byte agreed: the file in place stays as it is.
       old_.Reset();
+      ReleaseBuffer();
       state_ = State::kDone;
       return;
     }
     Diverge();
   }
+  FinishWritesBehind();
+  behind_ = nullptr;
+  ReleaseBuffer();
   CloseTemporary();
+  state_ = State::kSealed;
+}
+
+void AtomicFile::Replace() {
+  if (state_ == State::kDone) return;
   RefuseUnreplaceableEntries();
   RefuseAfterChangedInputs();
   Fd replaced = HoldReplacedFile();
@@ -296,38 +353,47 @@ Fd AtomicFile::HoldReplacedFile() {
 }
 
 void AtomicFile::RenameOverTarget() {
-  // An interruption between the rename and the removal of the other
-  // spellings would leave two entries for one name.
-  const InterruptsDeferred deferred;
   // Where the file system ignores letter case (Windows, a FAT or exFAT
   // stick), an entry under another spelling may be the target itself. It
   // first takes the program's spelling, and is never removed after the
-  // rename: that would remove the new file.
-  std::vector<std::string> others;
+  // rename: that would remove the new file. Sorted out before the scope,
+  // which allocates nothing.
+  std::vector<const std::string*> renamed;
+  std::vector<const std::string*> others;
   const std::optional<FileStatus> target =
       StatusOf(target_path_, /*follow_links=*/false);
   for (const std::string& stale : stale_paths_) {
     const std::optional<FileStatus> status =
         StatusOf(stale, /*follow_links=*/false);
-    if (target.has_value() && status.has_value() &&
-        status->device == target->device &&
-        status->file_id == target->file_id) {
-      RenameEntry(stale, target_path_);  // a change of letter case only
-    } else {
-      others.push_back(stale);
+    const bool same = target.has_value() && status.has_value() &&
+                      status->device == target->device &&
+                      status->file_id == target->file_id;
+    (same ? renamed : others).push_back(&stale);
+  }
+  int error = 0;
+  {
+    // An interruption between the rename and the removal of the other
+    // spellings would leave two entries for one name.
+    const InterruptsDeferred deferred;
+    for (const std::string* stale : renamed) {
+      RenameEntry(*stale, target_path_);  // a change of letter case only
+    }
+    error = RenameEntry(temp_path_, target_path_);
+    // Entries that named the same file under another letter case are gone
+    // after the run.
+    if (error == 0) {
+      for (const std::string* stale : others) RemoveEntry(*stale);
     }
   }
-  if (const int error = RenameEntry(temp_path_, target_path_); error != 0) {
+  if (error != 0) {
     Discard();
     if (error == kTargetReadOnly) throw ReadOnlyFault(display_path_);
     if (error == kTargetInUse) throw InUseFault(display_path_);
     throw MakeFileFaultFromErrno(kFile, display_path_, kCannotReplace, error);
   }
   state_ = State::kDone;
+  // The name is gone; an interruption before this removes nothing.
   ForgetTemporary(temp_path_);
-  // Entries that named the same file under another letter case are gone
-  // after the run.
-  for (const std::string& stale : others) RemoveEntry(stale);
 }
 
 }  // namespace folianto

@@ -16,8 +16,10 @@
 
 namespace folianto {
 
+class CommitGate;
 class InputFiles;
 class ReplacedFileCloser;
+class WriteBehind;
 
 // An output file written under a temporary name beside its target and
 // renamed over the target by Commit() once every write, the flush and the
@@ -49,29 +51,49 @@ class AtomicFile : public BufferedWriter {
   // file; writers that keep many files open at once take a smaller buffer.
   // A file that Commit() replaces is closed for the last time by `closer`
   // when one is given (it must outlive the commit), at once otherwise.
-  // With `inputs`, Commit() replaces the target only while none of them
-  // has changed (InputFiles::CheckUnchanged), so that no output formed
-  // from a changed input is put in place; they must outlive the commit.
+  // With `inputs`, the target is replaced only while none of them has
+  // changed (InputFiles::CheckUnchanged), so that no output formed from a
+  // changed input is put in place; they must outlive the commit. With a
+  // `gate` (which must outlive the file), Commit() hands the replacing of
+  // the target to it (io/commit_gate.h), and the inputs are looked at when
+  // the gate replaces it.
   AtomicFile(std::string target_host_path, std::string display_path,
              std::vector<std::string> stale_paths = {},
              size_t buffer_size = kDefaultBufferSize,
              ReplacedFileCloser* closer = nullptr,
-             const InputFiles* inputs = nullptr);
+             const InputFiles* inputs = nullptr, CommitGate* gate = nullptr);
   ~AtomicFile() override;
   AtomicFile(AtomicFile&& other) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;
   AtomicFile(const AtomicFile&) = delete;
 
+  // Seal(), then Replace(), or, with a gate, hands the sealed file to the
+  // gate, which replaces the target now or in its turn.
   void Commit();
 
+  // The steps of Commit(). Seal() writes what is buffered, ends the
+  // comparison and closes the temporary file: after it the file holds no
+  // descriptor, and only Replace() or the destructor are left to call.
+  // Replace() renames the temporary file over the target, unless every
+  // byte agreed with the file in place.
+  void Seal();
+  void Replace();
+
   const std::string& display_path() const { return display_path_; }
+
+  // From now on, full buffers of the temporary file are written by
+  // `behind` (io/write_behind.h), whose buffers are this file's size,
+  // while the caller goes on; Seal() and Discard() wait for them. `behind`
+  // must outlive the file until it is sealed or discarded.
+  void WriteBehindBy(WriteBehind* behind);
 
  private:
   // What the file is doing: comparing the bytes with the file in place
   // (`old_` open, no temporary file yet), writing them to the temporary
-  // file (`temporary_` open), or done (committed, left as it was, or
+  // file (`temporary_` open), sealed (the temporary file written and
+  // closed, to be renamed), or done (committed, left as it was, or
   // discarded: it holds nothing).
-  enum class State { kComparing, kWriting, kDone };
+  enum class State { kComparing, kWriting, kSealed, kDone };
 
   // Takes note of the entry at `path` (shown as `display`) that the commit
   // replaces, when it is not compared: the status of a regular file, for
@@ -89,6 +111,9 @@ class AtomicFile : public BufferedWriter {
   // Throws when the file in place is no longer the one compared.
   void CheckOldFileUnchanged();
   void WriteToTemporary(std::string_view bytes);
+  // Waits for the writes handed to the write-behind and throws the fault of
+  // the first that failed.
+  void FinishWritesBehind();
   // The one place where the temporary file is created.
   void CreateTemporary();
   // Gives the temporary file what the user set up on the file it
@@ -128,6 +153,8 @@ class AtomicFile : public BufferedWriter {
   std::vector<std::string> stale_paths_;
   ReplacedFileCloser* closer_;
   const InputFiles* inputs_;
+  CommitGate* gate_;
+  WriteBehind* behind_ = nullptr;
   // The status of the regular file that the commit replaces, if there is
   // one, as it was at the start: under the target's spelling (the file
   // compared) or another.

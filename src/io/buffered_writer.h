@@ -60,6 +60,21 @@ class BufferedWriter {
   std::string_view Buffered() const {
     return std::string_view(buffer_.get(), used_);
   }
+  // For a Drain() that hands the buffer's bytes on without copying them:
+  // whether `bytes` are the buffer's, and the buffer taken out and a free
+  // one of the same size put in its place.
+  bool InBuffer(std::string_view bytes) const {
+    return buffer_ != nullptr && bytes.data() == buffer_.get();
+  }
+  size_t buffer_size() const { return buffer_size_; }
+  std::unique_ptr<char[]> TakeBuffer() { return std::move(buffer_); }
+  // Frees the buffer, once nothing more is to be written: a file kept
+  // after it is written holds no buffer. A later write allocates it anew.
+  void ReleaseBuffer() {
+    buffer_.reset();
+    used_ = 0;
+  }
+  void PutBuffer(std::unique_ptr<char[]> free) { buffer_ = std::move(free); }
 
  private:
   // Takes the next `bytes` of the writer's output. Throws FileFault on

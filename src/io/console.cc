@@ -10,9 +10,8 @@ namespace folianto {
 namespace {
 
 // The letters ä ö ü ß Ä Ö Ü, in case table order.
-constexpr std::array<char32_t, 7> kSpecialLetters = {0x00E4, 0x00F6, 0x00FC,
-                                                     0x00DF, 0x00C4, 0x00D6,
-                                                     0x00DC};
+constexpr std::array<char32_t, 7> kSpecialLetters = {
+    0x00E4, 0x00F6, 0x00FC, 0x00DF, 0x00C4, 0x00D6, 0x00DC};
 
 // ANSI colour numbers of the text palette's colours 0 to 7.
 constexpr std::array<int, 8> kAnsiOfPalette = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -73,6 +72,20 @@ Console::Console(std::ostream& out, ConsoleMode mode) : out_(out), mode_(mode) {
   SetDataCharacters(DataCharacters{});
 }
 
+Console::Console(std::ostream& out, const Console& like)
+    : out_(out),
+      mode_(like.mode_),
+      background_(like.background_),
+      line_open_(like.line_open_),
+      data_forms_(like.data_forms_),
+      utf8_data_(like.utf8_data_) {}
+
+void Console::Continue(const Console& part) {
+  background_ = part.background_;
+  line_open_ = part.line_open_;
+  fault_count_ += part.fault_count_;
+}
+
 void Console::SetDataCharacters(const DataCharacters& characters) {
   utf8_data_ = characters.utf8;
   const bool latin1 = characters.specials[0] == "\xE4";
@@ -85,8 +98,9 @@ void Console::SetDataCharacters(const DataCharacters& characters) {
     } else if (byte < 0x80) {
       form = static_cast<char>(byte);
     } else {
-      AppendUtf8(form, latin1 ? static_cast<char32_t>(byte)
-                              : Cp437CodePoint(static_cast<unsigned char>(byte)));
+      AppendUtf8(form, latin1
+                           ? static_cast<char32_t>(byte)
+                           : Cp437CodePoint(static_cast<unsigned char>(byte)));
     }
   }
   // The seven special characters of 8-bit data win over every other rule;

@@ -60,6 +60,17 @@ class Console : public DataFaultSink {
  public:
   // `out` must outlive the console.
   Console(std::ostream& out, ConsoleMode mode);
+  // A console on `out` that shows texts and data as `like` does now, in
+  // its mode and colours, with no fault counted: the console of a part of
+  // the run whose lines go elsewhere first.
+  Console(std::ostream& out, const Console& like);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Takes the state in which `part` (a console made like this one) ended:
+  // its colours and open line, and its faults, counted here too; for the
+  // console of a part of the run whose lines were shown here.
+  void Continue(const Console& part);
 
   ConsoleMode mode() const { return mode_; }
 
@@ -114,6 +125,10 @@ class Console : public DataFaultSink {
 
   // Shows what was printed so far.
   void Flush() { out_.flush(); }
+
+  // The stream that the console writes to, for the consoles of parts of
+  // the run whose lines are shown here later.
+  std::ostream& stream() { return out_; }
 
  private:
   // Whether text in the current foreground reaches the stream.

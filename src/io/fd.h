@@ -132,9 +132,16 @@ int64_t ReadSomeAt(const Fd& fd, void* bytes, size_t size,
 // failed (EIO when the file ends before).
 int ReadAllAt(const Fd& fd, void* bytes, size_t size, uint64_t offset) noexcept;
 
-// Writes all of `bytes`; 0, or the errno of the write that failed (EIO for
-// a write that wrote nothing).
-int WriteAll(const Fd& fd, std::string_view bytes) noexcept;
+// Writes all of `bytes` to the open file whose native() is `native`; 0, or
+// the errno of the write that failed (EIO for a write that wrote nothing).
+// For a thread that writes for the owner of the Fd, which may move it
+// meanwhile but keeps the file open.
+int WriteAllToNative(intptr_t native, std::string_view bytes) noexcept;
+
+// Writes all of `bytes`, as WriteAllToNative.
+inline int WriteAll(const Fd& fd, std::string_view bytes) noexcept {
+  return WriteAllToNative(fd.native(), bytes);
+}
 
 // Writes all of `bytes` at `offset`; 0, or the errno of the write that
 // failed.

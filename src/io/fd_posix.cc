@@ -168,10 +168,11 @@ int ReadAllAt(const Fd& fd, void* bytes, size_t size,
   return 0;
 }
 
-int WriteAll(const Fd& fd, std::string_view bytes) noexcept {
+int WriteAllToNative(intptr_t native, std::string_view bytes) noexcept {
+  const int fd = static_cast<int>(native);
   while (!bytes.empty()) {
     const ssize_t n = RetryOnInterrupt(
-        [&] { return ::write(Native(fd), bytes.data(), bytes.size()); });
+        [&] { return ::write(fd, bytes.data(), bytes.size()); });
     if (n < 0) return errno;
     if (n == 0) return EIO;
     bytes.remove_prefix(static_cast<size_t>(n));

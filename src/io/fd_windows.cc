@@ -351,12 +351,13 @@ int ReadAllAt(const Fd& fd, void* bytes, size_t size,
   return 0;
 }
 
-int WriteAll(const Fd& fd, std::string_view bytes) noexcept {
+int WriteAllToNative(intptr_t native, std::string_view bytes) noexcept {
+  const HANDLE handle = HandleOf(native);
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD want =
         static_cast<DWORD>(std::min(bytes.size(), kLargestPiece));
-    if (!::WriteFile(Native(fd), bytes.data(), want, &written, nullptr)) {
+    if (!::WriteFile(handle, bytes.data(), want, &written, nullptr)) {
       return ErrnoOf(::GetLastError());
     }
     if (written == 0) return EIO;

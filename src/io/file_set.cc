@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "io/commit_gate.h"
 #include "io/console.h"
 #include "io/fd.h"
 #include "io/file_fault.h"
@@ -139,6 +140,12 @@ FileSet::FileSet(std::string root, ReplacedFileCloser* closer,
                  InputFiles* inputs)
     : root_(std::move(root)), closer_(closer), inputs_(inputs) {}
 
+FileSet FileSet::WithGate(CommitGate* gate) const {
+  FileSet gated = *this;
+  gated.gate_ = gate;
+  return gated;
+}
+
 std::string FileSet::DisplayPath(std::string_view location) const {
   return WithSystemSeparators(Join(root_, location));
 }
@@ -256,7 +263,9 @@ void FileSet::CheckCompendiumFolders() const {
     // input/ rather means the wrong folder.
     if (folder != "input" &&
         MatchingEntries(HostFolder({}), DisplayPath(""), folder).empty()) {
-      message += " (mkdir " + ShownPath(WithSystemSeparators(Join(shown, folder))) + " legt ihn an)";
+      message += " (mkdir " +
+                 ShownPath(WithSystemSeparators(Join(shown, folder))) +
+                 " legt ihn an)";
     }
     throw FileFault(message);
   }
@@ -485,6 +494,7 @@ void FileSet::RemoveStaleTemporaries(
 }
 
 LineReader FileSet::OpenForReading(std::string_view location) const {
+  if (gate_ != nullptr) gate_->ThrowIfStopped();
   if (inputs_ != nullptr) {
     if (std::optional<InputFiles::Reading> held = inputs_->Read(location)) {
       return LineReader(std::move(held->fd), std::move(held->host_path),
@@ -502,20 +512,20 @@ LineReader FileSet::OpenForReading(std::string_view location) const {
 
 AtomicFile FileSet::Create(std::string_view location,
                            size_t buffer_size) const {
+  if (gate_ != nullptr) gate_->ThrowIfStopped();
   Resolved resolved = Resolve(location, /*must_exist=*/false);
-  return AtomicFile(std::move(resolved.host_path),
-                    std::move(resolved.display_path),
-                    std::move(resolved.stale_paths), buffer_size, closer_,
-                    inputs_);
+  return AtomicFile(
+      std::move(resolved.host_path), std::move(resolved.display_path),
+      std::move(resolved.stale_paths), buffer_size, closer_, inputs_, gate_);
 }
 
 AtomicFile FileSet::Create(std::string_view location, size_t buffer_size,
                            Listing& listing) const {
+  if (gate_ != nullptr) gate_->ThrowIfStopped();
   Resolved resolved = Resolve(location, /*must_exist=*/false, &listing);
-  return AtomicFile(std::move(resolved.host_path),
-                    std::move(resolved.display_path),
-                    std::move(resolved.stale_paths), buffer_size, closer_,
-                    inputs_);
+  return AtomicFile(
+      std::move(resolved.host_path), std::move(resolved.display_path),
+      std::move(resolved.stale_paths), buffer_size, closer_, inputs_, gate_);
 }
 
 SpillFile FileSet::CreateSpill(std::string_view location) const {

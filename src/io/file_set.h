@@ -86,6 +86,11 @@ class FileSet {
   explicit FileSet(std::string root, ReplacedFileCloser* closer = nullptr,
                    InputFiles* inputs = nullptr);
 
+  // The same file set whose files commit through `gate` (which must
+  // outlive every file created): Create() and OpenForReading() throw
+  // GateStopped once the gate is stopped.
+  FileSet WithGate(CommitGate* gate) const;
+
   // Opens an existing file: an input, or a work file when it lies in
   // temp/ (io/line_reader.h tells the difference). An input held open is
   // read through a new descriptor of that open file, from its start, and
@@ -192,8 +197,7 @@ class FileSet {
 
   // The folders whose temporaries the start of a run (and of --sort)
   // sweeps: the root (""), temp/, html/ and input/.
-  static constexpr std::string_view kRunSweep[] = {"", "temp", "html",
-                                                   "input"};
+  static constexpr std::string_view kRunSweep[] = {"", "temp", "html", "input"};
 
   // Removes the temporary files that earlier runs left in `folders` (the
   // root as "", or folders of kFolders) when they were killed outright or
@@ -234,6 +238,7 @@ class FileSet {
   std::string root_;
   ReplacedFileCloser* closer_;
   InputFiles* inputs_;
+  CommitGate* gate_ = nullptr;
 };
 
 }  // namespace folianto

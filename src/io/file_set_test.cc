@@ -189,10 +189,11 @@ TEST(FileSetTest, MissingOutputFolderIsNamedWithTheMkdirThatMakesIt) {
       " (ein Kompendium braucht input, temp und html; -C VERZEICHNIS "
       "w\xC3\xA4hlt ein anderes)";
   const std::string root = dir / "K\xC3\xB6ln";
+  const std::string shown = testing::Shown(root);
   testing::MakeDirs(root + "/input");
   testing::MakeDirs(root + "/temp");
   EXPECT_EQ(FaultOf([&] { FileSet(root).CheckCompendiumFolders(); }),
-            "Folianto: " + testing::Shown(root) +
+            "Folianto: " + shown +
                 " ist kein Kompendium-Verzeichnis: es fehlt html" + needs +
                 " (mkdir " + testing::Shown(root + "/html") + " legt ihn an)");
   EXPECT_EQ(FaultOf([&] { FileSet(root + "/").CheckCompendiumFolders(); }),
@@ -202,31 +203,33 @@ TEST(FileSetTest, MissingOutputFolderIsNamedWithTheMkdirThatMakesIt) {
 
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(testing::Utf8Path(root));
-  const std::string fault = FaultOf([&] { FileSet(".").CheckCompendiumFolders(); });
+  const std::string fault =
+      FaultOf([&] { FileSet(".").CheckCompendiumFolders(); });
   std::filesystem::remove(testing::Utf8Path(root + "/temp"));
   testing::MakeDirs(root + "/html");
-  const std::string relative_fault = FaultOf([&] { FileSet("").CheckCompendiumFolders(); });
+  const std::string relative_fault =
+      FaultOf([&] { FileSet("").CheckCompendiumFolders(); });
   std::filesystem::current_path(previous);
-  EXPECT_EQ(fault, "Folianto: " + testing::Shown(root) +
+  EXPECT_EQ(fault, "Folianto: " + shown +
                        " ist kein Kompendium-Verzeichnis: es fehlt html" +
                        needs + " (mkdir " + testing::Shown(root + "/html") +
                        " legt ihn an)");
   EXPECT_EQ(relative_fault,
-            "Folianto: " + testing::Shown(root) +
+            "Folianto: " + shown +
                 " ist kein Kompendium-Verzeichnis: es fehlt temp" + needs +
                 " (mkdir " + testing::Shown(root + "/temp") + " legt ihn an)");
 
-  // Windows gives no file a name with a control character.
+  // A control byte of the path shows as its hex code in both places
+  // (Windows gives no file such a name).
   if (kWindowsHost) return;
-
-  // A control byte of the path shows as its hex code in both places.
   const std::string odd = dir / "Neu\n";
   testing::MakeDirs(odd + "/input");
   testing::MakeDirs(odd + "/html");
   const std::string odd_shown = dir / "Neu<0A>";
   EXPECT_EQ(FaultOf([&] { FileSet(odd).CheckCompendiumFolders(); }),
-            "Folianto: " + odd_shown + " ist kein Kompendium-Verzeichnis: es fehlt temp" +
-                needs + " (mkdir " + odd_shown + "/temp legt ihn an)");
+            "Folianto: " + odd_shown +
+                " ist kein Kompendium-Verzeichnis: es fehlt temp" + needs +
+                " (mkdir " + odd_shown + "/temp legt ihn an)");
 }
 
 // The sweep removes the temporaries of the program's own output names in

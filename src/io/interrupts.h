@@ -12,14 +12,22 @@
 
 #include <functional>
 #include <string_view>
+#include <thread>
 
 namespace folianto {
 
-// Holds SIGINT, SIGTERM and SIGHUP back in the calling thread for its
+// Holds the end of the run by SIGINT, SIGTERM and SIGHUP back for its
 // lifetime, so that steps that belong together are not parted by an
-// interruption (a rename and the removal of the target's other spellings);
-// one that comes meanwhile ends the run right after. Scopes may nest. (On
-// Windows a lock that the console handler takes before it ends the run.)
+// interruption (a temporary file's creation and its entry in the registry,
+// a rename and the removal of the target's other spellings); one that
+// comes meanwhile ends the run right after. Scopes may nest. On POSIX, in
+// the thread that takes the signals it holds them back; in a thread
+// started by StartThreadWithoutInterrupts the end of the run waits until
+// the scope is left. On Windows every scope holds a lock shared by all
+// threads, which the console handler takes alone before it ends the run.
+// Such a scope holds only system calls and no lock that a thread may hold
+// outside a scope of its own, and allocates nothing: the end of the run
+// waits for it.
 class InterruptsDeferred {
  public:
   InterruptsDeferred();
@@ -28,9 +36,12 @@ class InterruptsDeferred {
   InterruptsDeferred& operator=(const InterruptsDeferred&) = delete;
 };
 
-// Runs `start`, which starts a thread, so that the thread takes no signal:
-// every interruption goes to the run's own thread.
-void StartWithoutSignals(const std::function<void()>& start);
+// Starts a thread that runs `body` and takes none of the signals that end
+// the run, so that they reach the run's own thread (on Windows the console
+// handler has a thread of its own anyway); the end of the run waits for
+// its InterruptsDeferred scopes. Throws std::system_error when no thread
+// can be started.
+std::thread StartThreadWithoutInterrupts(std::function<void()> body);
 
 // Makes SIGINT, SIGTERM and SIGHUP end the run at once: every temporary
 // file in the registry is removed, the console text set by

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "io/file_fault.h"
 #include "io/interrupts.h"
@@ -25,10 +28,27 @@ size_t console_text_size = 0;
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// The deferral scopes open in this thread, and the signal mask of the
-// thread before the outermost one.
-thread_local int deferral_depth = 0;
-thread_local sigset_t mask_before_deferral;
+sigset_t InterruptSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kInterruptSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// The threads started without interrupts tell the handler where they are:
+// `open_scopes` counts their InterruptsDeferred scopes, and once `ending`
+// is set none enters a new one. Both lock-free, for the handler.
+std::atomic<int> open_scopes{0};
+std::atomic<bool> ending{false};
+static_assert(std::atomic<int>::is_always_lock_free);
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// Whether this thread holds the signals back for good
+// (StartThreadWithoutInterrupts); its scopes are counted instead.
+thread_local bool without_interrupts = false;
+// The scopes of this thread, and the signal mask before its outermost one.
+thread_local int scope_depth = 0;
+thread_local sigset_t mask_before_scope;
 
 // Writes all of `bytes` to the descriptor `fd`; safe in a signal handler.
 void WriteAllTo(int fd, std::string_view bytes) noexcept {
@@ -40,8 +60,13 @@ void WriteAllTo(int fd, std::string_view bytes) noexcept {
   }
 }
 
-// Only async-signal-safe calls: unlink, write, _exit.
+// Only async-signal-safe calls: atomics, unlink, write, _exit.
 extern "C" void OnInterrupt(int signal) {
+  // No other thread enters a scope from now on; those in one leave it
+  // soon, since a scope holds a few system calls.
+  ending.store(true);
+  while (open_scopes.load() > 0) {
+  }
   RemoveRegisteredTemporaries();
   WriteAllTo(STDOUT_FILENO, std::string_view(console_text, console_text_size));
   WriteAllTo(STDERR_FILENO, "Folianto: abgebrochen\n");
@@ -51,31 +76,42 @@ extern "C" void OnInterrupt(int signal) {
 }  // namespace
 
 InterruptsDeferred::InterruptsDeferred() {
-  if (deferral_depth++ > 0) return;
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kInterruptSignals) sigaddset(&set, signal);
-  pthread_sigmask(SIG_BLOCK, &set, &mask_before_deferral);
+  if (scope_depth++ > 0) return;
+  if (!without_interrupts) {
+    const sigset_t set = InterruptSet();
+    pthread_sigmask(SIG_BLOCK, &set, &mask_before_scope);
+    return;
+  }
+  open_scopes.fetch_add(1);
+  if (ending.load()) {
+    // The run ends: the handler removes the temporary files and exits.
+    open_scopes.fetch_sub(1);
+    for (;;) ::pause();
+  }
 }
 
 InterruptsDeferred::~InterruptsDeferred() {
-  if (--deferral_depth > 0) return;
-  pthread_sigmask(SIG_SETMASK, &mask_before_deferral, nullptr);
+  if (--scope_depth > 0) return;
+  if (!without_interrupts) {
+    pthread_sigmask(SIG_SETMASK, &mask_before_scope, nullptr);
+  } else {
+    open_scopes.fetch_sub(1);
+  }
 }
 
-void StartWithoutSignals(const std::function<void()>& start) {
+std::thread StartThreadWithoutInterrupts(std::function<void()> body) {
   // The thread inherits the signal mask.
-  sigset_t all;
+  const sigset_t set = InterruptSet();
   sigset_t before;
-  ::sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &before);
-  try {
-    start();
-  } catch (...) {
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    throw;
-  }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  pthread_sigmask(SIG_BLOCK, &set, &before);
+  struct MaskBack {
+    sigset_t mask;
+    ~MaskBack() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+  } mask_back{before};
+  return std::thread([body = std::move(body)] {
+    without_interrupts = true;
+    body();
+  });
 }
 
 void InstallInterruptHandlers() {

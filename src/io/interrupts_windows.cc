@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <new>
+#include <shared_mutex>
+#include <utility>
 
 #include "io/file_fault.h"
 #include "io/interrupts.h"
@@ -25,11 +26,18 @@ namespace {
 char console_text[16] = {};
 size_t console_text_size = 0;
 
-// Held by every InterruptsDeferred scope and, for good, by the handler.
-std::recursive_mutex& DeferralLock() {
-  static std::recursive_mutex lock;
+// Held shared by every outermost InterruptsDeferred scope of every thread,
+// so that the threads of a run hold their scopes side by side, and alone,
+// for good, by the handler: it waits for the scopes open, and no new one
+// begins.
+std::shared_mutex& DeferralLock() {
+  static std::shared_mutex lock;
   return lock;
 }
+
+// The scopes open in this thread: only the outermost takes the lock, since
+// a shared lock must not be taken twice by one thread.
+thread_local int scope_depth = 0;
 
 // Set once the run's outcome is decided: events no longer end it.
 std::atomic<bool> ignoring{false};
@@ -87,13 +95,17 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
-InterruptsDeferred::InterruptsDeferred() { DeferralLock().lock(); }
+InterruptsDeferred::InterruptsDeferred() {
+  if (scope_depth++ == 0) DeferralLock().lock_shared();
+}
 
-InterruptsDeferred::~InterruptsDeferred() { DeferralLock().unlock(); }
+InterruptsDeferred::~InterruptsDeferred() {
+  if (--scope_depth == 0) DeferralLock().unlock_shared();
+}
 
-void StartWithoutSignals(const std::function<void()>& start) {
+std::thread StartThreadWithoutInterrupts(std::function<void()> body) {
   // The console's events go to a thread of their own anyway.
-  start();
+  return std::thread(std::move(body));
 }
 
 void InstallInterruptHandlers() {

@@ -19,17 +19,17 @@ ReplacedFileCloser::~ReplacedFileCloser() {
 }
 
 void ReplacedFileCloser::Close(Fd fd) {
+  // Threads of the run hand descriptors over at the same time: the thread
+  // starts under the lock, once.
+  std::unique_lock<std::mutex> lock(mutex_);
   if (!thread_.joinable()) {
-    // Every signal goes to the run.
-    StartWithoutSignals([this] {
-      try {
-        thread_ = std::thread([this] { CloseAll(); });
-      } catch (const std::system_error&) {
-      }
-    });
+    // Every interruption goes to the run.
+    try {
+      thread_ = StartThreadWithoutInterrupts([this] { CloseAll(); });
+    } catch (const std::system_error&) {
+    }
     if (!thread_.joinable()) return;  // `fd` closes as it goes
   }
-  std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return pending_.size() < kPending; });
   pending_.push_back(std::move(fd));
   lock.unlock();

@@ -33,7 +33,8 @@ class ReplacedFileCloser {
   ReplacedFileCloser(const ReplacedFileCloser&) = delete;
   ReplacedFileCloser& operator=(const ReplacedFileCloser&) = delete;
 
-  // Takes `fd` over and closes it soon. The thread starts with the first
+  // Takes `fd` over and closes it soon; any thread may call it. The thread
+  // starts with the first
   // descriptor; where it cannot start, the descriptor is closed at once.
   void Close(Fd fd);
 

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "io/descriptor_budget.h"
+#include "io/interrupts.h"
 #include "io/platform.h"
 #include "text/characters.h"
 
@@ -20,18 +22,29 @@ namespace {
 // put into and taken out of its slot by one atomic step, so a handler that
 // interrupts a change never sees a half-changed slot, and a path is freed
 // only once no slot holds it. Every temporary file holds an open
-// descriptor while it exists, so the files open at once bound the slots
-// needed.
+// descriptor while it exists, or is kept sealed by a commit gate, so the
+// files open at once and the files kept bound the slots needed.
 using Slot = std::atomic<char*>;
 static_assert(Slot::is_always_lock_free);
 Slot registry[kTemporarySlots] = {};
+// Threads change the registry one at a time, within an InterruptsDeferred
+// (so never while the handler reads it), and take this lock only there.
+std::mutex registry_lock;
 
-unsigned temp_counter = 0;
+// Counts the temporary names of the process, in every thread.
+std::atomic<unsigned> temp_counter{0};
 
-// Puts a copy of `path` into a free slot; false when every slot is taken.
-bool Register(const std::string& path) {
+// A path's copy for its slot, made before the scope that puts it there.
+std::unique_ptr<char[]> SlotCopy(const std::string& path) {
   std::unique_ptr<char[]> copy(new char[path.size() + 1]);
   std::memcpy(copy.get(), path.c_str(), path.size() + 1);
+  return copy;
+}
+
+// Puts `copy` into a free slot; false when every slot is taken. Within an
+// InterruptsDeferred.
+bool Register(std::unique_ptr<char[]>& copy) {
+  const std::lock_guard<std::mutex> lock(registry_lock);
   for (Slot& slot : registry) {
     char* empty = nullptr;
     if (slot.compare_exchange_strong(empty, copy.get())) {
@@ -40,6 +53,20 @@ bool Register(const std::string& path) {
     }
   }
   return false;
+}
+
+// Takes `path` out of its slot and returns its copy, to be freed after the
+// scope. Within an InterruptsDeferred.
+std::unique_ptr<char[]> Unregister(const std::string& path) {
+  const std::lock_guard<std::mutex> lock(registry_lock);
+  for (Slot& slot : registry) {
+    char* held = slot.load();
+    if (held != nullptr && path == held &&
+        slot.compare_exchange_strong(held, nullptr)) {
+      return std::unique_ptr<char[]>(held);
+    }
+  }
+  return nullptr;
 }
 
 bool AllDigits(std::string_view text) {
@@ -75,29 +102,33 @@ CreatedTemporary CreateTemporaryFile(const std::string& target_path,
   CreatedTemporary created;
   for (;;) {
     created.path = prefix + std::to_string(temp_counter++) + ".tmp";
-    // Registered before it exists, so that no signal finds the file
-    // unregistered; removing a name that was never created does no harm.
-    if (!Register(created.path)) {
-      created.error = EMFILE;
-      return created;
+    std::unique_ptr<char[]> copy = SlotCopy(created.path);
+    {
+      // Registered before it exists, and created before an interruption
+      // reads the registry, so that none finds the file unregistered;
+      // removing a name that was never created does no harm.
+      const InterruptsDeferred deferred;
+      if (!Register(copy)) {
+        created.error = EMFILE;
+        return created;
+      }
+      created.fd = CreateNewFile(created.path, read_too);
+      if (created.fd.valid()) return created;
+      created.error = errno;
     }
-    created.fd = CreateNewFile(created.path, read_too);
-    if (created.fd.valid()) return created;
-    created.error = errno;
     ForgetTemporary(created.path);
     if (created.error != EEXIST) return created;
   }
 }
 
 void ForgetTemporary(const std::string& path) noexcept {
-  for (Slot& slot : registry) {
-    char* held = slot.load();
-    if (held != nullptr && path == held &&
-        slot.compare_exchange_strong(held, nullptr)) {
-      delete[] held;
-      return;
-    }
+  std::unique_ptr<char[]> copy;
+  {
+    const InterruptsDeferred deferred;
+    copy = Unregister(path);
   }
+  // Freed here, outside the scope: the end of the run never waits for
+  // the allocator.
 }
 
 void RemoveRegisteredTemporaries() noexcept {

@@ -34,7 +34,9 @@ CreatedTemporary CreateTemporaryFile(const std::string& target_path,
 void ForgetTemporary(const std::string& path) noexcept;
 
 // Removes every file in the registry; safe in a signal handler, and while
-// another call changes the registry.
+// a call of the same thread changes the registry. The registry changes
+// only within an InterruptsDeferred, so the end of a run that is
+// interrupted finds it whole.
 void RemoveRegisteredTemporaries() noexcept;
 
 // The target's name of a temporary file's name `name` (an entry of a

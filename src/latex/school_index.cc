@@ -284,9 +284,11 @@ void WriteSchoolHead(const Section& section, std::string_view school,
 
 // The entries a school keeps in memory before they go to the shared spill
 // file: the usual amount, less when the section has so many schools that
-// memory would grow with their number.
+// memory would grow with their number. The index is formed beside the
+// merge chain and the page passes, so a section holds half of what it
+// could alone.
 size_t SchoolMemory(size_t schools) {
-  constexpr size_t kSectionMemory = size_t{4} << 20;
+  constexpr size_t kSectionMemory = size_t{2} << 20;
   constexpr size_t kLeast = 256;
   const size_t share = kSectionMemory / std::max<size_t>(schools, 1);
   return std::clamp(share, kLeast, SpilledText::kDefaultMemoryLimit);

@@ -1286,7 +1286,9 @@ TEST(BadInputTest, SweepFollowsTheInputCheckAndRemovesOnlyTheProgramsOwn) {
     const std::string root = dir / "root";
     if (c.inputs) {
       MakeRoot(root);
-      if (c.removed_input != nullptr) fs::remove(root + "/" + c.removed_input);
+      if (c.removed_input != nullptr) {
+        fs::remove(testing::Utf8Path(root + "/" + c.removed_input));
+      }
     } else {
       for (const char* folder : {"input", "temp", "html"}) {
         testing::MakeDirs(root + "/" + folder);

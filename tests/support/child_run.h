@@ -15,12 +15,13 @@
 
 namespace folianto::testing {
 
-// Whether this is the build with AddressSanitizer: its programs run some
-// times slower and cannot run under a limit of their address space.
-#if defined(__SANITIZE_ADDRESS__)
+// Whether this is a build with AddressSanitizer or ThreadSanitizer: its
+// programs run some times slower and cannot run under a limit of their
+// address space.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kSanitizedBuild = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 inline constexpr bool kSanitizedBuild = true;
 #else
 inline constexpr bool kSanitizedBuild = false;
@@ -81,8 +82,9 @@ class ChildRun {
   // waiting, and returns everything read so far.
   const std::string& ReadConsole(size_t max_bytes = size_t{1} << 20);
   // kHeldPipe: whether the child waits in a write to its full console
-  // (seen from /proc: the child sleeps in a pipe write, with the pipe
-  // holding what it wrote). Windows shows no such state: always false.
+  // (seen from /proc: a thread of the child sleeps in a pipe write, with
+  // the pipe holding what it wrote). Windows shows no such state: always
+  // false.
   bool BlockedOnConsole() const;
   // The state of the child's main thread as /proc shows it: where it
   // sleeps ("wchan"), e.g. "pipe_write" or a lock's wait. Empty on Windows.

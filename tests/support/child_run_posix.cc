@@ -199,7 +199,17 @@ bool ChildRun::BlockedOnConsole() const {
       ::ioctl(handles_->pipe_fd, FIONREAD, &pending) != 0 || pending == 0) {
     return false;
   }
-  return WaitChannel().find("pipe_write") != std::string::npos;
+  // The console may be written by any thread of the run: the parts that
+  // run beside one another write their lines from threads of their own.
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream file(task.path() / "wchan");
+    std::string channel;
+    std::getline(file, channel);
+    if (channel.find("pipe_write") != std::string::npos) return true;
+  }
+  return false;
 }
 
 bool ChildRun::Ended() const {
