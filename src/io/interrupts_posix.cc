@@ -4,27 +4,18 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <new>
 #include <utility>
 
-#include "io/file_fault.h"
 #include "io/interrupts.h"
+#include "io/interrupts_system.h"
 #include "io/temporary_names.h"
 
 namespace folianto {
 
 namespace {
-
-// What the handler writes to standard output, set before any signal can
-// come.
-char console_text[16] = {};
-size_t console_text_size = 0;
 
 constexpr int kInterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -68,7 +59,7 @@ extern "C" void OnInterrupt(int signal) {
   while (open_scopes.load() > 0) {
   }
   RemoveRegisteredTemporaries();
-  WriteAllTo(STDOUT_FILENO, std::string_view(console_text, console_text_size));
+  WriteAllTo(STDOUT_FILENO, InterruptConsoleText());
   WriteAllTo(STDERR_FILENO, "Folianto: abgebrochen\n");
   ::_exit(128 + signal);
 }
@@ -140,38 +131,10 @@ void IgnoreInterruptsFromNow() {
   }
 }
 
-void InstallOutOfMemoryEnd() {
-  std::set_terminate([] {
-    {
-      const InterruptsDeferred deferred;
-      RemoveRegisteredTemporaries();
-    }
-    bool out_of_memory = false;
-    if (const std::exception_ptr active = std::current_exception()) {
-      try {
-        std::rethrow_exception(active);
-      } catch (const std::bad_alloc&) {
-        out_of_memory = true;
-      } catch (...) {
-      }
-    } else {
-      // The runtime calls std::terminate without an exception when it
-      // cannot allocate the one thrown; the program itself never does.
-      out_of_memory = true;
-    }
-    if (!out_of_memory) std::abort();
-    WriteAllTo(STDERR_FILENO, kOutOfMemoryMessage);
-    WriteAllTo(STDERR_FILENO, "\n");
-    ::_exit(1);
-  });
+void WriteToStandardError(std::string_view bytes) noexcept {
+  WriteAllTo(STDERR_FILENO, bytes);
 }
 
-void SetInterruptConsoleText(std::string_view text) {
-  const InterruptsDeferred deferred;
-  console_text_size = std::min(text.size(), sizeof console_text - 1);
-  if (console_text_size > 0) {
-    std::memcpy(console_text, text.data(), console_text_size);
-  }
-}
+void EndProcess(int status) noexcept { ::_exit(status); }
 
 }  // namespace folianto

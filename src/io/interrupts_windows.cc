@@ -4,27 +4,17 @@
 // removes the temporaries and ends the process.
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
-#include <new>
 #include <shared_mutex>
 #include <utility>
 
-#include "io/file_fault.h"
 #include "io/interrupts.h"
+#include "io/interrupts_system.h"
 #include "io/temporary_names.h"
 
 namespace folianto {
 
 namespace {
-
-// What the handler writes to standard output, set before any event can
-// come.
-char console_text[16] = {};
-size_t console_text_size = 0;
 
 // Held shared by every outermost InterruptsDeferred scope of every thread,
 // so that the threads of a run hold their scopes side by side, and alone,
@@ -87,8 +77,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     return TRUE;
   }
   RemoveRegisteredTemporaries();
-  WriteAllTo(STD_OUTPUT_HANDLE,
-             std::string_view(console_text, console_text_size));
+  WriteAllTo(STD_OUTPUT_HANDLE, InterruptConsoleText());
   WriteAllTo(STD_ERROR_HANDLE, "Folianto: abgebrochen\n");
   ::ExitProcess(static_cast<UINT>(128 + signal));
 }
@@ -114,38 +103,12 @@ void InstallInterruptHandlers() {
 
 void IgnoreInterruptsFromNow() { ignoring.store(true); }
 
-void InstallOutOfMemoryEnd() {
-  std::set_terminate([] {
-    {
-      const InterruptsDeferred deferred;
-      RemoveRegisteredTemporaries();
-    }
-    bool out_of_memory = false;
-    if (const std::exception_ptr active = std::current_exception()) {
-      try {
-        std::rethrow_exception(active);
-      } catch (const std::bad_alloc&) {
-        out_of_memory = true;
-      } catch (...) {
-      }
-    } else {
-      // The runtime calls std::terminate without an exception when it
-      // cannot allocate the one thrown; the program itself never does.
-      out_of_memory = true;
-    }
-    if (!out_of_memory) std::abort();
-    WriteAllTo(STD_ERROR_HANDLE, kOutOfMemoryMessage);
-    WriteAllTo(STD_ERROR_HANDLE, "\n");
-    ::ExitProcess(1);
-  });
+void WriteToStandardError(std::string_view bytes) noexcept {
+  WriteAllTo(STD_ERROR_HANDLE, bytes);
 }
 
-void SetInterruptConsoleText(std::string_view text) {
-  const InterruptsDeferred deferred;
-  console_text_size = std::min(text.size(), sizeof console_text - 1);
-  if (console_text_size > 0) {
-    std::memcpy(console_text, text.data(), console_text_size);
-  }
+void EndProcess(int status) noexcept {
+  ::ExitProcess(static_cast<UINT>(status));
 }
 
 }  // namespace folianto
