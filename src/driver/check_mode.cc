@@ -221,18 +221,16 @@ void CheckOtherLine(size_t file, int64_t line_number, std::string_view line,
 // descriptor: the definitions, the keys, where the lines out of place and
 // their places lie, and the report line by line.
 void CheckIndexSource(LineReader& source, const CaseTable& cases,
-                      const LabelPages& labels, bool warnings,
-                      CheckReport& report) {
+                      const LabelPages& labels, const Definitions& definitions,
+                      bool warnings, CheckReport& report) {
   const CharacterSet& charset = cases.charset;
   const std::string location(FileSet::kIndexSource);
   const size_t file = report.FileOf(location);
-  const Definitions definitions = ReadDefinitions(source, charset);
   const FlagStringLengths flag_lengths = FlagStringLengthsOf(definitions);
   const bool bard_school =
       std::find(definitions.schools.begin(), definitions.schools.end(),
                 "Bannballaden") != definitions.schools.end();
 
-  source.Rewind();
   std::vector<LineMove> moves;
   std::vector<Duplicate> duplicates;
   {
@@ -431,9 +429,11 @@ class DiscardedFaults : public DataFaultSink {
 // the others before the report: the case table's character set cuts their
 // class codes, the definition lines count the school and sphere pages.
 // The faults of these files are reported later, in their place; every
-// reader used is rewound.
+// reader used is rewound. The definition lines read on the way go to
+// `definitions`, for the check of the index source.
 std::vector<std::string> TablePages(const std::vector<std::string>& inputs,
-                                    std::vector<LineReader>& readers) {
+                                    std::vector<LineReader>& readers,
+                                    Definitions& definitions) {
   const auto reader_of = [&](std::string_view location) -> LineReader& {
     return readers[static_cast<size_t>(
         std::find(inputs.begin(), inputs.end(), location) - inputs.begin())];
@@ -443,7 +443,7 @@ std::vector<std::string> TablePages(const std::vector<std::string>& inputs,
   const CaseTable cases = ReadCaseTable(case_file, discarded);
   case_file.Rewind();
   LineReader& source = reader_of(FileSet::kIndexSource);
-  const Definitions definitions = ReadDefinitions(source, cases.charset);
+  definitions = ReadDefinitions(source, cases.charset);
   source.Rewind();
   LineReader& wizard_class_defs = reader_of(FileSet::kWizardClassDefs);
   LineReader& priest_class_defs = reader_of(FileSet::kPriestClassDefs);
@@ -467,9 +467,11 @@ bool WarningsApply(size_t file, LineReader& reader, CheckReport& report) {
 // Every check of every input, in the order of the list. Data is shown as
 // the case table says once it is read; the case file's own fault shows
 // none. The case file and the auxiliary file come first in the list: the
-// tables of the other checks.
+// tables of the other checks; `definitions` are those of the index
+// source.
 void CheckInputs(const std::vector<std::string>& inputs,
-                 std::vector<LineReader>& readers, CheckReport& report,
+                 std::vector<LineReader>& readers,
+                 const Definitions& definitions, CheckReport& report,
                  Console& console) {
   const size_t case_file = report.FileOf(FileSet::kCaseFile);
   WarningsApply(case_file, readers[case_file], report);
@@ -486,7 +488,7 @@ void CheckInputs(const std::vector<std::string>& inputs,
     if (file == case_file || file == aux_file) continue;
     const bool warnings = WarningsApply(file, reader, report);
     if (location == FileSet::kIndexSource) {
-      CheckIndexSource(reader, cases, labels, warnings, report);
+      CheckIndexSource(reader, cases, labels, definitions, warnings, report);
     } else if (location == FileSet::kClassNames) {
       class_names = CheckClassNames(reader, location, charset, report);
     } else if (location == FileSet::kWizardClassDefs) {
@@ -559,14 +561,16 @@ CheckOutcome RunCheck(const FileSet& files, Console& console) {
   }
   files.CheckOutputs(files.KnownOutputs());
   std::vector<std::string> pages;
-  if (!ReportingInputFaults(&files, report,
-                            [&] { pages = TablePages(inputs, readers); })) {
+  Definitions definitions;
+  if (!ReportingInputFaults(&files, report, [&] {
+        pages = TablePages(inputs, readers, definitions);
+      })) {
     return CheckOutcome::kInputFault;
   }
   files.CheckOutputs(pages);
 
   if (!ReportingInputFaults(&files, report, [&] {
-        CheckInputs(inputs, readers, report, console);
+        CheckInputs(inputs, readers, definitions, report, console);
       })) {
     return CheckOutcome::kInputFault;
   }
