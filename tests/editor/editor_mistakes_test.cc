@@ -168,18 +168,7 @@ TEST(EditorMistakesTest, RunWritesWhatItWroteBefore) {
       testing::WriteFile(path, bytes);
     }
   }
-  const Tree expected = testing::ReadTree(expected_dir);
-  for (const auto& [name, bytes] : expected) {
-    const auto found = written.find(name);
-    if (found == written.end()) {
-      ADD_FAILURE() << "not written: " << name;
-    } else {
-      EXPECT_TRUE(testing::SameText(name, bytes, found->second));
-    }
-  }
-  for (const auto& [name, bytes] : written) {
-    EXPECT_TRUE(expected.count(name)) << "written but not expected: " << name;
-  }
+  EXPECT_TRUE(testing::SameFiles(testing::ReadTree(expected_dir), written));
 }
 
 // The example and the golden fixtures: exactly what is really there.

@@ -45,22 +45,6 @@ Tree RunExample(const testing::ScopedTempDir& dir, const std::string& index_sour
   return written;
 }
 
-// Expects `written` to hold exactly the files of `expected`, each with the
-// same bytes.
-void ExpectTree(const Tree& expected, const Tree& written) {
-  for (const auto& [name, bytes] : expected) {
-    auto found = written.find(name);
-    if (found == written.end()) {
-      ADD_FAILURE() << "not written: " << name;
-    } else {
-      EXPECT_TRUE(testing::SameText(name, bytes, found->second));
-    }
-  }
-  for (const auto& [name, bytes] : written) {
-    EXPECT_TRUE(expected.count(name)) << "written but not expected: " << name;
-  }
-}
-
 // Compares with the files under `golden`. Files that `golden` does not hold
 // are expected as in `base`, so that a variant of the clean run keeps only
 // the files in which it differs.
@@ -77,7 +61,7 @@ void CompareWithGolden(const Tree& written, const std::string& golden,
   }
   Tree expected = testing::ReadTree(golden);
   expected.insert(base.begin(), base.end());  // keeps the files of `golden`
-  ExpectTree(expected, written);
+  EXPECT_TRUE(testing::SameFiles(expected, written));
 }
 
 TEST(ExampleGoldenTest, CleanRun) {
@@ -115,7 +99,7 @@ TEST(ExampleGoldenTest, RunWithoutTheAlphabeticalIndexTemplate) {
       "Bilde alphabetischen Index f\xC3\xBCr das Netz (Datei Aindex2.htm).\n";
   ASSERT_NE(console.find(line), std::string::npos);
   console.erase(console.find(line), line.size());
-  ExpectTree(expected, written);
+  EXPECT_TRUE(testing::SameFiles(expected, written));
 }
 
 // The text that a terminal-mode console shows in light red, line by line

@@ -210,10 +210,9 @@ std::string Visible(std::string_view line) {
   return failure;
 }
 
-::testing::AssertionResult SameTree(const std::string& expected_root,
-                                    const std::string& actual_root) {
-  std::map<std::string, std::string> want = ReadTree(expected_root);
-  std::map<std::string, std::string> got = ReadTree(actual_root);
+::testing::AssertionResult SameFiles(
+    const std::map<std::string, std::string>& want,
+    const std::map<std::string, std::string>& got) {
   std::string problems;
   for (const auto& [name, bytes] : want) {
     auto found = got.find(name);
@@ -229,6 +228,11 @@ std::string Visible(std::string_view line) {
   }
   if (problems.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << problems;
+}
+
+::testing::AssertionResult SameTree(const std::string& expected_root,
+                                    const std::string& actual_root) {
+  return SameFiles(ReadTree(expected_root), ReadTree(actual_root));
 }
 
 std::string Latin1ToUtf8(std::string_view latin1) {

@@ -73,6 +73,12 @@ std::string CrLf(const std::vector<std::string>& lines);
                                     std::string_view expected,
                                     std::string_view actual);
 
+// Compares two sets of files by name (as ReadTree gives them): the same
+// names, each with the same bytes.
+::testing::AssertionResult SameFiles(
+    const std::map<std::string, std::string>& want,
+    const std::map<std::string, std::string>& got);
+
 // Compares the file trees byte for byte: the same set of files, each with
 // the same bytes.
 ::testing::AssertionResult SameTree(const std::string& expected_root,
